@@ -1,0 +1,51 @@
+# The core folders (design/, hands/, timekeeping/, shell/, resources/) build
+# one object library each; horalux_core bundles them into one static library.
+# The core must never see Qt or X11: horalux_finish_core() refuses a core
+# target that links anything but another core target, and every build of the
+# core first scans its sources for a Qt or X11 include.
+
+set(HORALUX_CORE_FOLDERS design hands timekeeping shell resources)
+set_property(GLOBAL PROPERTY HORALUX_CORE_TARGETS "")
+
+# horalux_core_library(<name> <sources...>) declares the target of one folder.
+function(horalux_core_library name)
+  if(NOT ARGN)
+    return()
+  endif()
+  add_library(${name} OBJECT ${ARGN})
+  target_link_libraries(${name} PUBLIC horalux_options)
+  set_property(GLOBAL APPEND PROPERTY HORALUX_CORE_TARGETS ${name})
+endfunction()
+
+function(horalux_finish_core)
+  get_property(targets GLOBAL PROPERTY HORALUX_CORE_TARGETS)
+  add_custom_target(horalux_core_independence
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            "-DFOLDERS=${HORALUX_CORE_FOLDERS}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckCoreIndependence.cmake
+    COMMENT "Checking that the core includes neither Qt nor X11"
+    VERBATIM)
+  set(objects "")
+  foreach(target IN LISTS targets)
+    list(APPEND objects $<TARGET_OBJECTS:${target}>)
+  endforeach()
+  if(objects)
+    add_library(horalux_core STATIC ${objects})
+  else()
+    add_library(horalux_core INTERFACE)
+  endif()
+  foreach(target IN LISTS targets)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      if(NOT link STREQUAL "horalux_options" AND NOT link IN_LIST targets)
+        message(FATAL_ERROR "core target ${target} links ${link}; the core may link only itself")
+      endif()
+    endforeach()
+    add_dependencies(${target} horalux_core_independence)
+  endforeach()
+  if(objects)
+    target_link_libraries(horalux_core PUBLIC horalux_options)
+  else()
+    target_link_libraries(horalux_core INTERFACE horalux_options)
+  endif()
+endfunction()

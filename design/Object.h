@@ -1,0 +1,14 @@
+#pragma once
+
+// The base of every object that a list of the program owns: design files
+// hold lists of stream objects, and a design's face is a list of shapes.
+// Objects are made by their constructor and freed through this destructor.
+
+namespace horalux {
+
+class Object {
+ public:
+  virtual ~Object() = default;
+};
+
+}  // namespace horalux

@@ -1,0 +1,47 @@
+#pragma once
+
+// Everything the program needs of its platform, in one interface: the
+// application with its main window and message loop, message boxes, modal
+// dialogs, the open-file dialog, the desktop's document viewer, the cursor,
+// the system clock and the beep. platform/ holds its implementations; the
+// tests drive the program through a recording double.
+
+#include <optional>
+#include <string>
+
+#include "resources/DialogTemplate.h"
+#include "shell/Dialog.h"
+#include "shell/SystemClock.h"
+#include "shell/Window.h"
+
+namespace horalux {
+
+class Platform : public SystemClock {
+ public:
+  // Creates the main window and runs procedure.SetupWindow on it before it
+  // is shown. The window lives until it is destroyed.
+  virtual Window& CreateMainWindow(const WindowAttributes& attributes,
+                                   WindowProcedure& procedure) = 0;
+  virtual void ShowMainWindow(ShowCommand command) = 0;
+  // Dispatches messages until the main window is destroyed; the exit code.
+  virtual int RunMessageLoop() = 0;
+
+  // A modal message box; owner may be none. Returns the button pressed.
+  virtual int MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                         MessageBoxStyle style) = 0;
+  // Runs a dialog built from its template modally; the result it ended with.
+  virtual int RunDialog(Window* parent, const DialogTemplate& dialog,
+                        DialogProcedure& procedure) = 0;
+  // Lets the user pick an existing file whose name matches pattern (letter
+  // case ignored); none when cancelled. The current directory never moves.
+  virtual std::optional<std::string> OpenFileDialog(Window* owner,
+                                                    const std::string& pattern) = 0;
+  // Opens a document with the desktop's viewer for it; false when that
+  // could not be started.
+  virtual bool OpenDocument(const std::string& path) = 0;
+  // Sets the cursor of the program's windows; the shape it replaces.
+  virtual CursorShape SetCursor(CursorShape shape) = 0;
+  virtual void Beep() = 0;
+};
+
+}  // namespace horalux
