@@ -1,0 +1,60 @@
+#pragma once
+
+// The clock queue: horalux.que names the designs that screen-saver mode
+// shows one after another, one base name per line (the program adds ".clk").
+// An empty line ends the usable part of the queue. In memory the names lie
+// back to back in a fixed buffer, each followed by a zero byte, and the
+// persisted QueuePosition is a byte offset into that buffer, so the next
+// screen-saver mode goes on where the last one stopped.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace horalux {
+
+inline constexpr const char* kQueueFileName = "horalux.que";
+
+class ClockQueue {
+ public:
+  // Bytes of names and terminators the buffer holds.
+  static constexpr std::size_t kCapacity = 533;
+  // Characters of a line that are read; the rest of a longer line is skipped.
+  static constexpr std::size_t kLineLimit = 140;
+
+  // Reads the queue file. Lines may end in CR LF or LF. A name that no longer
+  // fits the buffer is skipped. A missing or unreadable file reads as empty.
+  void Load(const std::filesystem::path& file);
+
+  // The file held no line at all when it was read.
+  bool Empty() const { return empty_; }
+  // Bytes stored, terminators included.
+  std::size_t Size() const { return size_; }
+
+  // A stored position survives only if a name character and its terminator
+  // lie at or after it; anything else (a negative one included) becomes 0.
+  std::int16_t CheckedPosition(std::int16_t position) const;
+  // The name that starts at position; position must be checked.
+  std::string NameAt(std::int16_t position) const;
+  // The position after the name at position, wrapping to 0 after the last
+  // name and at an empty line.
+  std::int16_t Next(std::int16_t position) const;
+
+ private:
+  // One zero byte more than the capacity, so that looking one byte past the
+  // last terminator always stays inside the buffer.
+  std::array<char, kCapacity + 1> buffer_{};
+  std::size_t size_ = 0;
+  bool empty_ = true;
+};
+
+// Writes the queue file in directory when it does not exist: one line, ended
+// in CR LF, for each built-in clock name whose design file lies in directory,
+// in the order of the string table. An error text when it could not be
+// written; nothing when it was written or already there.
+std::optional<std::string> CreateQueueFile(const std::filesystem::path& directory);
+
+}  // namespace horalux

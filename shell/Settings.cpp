@@ -1,0 +1,281 @@
+#include "shell/Settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <system_error>
+#include <type_traits>
+
+#include "resources/StringTable.h"
+#include "shell/Platform.h"
+
+namespace horalux {
+namespace {
+
+namespace L = SettingsLayout;
+
+// Little-endian field access on the byte image, independent of the host's
+// byte order. Signed values go through their unsigned form, whose
+// conversion is exact in both directions.
+std::uint32_t GetUnsigned(const std::uint8_t* image, L::Field field) {
+  std::uint32_t value = 0;
+  for (std::size_t i = field.size; i-- > 0;) value = (value << 8) | image[field.offset + i];
+  return value;
+}
+
+void PutUnsigned(std::uint8_t* image, L::Field field, std::uint32_t value) {
+  for (std::size_t i = 0; i < field.size; ++i) {
+    image[field.offset + i] = static_cast<std::uint8_t>(value & 0xFF);
+    value >>= 8;
+  }
+}
+
+template <typename T>
+T Get(const std::uint8_t* image, L::Field field) {
+  static_assert(sizeof(T) <= 4);
+  if constexpr (std::is_same_v<T, bool>) {
+    return image[field.offset] != 0;
+  } else {
+    return static_cast<T>(GetUnsigned(image, field));
+  }
+}
+
+template <typename T>
+void Put(std::uint8_t* image, L::Field field, T value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    image[field.offset] = value ? 1 : 0;
+  } else {
+    // Through the unsigned type of the same width, so that a negative value
+    // gives its two's complement bytes.
+    PutUnsigned(image, field, static_cast<std::make_unsigned_t<T>>(value));
+  }
+}
+
+template <std::size_t N, typename T>
+void GetBytes(const std::uint8_t* image, L::Field field, std::array<T, N>& bytes) {
+  static_assert(sizeof(T) == 1);
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<T>(image[field.offset + i]);
+}
+
+template <std::size_t N, typename T>
+void PutBytes(std::uint8_t* image, L::Field field, const std::array<T, N>& bytes) {
+  static_assert(sizeof(T) == 1);
+  for (std::size_t i = 0; i < N; ++i) image[field.offset + i] = static_cast<std::uint8_t>(bytes[i]);
+}
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+std::filesystem::path SettingsPath(const std::filesystem::path& directory) {
+  return directory.empty() ? std::filesystem::path(kSettingsFileName)
+                           : directory / kSettingsFileName;
+}
+
+// Opens a new temporary file beside target, with a name no other file has.
+// The name starts with a dot and carries a random tag, so that a file left
+// by a crash neither passes for the settings nor blocks the next save.
+std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name =
+        "." + target.filename().string() + "." + std::to_string(random() % 1000000000u) + ".tmp";
+    tempPath = target.parent_path() / name;
+    // "x": fails when the file exists, so no other file is ever overwritten.
+    if (std::FILE* file = std::fopen(tempPath.string().c_str(), "wbx")) return file;
+    if (errno != EEXIST) return nullptr;
+  }
+  errno = EEXIST;
+  return nullptr;
+}
+
+}  // namespace
+
+SettingsImage EncodeSettings(const Settings& s) {
+  SettingsImage bytes{};
+  std::uint8_t* image = bytes.data();
+  Put(image, L::WindowX, s.WindowX);
+  Put(image, L::WindowY, s.WindowY);
+  Put(image, L::WindowWidth, s.WindowWidth);
+  Put(image, L::WindowHeight, s.WindowHeight);
+  Put(image, L::Correction, s.Correction);
+  Put(image, L::LastSetMinutes, s.LastSetMinutes);
+  Put(image, L::LastCorrectedMinutes, s.LastCorrectedMinutes);
+  Put(image, L::NoSettingYet, s.NoSettingYet);
+  Put(image, L::WasMinimized, s.WasMinimized);
+  Put(image, L::SettingsInCycle, s.SettingsInCycle);
+  PutBytes(image, L::ClockFile, s.ClockFile);
+  Put(image, L::LastCorrectionDay, s.LastCorrectionDay);
+  PutBytes(image, L::Reserved105, s.Reserved105);
+  PutBytes(image, L::Reserved107, s.Reserved107);
+  Put(image, L::SecondHand, s.SecondHand);
+  Put(image, L::UsDate, s.UsDate);
+  Put(image, L::Use24Hour, s.Use24Hour);
+  Put(image, L::TitleBar, s.TitleBar);
+  Put(image, L::AlwaysOnTop, s.AlwaysOnTop);
+  Put(image, L::AlarmOn, s.AlarmOn);
+  Put(image, L::AlarmHour, s.AlarmHour);
+  Put(image, L::AlarmMinute, s.AlarmMinute);
+  Put(image, L::AlarmSecond, s.AlarmSecond);
+  Put(image, L::AlarmAM, s.AlarmAM);
+  Put(image, L::AlarmBeeps, s.AlarmBeeps);
+  Put(image, L::AlarmInterval, s.AlarmInterval);
+  Put(image, L::AlarmFlashing, s.AlarmFlashing);
+  Put(image, L::SaverDelay, s.SaverDelay);
+  Put(image, L::SaverChangeTime, s.SaverChangeTime);
+  Put(image, L::QueuePosition, s.QueuePosition);
+  return bytes;
+}
+
+Settings DecodeSettings(std::span<const std::uint8_t, kSettingsSize> bytes) {
+  const std::uint8_t* image = bytes.data();
+  Settings s;
+  s.WindowX = Get<std::int16_t>(image, L::WindowX);
+  s.WindowY = Get<std::int16_t>(image, L::WindowY);
+  s.WindowWidth = Get<std::int16_t>(image, L::WindowWidth);
+  s.WindowHeight = Get<std::int16_t>(image, L::WindowHeight);
+  s.Correction = Get<std::int32_t>(image, L::Correction);
+  s.LastSetMinutes = Get<std::int32_t>(image, L::LastSetMinutes);
+  s.LastCorrectedMinutes = Get<std::int32_t>(image, L::LastCorrectedMinutes);
+  s.NoSettingYet = Get<bool>(image, L::NoSettingYet);
+  s.WasMinimized = Get<bool>(image, L::WasMinimized);
+  s.SettingsInCycle = Get<std::uint16_t>(image, L::SettingsInCycle);
+  GetBytes(image, L::ClockFile, s.ClockFile);
+  s.LastCorrectionDay = Get<std::uint16_t>(image, L::LastCorrectionDay);
+  GetBytes(image, L::Reserved105, s.Reserved105);
+  GetBytes(image, L::Reserved107, s.Reserved107);
+  s.SecondHand = Get<bool>(image, L::SecondHand);
+  s.UsDate = Get<bool>(image, L::UsDate);
+  s.Use24Hour = Get<bool>(image, L::Use24Hour);
+  s.TitleBar = Get<bool>(image, L::TitleBar);
+  s.AlwaysOnTop = Get<bool>(image, L::AlwaysOnTop);
+  s.AlarmOn = Get<bool>(image, L::AlarmOn);
+  s.AlarmHour = Get<std::int32_t>(image, L::AlarmHour);
+  s.AlarmMinute = Get<std::int32_t>(image, L::AlarmMinute);
+  s.AlarmSecond = Get<std::int32_t>(image, L::AlarmSecond);
+  s.AlarmAM = Get<bool>(image, L::AlarmAM);
+  s.AlarmBeeps = Get<std::int32_t>(image, L::AlarmBeeps);
+  s.AlarmInterval = Get<std::int32_t>(image, L::AlarmInterval);
+  s.AlarmFlashing = Get<bool>(image, L::AlarmFlashing);
+  s.SaverDelay = Get<std::int32_t>(image, L::SaverDelay);
+  s.SaverChangeTime = Get<std::int32_t>(image, L::SaverChangeTime);
+  s.QueuePosition = Get<std::int16_t>(image, L::QueuePosition);
+  return s;
+}
+
+std::string Settings::ClockFileName() const {
+  const auto end = std::find(ClockFile.begin(), ClockFile.begin() + kClockFileMaxChars, '\0');
+  return std::string(ClockFile.begin(), end);
+}
+
+std::optional<SettingsError> Settings::SetClockFile(std::string_view name) {
+  if (name.size() > kClockFileMaxChars) {
+    return SettingsError{std::string(name),
+                         "the clock file name has " + std::to_string(name.size()) +
+                             " characters; at most " + std::to_string(kClockFileMaxChars) + " fit"};
+  }
+  if (name.find('\0') != std::string_view::npos) {
+    return SettingsError{std::string(name), "the clock file name holds a zero byte"};
+  }
+  ClockFile.fill('\0');
+  std::copy(name.begin(), name.end(), ClockFile.begin());
+  return std::nullopt;
+}
+
+std::uint16_t Settings::AlarmBeepCount() const {
+  return static_cast<std::uint16_t>(std::clamp<std::int32_t>(AlarmBeeps, 0, 65535));
+}
+
+std::uint32_t Settings::AlarmIntervalMs() const {
+  return static_cast<std::uint32_t>(std::clamp<std::int32_t>(AlarmInterval, 0, 999));
+}
+
+std::int64_t Settings::SaverDelayMs() const {
+  return SaverDelay > 0 ? static_cast<std::int64_t>(SaverDelay) * 60000 : 0;
+}
+
+std::uint32_t Settings::SaverChangePeriodMs() const {
+  const std::int64_t ms = static_cast<std::int64_t>(SaverChangeTime) * 1000;
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 1000, 65535));
+}
+
+LoadedSettings LoadSettings(const std::filesystem::path& directory) {
+  const std::filesystem::path path = SettingsPath(directory);
+  LoadedSettings result;
+  auto fail = [&](std::string reason) {
+    result.settings = Settings{};
+    result.problem = SettingsError{path.string(), std::move(reason)};
+    return result;
+  };
+
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    result.fileExisted = false;
+    return result;
+  }
+  result.fileExisted = true;
+  if (ec) return fail("cannot be examined: " + ec.message());
+  if (status.type() != std::filesystem::file_type::regular) {
+    return fail("is not a regular file");
+  }
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot be opened: " + ErrnoText(errno));
+  SettingsImage image{};
+  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  const std::streamsize got = in.gcount();
+  if (in.bad()) return fail("cannot be read: " + ErrnoText(errno));
+  if (static_cast<std::size_t>(got) < kSettingsSize) {
+    return fail("holds " + std::to_string(got) + " bytes; a settings record has " +
+                std::to_string(kSettingsSize));
+  }
+  result.settings = DecodeSettings(image);
+  return result;
+}
+
+std::optional<SettingsError> SaveSettings(const Settings& settings,
+                                          const std::filesystem::path& directory) {
+  const std::filesystem::path path = SettingsPath(directory);
+  auto fail = [&](const std::string& what, int error) {
+    return SettingsError{path.string(), what + ": " + ErrnoText(error)};
+  };
+
+  std::filesystem::path tempPath;
+  std::FILE* file = CreateTemporary(path, tempPath);
+  if (file == nullptr) return fail("cannot create the temporary file " + tempPath.string(), errno);
+
+  const SettingsImage image = EncodeSettings(settings);
+  errno = 0;
+  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size() &&
+                       std::fflush(file) == 0;
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  const int closeError = errno;
+  std::error_code ec;
+  if (!written || !closed) {
+    std::filesystem::remove(tempPath, ec);
+    return fail("cannot write the temporary file " + tempPath.string(),
+                !written ? writeError : closeError);
+  }
+  std::filesystem::rename(tempPath, path, ec);
+  if (ec) {
+    const std::string reason = "cannot replace it with " + tempPath.string() + ": " + ec.message();
+    std::filesystem::remove(tempPath, ec);
+    return SettingsError{path.string(), reason};
+  }
+  return std::nullopt;
+}
+
+void ReportSettingsSaveFailure(Platform& platform, Window* owner, const SettingsError& error) {
+  const std::string text =
+      "The settings could not be saved to " + error.path + ": " + error.reason + ".";
+  platform.MessageBox(owner, text, LoadString(IDS_CAPTION_ERROR, 140),
+                      MessageBoxStyle::IconExclamation);
+}
+
+}  // namespace horalux
