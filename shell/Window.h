@@ -72,9 +72,15 @@ class Window {
   // Puts the window into the topmost band or takes it out, without moving,
   // sizing or redrawing it, and shows it.
   virtual void SetTopmost(bool topmost) = 0;
-  // Inverts the caption (or puts it back when invert is false); returns
-  // whether it was inverted before the call.
+  // Flips the caption between its normal and its inverted look (or puts it
+  // back to normal when invert is false), and tells the desktop that the
+  // window wants attention. Returns true when the caption had its normal
+  // look before the call, so that a caller who flips it once more when the
+  // result is true always leaves it normal.
   virtual bool FlashWindow(bool invert) = 0;
+  // Makes the icon that the desktop shows for the minimised window anew,
+  // from the window's own paint step: a minimised clock shows the time.
+  virtual void UpdateIcon() = 0;
   // The colour with which every invalidated area is erased before a paint.
   virtual void SetBackgroundColor(ColorRef color) = 0;
 

@@ -1,0 +1,328 @@
+// The platform double must behave as a real window system where a test of
+// the program could otherwise be fooled: timer order and restarts, the paint
+// step, the order of posted messages, the frame arithmetic behind WM_SIZE,
+// focus changes in dialogs, and the refusal of impossible times.
+
+#include "tests/support/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace horalux {
+namespace {
+
+// A window procedure that writes down what reaches it and lets each test
+// react to messages and paint.
+class Procedure : public WindowProcedure {
+ public:
+  std::function<std::optional<std::intptr_t>(const Message&)> onMessage;
+  std::function<void(DrawingSurface&, const Rect&)> onPaint;
+  std::vector<std::string> received;
+  int destroyedCalls = 0;
+  Window* window = nullptr;
+
+  void SetupWindow(Window& w) override { window = &w; }
+  std::optional<std::intptr_t> HandleMessage(const Message& m) override {
+    received.push_back(MessageName(m.id) + ' ' + std::to_string(m.wParam) + ' ' +
+                       std::to_string(m.lParam));
+    return onMessage ? onMessage(m) : std::optional<std::intptr_t>(0);
+  }
+  void Paint(DrawingSurface& dc, const Rect& r) override {
+    if (onPaint) onPaint(dc, r);
+  }
+  void Destroyed() override { ++destroyedCalls; }
+};
+
+WindowAttributes MainAttributes() {
+  WindowAttributes a;
+  a.className = "HORALUX";
+  a.caption = "HORALUX";
+  a.style = WS_OVERLAPPEDWINDOW;
+  a.exStyle = WS_EX_TOPMOST;
+  a.x = 50;
+  a.y = 50;
+  a.width = 350;
+  a.height = 350;
+  a.menu = "main_menu";
+  a.background = Rgb(0x12, 0x34, 0x56);
+  return a;
+}
+
+TEST(FakePlatform, TimersFireInTimeOrderAndRestartWhenSetAgain) {
+  FakePlatform platform;
+  platform.SetNow(DateTime{1996, 12, 31, 23, 59, 59, 50});
+  const std::uint32_t start = 0xFFFFF800;  // 2048 ms before the tick count wraps
+  platform.SetTickCount(start);
+  Procedure procedure;
+  std::vector<std::string> fired;
+  int firingsOf100 = 0;
+  procedure.onMessage = [&](const Message& m) -> std::optional<std::intptr_t> {
+    if (m.id != WM_TIMER) return 0;
+    const int id = static_cast<int>(m.wParam);
+    fired.push_back(std::to_string(id) + "@" + std::to_string(platform.TickCount() - start));
+    if (id == 100 && ++firingsOf100 == 3) procedure.window->SetTimer(200, 1500);
+    if (id == 100 && firingsOf100 == 4) procedure.window->KillTimer(300);
+    return 0;
+  };
+  Window& window = platform.CreateMainWindow(MainAttributes(), procedure);
+  ASSERT_TRUE(window.SetTimer(100, 1000));
+  ASSERT_TRUE(window.SetTimer(200, 1500));
+  ASSERT_TRUE(window.SetTimer(300, 4000));
+
+  platform.Advance(4500);
+
+  // At 3000 both 100 and 200 are due; 100, set first, fires first and sets
+  // 200 again, which then fires at 4500 and not at 3000. At 4000 100 kills
+  // 300 before it can fire.
+  EXPECT_EQ(fired, (std::vector<std::string>{"100@1000", "200@1500", "100@2000", "100@3000",
+                                             "100@4000", "200@4500"}));
+  EXPECT_EQ(platform.TickCount(), 4500u - 2048u);
+  EXPECT_EQ(platform.Now(), (DateTime{1997, 1, 1, 0, 0, 4, 0}));
+  EXPECT_FALSE(platform.MainWindow().TimerPeriod(300).has_value());
+
+  platform.FailTimer(400);
+  EXPECT_FALSE(window.SetTimer(400, 1000));
+  EXPECT_FALSE(platform.MainWindow().TimerPeriod(400).has_value());
+}
+
+TEST(FakePlatform, InvalidatedAreaIsErasedAndPaintedOnUpdate) {
+  FakePlatform platform;
+  Procedure procedure;
+  bool invalidateWhilePainting = false;
+  procedure.onPaint = [&](DrawingSurface& dc, const Rect&) {
+    const Point points[] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}, {9, 10}};
+    const int counts[] = {3, 4};  // seven points promised, five handed over
+    dc.PolyPolygon(points, counts, Pen{PenStyle::Null, 0, Rgb(1, 2, 3)},
+                   Brush{BrushStyle::Solid, Rgb(0xAB, 0xCD, 0xEF)});
+    dc.Ellipse(Rect{0, 0, 10, 10}, Pen{PenStyle::Solid, 3, Rgb(255, 0, 0)},
+               Brush{BrushStyle::Hollow, Rgb(0, 0, 255)});
+    if (invalidateWhilePainting) procedure.window->InvalidateRect(Rect{0, 0, 5, 5}, false);
+  };
+  platform.CreateMainWindow(MainAttributes(), procedure);
+  platform.ShowMainWindow(ShowCommand::Normal);
+  platform.DispatchPosted();  // the first paint of a window just shown
+  FakeWindow& window = platform.MainWindow();
+  ASSERT_EQ(window.Paints().size(), 1u);
+  EXPECT_EQ(window.Paints()[0].paintRect, window.ClientRect());
+  window.ClearPaints();
+
+  window.InvalidateRect(Rect{10, 20, 30, 40}, false);
+  window.InvalidateRect(Rect{25, 5, 60, 30}, true);
+  EXPECT_TRUE(window.Paints().empty()) << "invalidating alone must not paint";
+  window.UpdateWindow();
+  window.UpdateWindow();  // nothing is invalid any more
+
+  ASSERT_EQ(window.Paints().size(), 1u);
+  EXPECT_EQ(window.Paints()[0].paintRect, (Rect{10, 5, 60, 40}));
+  EXPECT_EQ(window.Paints()[0].lines,
+            (std::vector<std::string>{
+                "fillrect 10 5 60 40 123456",
+                "polypolygon 2 3,4 1,2 3,4 5,6 7,8 9,10 pen=null,0,010203 brush=solid,ABCDEF",
+                "ellipse 0 0 10 10 pen=solid,3,FF0000 brush=hollow,0000FF"}));
+
+  // Without erase nothing is filled, and what a paint invalidates again
+  // waits for the next one.
+  invalidateWhilePainting = true;
+  window.InvalidateRect(std::nullopt, false);
+  window.UpdateWindow();
+  ASSERT_EQ(window.Paints().size(), 2u);
+  EXPECT_EQ(window.Paints()[1].lines.front().rfind("polypolygon", 0), 0u);
+  EXPECT_EQ(window.InvalidArea(), (Rect{0, 0, 5, 5}));
+}
+
+TEST(FakePlatform, PostedMessagesArriveInOrderUntilTheWindowIsDestroyed) {
+  FakePlatform platform;
+  Procedure procedure;
+  procedure.onMessage = [&](const Message& m) -> std::optional<std::intptr_t> {
+    if (m.id == MsgNotTopmost) procedure.window->PostMessage(MsgMinimize + 1);
+    if (m.id == WM_COMMAND && m.wParam == 109) {
+      procedure.window->Destroy();
+      procedure.window->PostMessage(MsgNotTopmost);
+    }
+    return 0;
+  };
+  Window& window = platform.CreateMainWindow(MainAttributes(), procedure);
+  window.SetTimer(100, 1000);
+  window.PostMessage(MsgNotTopmost);
+  window.PostMessage(MsgMinimize);
+  EXPECT_TRUE(procedure.received.empty()) << "a posted message must wait for the loop";
+
+  platform.QueueLoopStep([](FakePlatform& p) { p.MainWindow().Command(109); });
+  platform.QueueLoopStep([](FakePlatform& p) { p.MainWindow().Command(203); });
+  platform.SetLoopBudget(60000);
+  EXPECT_EQ(platform.RunMessageLoop(), 0);
+
+  // The message posted while handling the first comes after the second;
+  // nothing reaches the window once it is destroyed, neither the next loop
+  // step nor its timer.
+  EXPECT_EQ(procedure.received,
+            (std::vector<std::string>{"100 0 0", "101 0 0", "102 0 0", "WM_COMMAND 109 0"}));
+  EXPECT_EQ(procedure.destroyedCalls, 1);
+  EXPECT_TRUE(platform.LoopEnded());
+  window.Destroy();
+  EXPECT_EQ(procedure.destroyedCalls, 1);
+}
+
+TEST(FakePlatform, FrameChangesReachTheWindowAsMoveAndSize) {
+  FakePlatform platform;
+  Procedure procedure;
+  platform.CreateMainWindow(MainAttributes(), procedure);
+  FakeWindow* fake = &platform.MainWindow();
+  EXPECT_TRUE(procedure.received.empty()) << "creation sends no WM_SIZE; showing does";
+
+  platform.ShowMainWindow(ShowCommand::Normal);
+  // Frame 4 on each side, caption 20 and menu 20 above the client area.
+  EXPECT_EQ(fake->ClientRect(), (Rect{0, 0, 342, 302}));
+
+  // The title bar taken away as the program does it: menu off, style
+  // without caption, one pixel taller.
+  fake->SetMenu(0);
+  fake->SetStyle(WS_VISIBLE | WS_BORDER | WS_THICKFRAME);
+  fake->MoveWindow(50, 50, 350, 351, true);
+  EXPECT_EQ(fake->ClientRect(), (Rect{0, 0, 342, 343}));
+
+  fake->Show(ShowCommand::Minimize);
+  EXPECT_TRUE(fake->IsIconic());
+  // Moved while an icon, the window comes back to the new place.
+  fake->MoveWindow(250, 200, 250, 150, true);
+  fake->Show(ShowCommand::Restore);
+  EXPECT_EQ(fake->WindowRect(), (Rect{250, 200, 500, 350}));
+
+  fake->Show(ShowCommand::ShowMaximized);
+  EXPECT_EQ(fake->WindowRect(), (Rect{0, 0, 1024, 768}));
+
+  const auto lp = [](int lo, int hi) { return std::to_string(MakeLParam(lo, hi)); };
+  EXPECT_EQ(procedure.received,
+            (std::vector<std::string>{
+                "WM_MOVE 0 " + lp(54, 94), "WM_SIZE 0 " + lp(342, 302),    // shown
+                "WM_MOVE 0 " + lp(54, 74), "WM_SIZE 0 " + lp(342, 322),    // menu off
+                "WM_MOVE 0 " + lp(54, 54), "WM_SIZE 0 " + lp(342, 343),    // moved
+                "WM_MOVE 0 " + lp(0, 732), "WM_SIZE 1 " + lp(36, 36),      // icon
+                "WM_MOVE 0 " + lp(254, 204), "WM_SIZE 0 " + lp(242, 142),  // restored
+                "WM_GETMINMAXINFO 0 0", "WM_MOVE 0 " + lp(4, 4),
+                "WM_SIZE 2 " + lp(1016, 760)}));  // maximised
+}
+
+TEST(FakePlatform, MouseMessagesFollowTheHitTest) {
+  FakePlatform platform;
+  Procedure procedure;
+  std::intptr_t hitResult = HTCLIENT;
+  procedure.onMessage = [&](const Message& m) -> std::optional<std::intptr_t> {
+    if (m.id == WM_NCHITTEST)
+      return procedure.window->DefaultProcessing(m) == HTCLIENT ? hitResult : HTNOWHERE;
+    return 0;
+  };
+  platform.CreateMainWindow(MainAttributes(), procedure);
+  platform.ShowMainWindow(ShowCommand::Normal);
+  FakeWindow& window = platform.MainWindow();
+  procedure.received.clear();
+
+  const std::string clientHit = "WM_NCHITTEST 0 " + std::to_string(MakeLParam(64, 104));
+  window.LeftClick(Point{10, 10});
+  hitResult = HTCAPTION;  // the window claims the point for its caption
+  window.LeftClick(Point{10, 10});
+  EXPECT_EQ(procedure.received,
+            (std::vector<std::string>{
+                clientHit, "WM_LBUTTONDOWN 1 " + std::to_string(MakeLParam(10, 10)), clientHit}));
+
+  window.Show(ShowCommand::Minimize);
+  procedure.received.clear();
+  hitResult = HTCLIENT;
+  window.MouseMove();  // an icon is all caption to the window system
+  EXPECT_EQ(procedure.received,
+            (std::vector<std::string>{"WM_NCHITTEST 0 " + std::to_string(MakeLParam(18, 750))}));
+  EXPECT_EQ(window.DefaultProcessed().size(), 3u);
+}
+
+// A dialog procedure shaped like the time-setting dialogs: field 101 is
+// written as two digits when it loses the focus, OK reads it, and 110 and
+// 111 are a radio group.
+class TwoDigitField : public DialogProcedure {
+ public:
+  std::string seenAtOk;
+  void Setup(DialogControls& d) override {
+    d.SetTopmost();
+    d.CheckButton(110, true);
+  }
+  void Command(DialogControls& d, int id, Notification n) override {
+    if (id == 101 && n == Notification::KillFocus) {
+      const std::string text = d.ItemText(101, 5);
+      if (text.size() == 1) d.SetItemText(101, "0" + text);
+    } else if (id == IDOK && n == Notification::Clicked) {
+      seenAtOk = d.ItemText(101, 5);
+      d.End(IDOK);
+    } else {
+      DialogProcedure::Command(d, id, n);
+    }
+  }
+};
+
+DialogTemplate TimeTemplate() {
+  DialogTemplate t;
+  t.name = "set_time";
+  t.controls = {
+      {ControlKind::Edit, 100, "", 0, 0, 10, 10, true, false},
+      {ControlKind::Edit, 101, "", 0, 0, 10, 10, true, false},
+      {ControlKind::RadioButton, 110, "a.m.", 0, 0, 10, 10, true, true},
+      {ControlKind::RadioButton, 111, "p.m.", 0, 0, 10, 10, false, false},
+      {ControlKind::PushButton, IDCANCEL, "Cancel", 0, 0, 10, 10, true, true},
+      {ControlKind::DefPushButton, IDOK, "OK", 0, 0, 10, 10, true, false},
+  };
+  return t;
+}
+
+TEST(FakePlatform, ClickingMovesTheFocusBeforeTheButtonIsPressed) {
+  FakePlatform platform;
+  TwoDigitField procedure;
+  platform.ScriptDialog([](FakeDialog& d, DialogProcedure&) {
+    EXPECT_EQ(d.FocusedItem(), 100);
+    d.Type(101, "5");
+    d.Click(111);
+    EXPECT_FALSE(d.IsChecked(110)) << "an automatic radio button unchecks its group";
+    EXPECT_TRUE(d.IsChecked(111));
+    d.Click(IDOK);
+    d.Type(100, "ignored after the end");
+  });
+
+  EXPECT_EQ(platform.RunDialog(nullptr, TimeTemplate(), procedure), IDOK);
+  EXPECT_EQ(procedure.seenAtOk, "05") << "the field lost the focus before OK was clicked";
+  const FakeDialog& dialog = *platform.Dialogs().back();
+  EXPECT_TRUE(dialog.IsTopmost());
+  EXPECT_EQ(dialog.Text(100), "");
+
+  // Without a script the dialog is closed the way a user can always close
+  // it, through Cancel.
+  EXPECT_EQ(platform.RunDialog(nullptr, TimeTemplate(), procedure), IDCANCEL);
+}
+
+TEST(FakePlatform, SetTimeOfDayRefusesImpossibleTimesAndKeepsTheDate) {
+  struct Case {
+    const char* name;
+    std::uint16_t hour, minute, second, hundredths;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"last hundredth of the day", 23, 59, 59, 99, true},
+      {"hour 24", 24, 0, 0, 0, false},
+      {"minute 60", 12, 60, 0, 0, false},
+      {"second 60", 12, 0, 60, 0, false},
+      {"hundredths 100", 12, 0, 0, 100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.SetNow(DateTime{1996, 2, 29, 8, 15, 0, 0});
+    const SetTimeResult result = platform.SetTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.reason.empty(), c.ok);
+    const DateTime expected = c.ok ? DateTime{1996, 2, 29, c.hour, c.minute, c.second, c.hundredths}
+                                   : DateTime{1996, 2, 29, 8, 15, 0, 0};
+    EXPECT_EQ(platform.Now(), expected);
+  }
+}
+
+}  // namespace
+}  // namespace horalux

@@ -1,0 +1,51 @@
+#pragma once
+
+// The time of the platform double: a local wall clock and the 32-bit tick
+// count, which move forward together and only when a test says so. The
+// machine's own clock is never read or set.
+
+#include <cstdint>
+
+#include "shell/SystemClock.h"
+
+namespace horalux {
+
+class FakeClock {
+ public:
+  // Starts on Tuesday 5 March 1996 at 10:00:00.00 with a tick count of
+  // 100000, so that a test which forgets to set the time still gets a
+  // plausible one.
+  FakeClock();
+
+  DateTime Now() const;
+  // An impossible date or time fails the test and leaves the clock alone.
+  void SetNow(const DateTime& now);
+
+  std::uint32_t TickCount() const { return tickBase_ + static_cast<std::uint32_t>(elapsed_); }
+  // Sets the tick count without moving the wall clock, for instance just
+  // before the 2^32 wrap.
+  void SetTickCount(std::uint32_t ticks) {
+    tickBase_ = ticks - static_cast<std::uint32_t>(elapsed_);
+  }
+
+  // Milliseconds since the clock was made; it never wraps, so the double
+  // schedules its timers on it.
+  std::uint64_t Elapsed() const { return elapsed_; }
+
+  // Moves the tick count and the wall clock forward together; days, months
+  // and years carry over as on the calendar.
+  void Move(std::uint64_t milliseconds);
+
+  // Refuses values out of range with a reason and sets nothing; otherwise
+  // sets the time of day and keeps the date.
+  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                             std::uint16_t hundredths);
+
+ private:
+  // Local time as milliseconds since 1 January 1970 00:00.
+  std::int64_t wallMs_ = 0;
+  std::uint64_t elapsed_ = 0;
+  std::uint32_t tickBase_ = 0;
+};
+
+}  // namespace horalux

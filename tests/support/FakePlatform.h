@@ -1,0 +1,178 @@
+#pragma once
+
+// The recording double of the platform, through which the tests drive the
+// whole program without a display. It answers every call of Platform and
+// SystemClock, writes each into one ordered call log of readable lines, and
+// keeps typed state for the tests to query. Its main window is a FakeWindow
+// and its dialogs FakeDialogs.
+//
+// The call log holds what the program asked for ("SetTimer 100 1000",
+// "MessageBox owner=main text=... caption=ERROR style=IconStop") and, marked
+// with "> ", what the platform handed to the program ("> WM_TIMER 100",
+// "> WM_SIZE SIZE_RESTORED 342x298", "> Paint 0 0 342 298").
+//
+// Time stands still until a test moves it with Advance, which moves the tick
+// count and the wall clock together and, on its way, delivers posted
+// messages, paints, and fires the window timers in the order they fall due,
+// as an idle message loop would. SetTimeOfDay never touches the machine's
+// clock; it sets the fake wall clock.
+//
+// Modal parts answer from scripts the test queues up beforehand: each
+// RunDialog takes the next dialog script, each message box the next answer,
+// each open-file dialog the next path. Without a script a dialog is closed
+// as with its Cancel command, a message box is answered with OK and an
+// open-file dialog is cancelled.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/Platform.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/FakeDialog.h"
+#include "tests/support/FakeWindow.h"
+
+namespace horalux {
+
+using DialogScript = std::function<void(FakeDialog&, DialogProcedure&)>;
+using LoopStep = std::function<void(FakePlatform&)>;
+
+struct DialogRun {
+  std::string name;
+  bool hadParent = false;
+  int result = IDCANCEL;
+};
+
+struct TimeSetRequest {
+  std::uint16_t hour = 0;
+  std::uint16_t minute = 0;
+  std::uint16_t second = 0;
+  std::uint16_t hundredths = 0;
+  SetTimeResult result;
+};
+
+class FakePlatform final : public Platform {
+ public:
+  FakePlatform() = default;
+  FakePlatform(const FakePlatform&) = delete;
+  FakePlatform& operator=(const FakePlatform&) = delete;
+  ~FakePlatform() override;
+
+  // Platform.
+  Window& CreateMainWindow(const WindowAttributes& attributes, WindowProcedure& procedure) override;
+  void ShowMainWindow(ShowCommand command) override;
+  // Delivers posted messages, runs the queued loop steps one by one, then
+  // lets up to the loop budget of time pass; it returns 0 once the main
+  // window is destroyed or nothing is left to do.
+  int RunMessageLoop() override;
+  int MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                 MessageBoxStyle style) override;
+  int RunDialog(Window* parent, const DialogTemplate& dialog, DialogProcedure& procedure) override;
+  std::optional<std::string> OpenFileDialog(Window* owner, const std::string& pattern) override;
+  bool OpenDocument(const std::string& path) override;
+  CursorShape SetCursor(CursorShape shape) override;
+  void Beep() override;
+
+  // SystemClock.
+  DateTime Now() override { return clock_.Now(); }
+  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                             std::uint16_t hundredths) override;
+  // Moves the clock on by the tick step after reading it (see SetTickStep).
+  std::uint32_t TickCount() override;
+
+  // Time.
+  void SetNow(const DateTime& now) { clock_.SetNow(now); }
+  void SetTickCount(std::uint32_t ticks) { clock_.SetTickCount(ticks); }
+  // Lets this much time pass (see above).
+  void Advance(std::uint64_t milliseconds);
+  // Every TickCount() call moves the clock this much, without firing
+  // timers, so that a loop which waits by reading the tick count ends.
+  // 0, the default, keeps the clock still.
+  void SetTickStep(std::uint32_t milliseconds) { tickStep_ = milliseconds; }
+  FakeClock& Clock() { return clock_; }
+
+  // The main window.
+  bool HasMainWindow() const { return window_ != nullptr; }
+  // Fails the test and aborts it when there is no main window yet.
+  FakeWindow& MainWindow();
+  // Delivers the main window's posted messages in order, the ones posted
+  // meanwhile too, then paints what is invalid, as a queue that runs dry
+  // does. How many messages were delivered.
+  int DispatchPosted();
+  bool FireTimer(int id);
+  // Makes SetTimer fail for this id from now on, or succeed again.
+  void FailTimer(int id, bool fail = true);
+  bool TimerFails(int id) const { return failingTimers_.contains(id); }
+
+  // The message loop.
+  void QueueLoopStep(LoopStep step) { loopSteps_.push_back(std::move(step)); }
+  // How much time RunMessageLoop lets pass once the steps are used up; 0,
+  // the default, lets none pass.
+  void SetLoopBudget(std::uint64_t milliseconds) { loopBudget_ = milliseconds; }
+  // The main window has been destroyed, which ends the message loop.
+  bool LoopEnded() const { return window_ != nullptr && window_->IsDestroyed(); }
+
+  // Scripts for the modal parts.
+  void ScriptDialog(DialogScript script) { dialogScripts_.push_back(std::move(script)); }
+  void ScriptMessageBoxAnswer(int answer) { messageBoxAnswers_.push_back(answer); }
+  void ScriptOpenFile(std::optional<std::string> path) {
+    openFileAnswers_.push_back(std::move(path));
+  }
+  void SetOpenDocumentResult(bool result) { openDocumentResult_ = result; }
+
+  // What happened.
+  const std::vector<std::string>& Log() const { return log_; }
+  // The log lines that start with prefix.
+  std::vector<std::string> LogStartingWith(std::string_view prefix) const;
+  bool Logged(std::string_view line) const;
+  void ClearLog() { log_.clear(); }
+  void Record(std::string line) { log_.push_back(std::move(line)); }
+
+  // Every message box, also those owned by dialogs.
+  const std::vector<MessageBoxRecord>& MessageBoxes() const { return messageBoxes_; }
+  const std::vector<DialogRun>& DialogRuns() const { return dialogRuns_; }
+  // The dialogs run so far, kept with their final state.
+  const std::vector<std::unique_ptr<FakeDialog>>& Dialogs() const { return dialogs_; }
+  const std::vector<std::string>& FileDialogPatterns() const { return fileDialogPatterns_; }
+  const std::vector<std::string>& DocumentsOpened() const { return documents_; }
+  CursorShape Cursor() const { return cursor_; }
+  // The tick count at each beep.
+  const std::vector<std::uint32_t>& Beeps() const { return beeps_; }
+  const std::vector<TimeSetRequest>& TimeSetRequests() const { return timeSetRequests_; }
+
+  // For the window and the dialogs.
+  // "none", "main", or "window" for a window that is not the main one.
+  std::string OwnerName(const Window* owner) const;
+  int ShowMessageBox(const std::string& owner, const std::string& text, const std::string& caption,
+                     MessageBoxStyle style, std::vector<MessageBoxRecord>* alsoInto);
+
+ private:
+  FakeClock clock_;
+  std::uint32_t tickStep_ = 0;
+  std::unique_ptr<FakeWindow> window_;
+  std::vector<std::unique_ptr<FakeWindow>> replacedWindows_;
+  std::set<int> failingTimers_;
+  std::deque<LoopStep> loopSteps_;
+  std::uint64_t loopBudget_ = 0;
+  std::deque<DialogScript> dialogScripts_;
+  std::deque<int> messageBoxAnswers_;
+  std::deque<std::optional<std::string>> openFileAnswers_;
+  bool openDocumentResult_ = true;
+  std::vector<std::string> log_;
+  std::vector<MessageBoxRecord> messageBoxes_;
+  std::vector<DialogRun> dialogRuns_;
+  std::vector<std::unique_ptr<FakeDialog>> dialogs_;
+  std::vector<std::string> fileDialogPatterns_;
+  std::vector<std::string> documents_;
+  CursorShape cursor_ = CursorShape::Arrow;
+  std::vector<std::uint32_t> beeps_;
+  std::vector<TimeSetRequest> timeSetRequests_;
+};
+
+}  // namespace horalux

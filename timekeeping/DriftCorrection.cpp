@@ -1,0 +1,7 @@
+#include "timekeeping/DriftCorrection.h"
+
+namespace horalux {
+
+void ApplyCorrection(Settings&, SystemClock&) {}
+
+}  // namespace horalux
