@@ -1,0 +1,230 @@
+#include "design/ClockDesign.h"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "design/StringList.h"
+#include "hands/Rounding.h"
+
+namespace horalux {
+
+namespace {
+
+std::string_view HandName(HandKind hand) {
+  switch (hand) {
+    case HandKind::Hour:
+      return "hour";
+    case HandKind::Minute:
+      return "minute";
+    case HandKind::Second:
+      return "second";
+  }
+  return "unknown";
+}
+
+std::string FormatValue(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::uint32_t LittleEndian32(std::span<const std::uint8_t, 4> bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+         (static_cast<std::uint32_t>(bytes[2]) << 16) |
+         (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// Offsets inside the block that Load reads in one piece.
+constexpr std::size_t kBlockFaceDescription =
+    DesignFileLayout::FaceDescription.offset - DesignFileLayout::FixedBlock.offset;
+constexpr std::size_t kBlockBackgroundIndex =
+    DesignFileLayout::BackgroundIndex.offset - DesignFileLayout::FixedBlock.offset;
+
+}  // namespace
+
+Real6 HandBlock::RealAt(std::size_t offset) const {
+  return Real6::FromBytes(
+      std::span<const std::uint8_t, kReal6Size>(bytes_.data() + offset, kReal6Size));
+}
+
+HandOutline HandBlock::Outline(HandKind hand) const {
+  HandOutline outline;
+  const std::size_t start = HandBlockLayout::Outline(hand).offset;
+  for (std::size_t i = 0; i < outline.size(); ++i) outline[i] = RealAt(start + i * kReal6Size);
+  return outline;
+}
+
+int HandBlock::PointCount(HandKind hand) const {
+  return RoundHalfEven<int>(RealAt(HandBlockLayout::Outline(hand).offset).ToDouble());
+}
+
+ColorRef HandBlock::Color(HandKind hand) const {
+  return LittleEndian32(
+      std::span<const std::uint8_t, 4>(bytes_.data() + HandBlockLayout::Color(hand).offset, 4));
+}
+
+Real6 HandBlock::PivotX(HandKind hand) const { return RealAt(HandBlockLayout::Pivot(hand).offset); }
+
+Real6 HandBlock::PivotY(HandKind hand) const {
+  return RealAt(HandBlockLayout::Pivot(hand).offset + kReal6Size);
+}
+
+ClockDesign::ClockDesign() : shapes_(std::make_unique<ObjectList>()) {}
+
+ClockDesign::~ClockDesign() = default;
+
+std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
+  auto design = std::make_unique<ClockDesign>();
+
+  const std::uint64_t radiusOffset = reader.Offset();
+  design->radius_ = reader.ReadReal6("radius");
+  // Every Real6 is finite, so a positive radius is one the face can be
+  // scaled by.
+  if (!reader.Failed() && !(design->radius_.ToDouble() > 0.0)) {
+    reader.Fail(radiusOffset,
+                "radius " + FormatValue(design->radius_.ToDouble()) + " is not positive");
+  }
+
+  const std::uint64_t blockOffset = reader.Offset();
+  std::array<std::uint8_t, DesignFileLayout::FixedBlock.size> block;
+  reader.ReadBytes(block, "face description and background index");
+  std::copy_n(block.begin(), design->reservedReference_.size(), design->reservedReference_.begin());
+  for (std::size_t k = 0; k < kFaceDescriptionSize; ++k) {
+    design->faceDescription_[k] = Real6::FromBytes(std::span<const std::uint8_t, kReal6Size>(
+        block.data() + kBlockFaceDescription + k * kReal6Size, kReal6Size));
+  }
+  design->backgroundIndex_ = static_cast<std::int16_t>(block[kBlockBackgroundIndex] |
+                                                       (block[kBlockBackgroundIndex + 1] << 8));
+  if (!reader.Failed() &&
+      (design->backgroundIndex_ < 0 || design->backgroundIndex_ >= kBackgroundIndexCount)) {
+    reader.Fail(blockOffset + kBlockBackgroundIndex,
+                "background index " + std::to_string(design->backgroundIndex_) + " is outside 0.." +
+                    std::to_string(kBackgroundIndexCount - 1));
+  }
+
+  // A design inside a design is refused before its body is read: nothing
+  // would ever use it, and it could only nest further.
+  const std::uint64_t reservedOffset = reader.Offset();
+  const std::uint16_t reservedType = reader.ReadTypeNumber();
+  if (!reader.Failed() && reservedType == kStreamType) {
+    reader.Fail(reservedOffset, "the reserved object is itself " +
+                                    DescribeStreamType(reader.Types(), reservedType));
+  }
+  design->reservedObject_ = reader.ReadBody(reservedType, reservedOffset);
+
+  // The Shapes list must be there and be an object list; an unknown type
+  // number is left to ReadBody, which names it as such.
+  const std::uint64_t shapesOffset = reader.Offset();
+  const std::uint16_t shapesType = reader.ReadTypeNumber();
+  if (!reader.Failed() && shapesType != ObjectList::kStreamType &&
+      (shapesType == 0 || reader.Types().Find(shapesType) != nullptr)) {
+    reader.Fail(shapesOffset, "expected an object list of face shapes (type " +
+                                  std::to_string(ObjectList::kStreamType) + "), found " +
+                                  DescribeStreamType(reader.Types(), shapesType));
+  }
+  std::unique_ptr<Object> shapes = reader.ReadBody(shapesType, shapesOffset);
+  if (auto* list = dynamic_cast<ObjectList*>(shapes.get())) {
+    shapes.release();
+    design->shapes_.reset(list);
+  } else if (shapes != nullptr) {
+    reader.Fail(shapesOffset, "the face shapes are not an object list");
+  }
+
+  const std::uint64_t handOffset = reader.Offset();
+  reader.ReadBytes(design->handBlock_.Bytes(), "hand block");
+  for (HandKind hand : kHandKinds) {
+    if (reader.Failed()) break;
+    const int count = design->handBlock_.PointCount(hand);
+    if (count < 1 || count > kMaxHandPoints) {
+      reader.Fail(handOffset + HandBlockLayout::Outline(hand).offset,
+                  std::string(HandName(hand)) + " hand point count " + std::to_string(count) +
+                      " is outside 1.." + std::to_string(kMaxHandPoints));
+    }
+  }
+  return design;
+}
+
+std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
+  writer.WriteReal6(radius_);
+  writer.WriteBytes(reservedReference_);
+  for (const Real6& value : faceDescription_) writer.WriteReal6(value);
+  writer.WriteI16(backgroundIndex_);
+  writer.WriteObject(reservedObject_.get());
+  writer.WriteObject(shapes_.get());
+  writer.WriteBytes(handBlock_.Bytes());
+  return writer.Error();
+}
+
+void RegisterDesignStreamTypes(StreamRegistry& types) {
+  types.Register<ObjectList>();
+  types.Register<StringList>();
+  types.Register<ClockDesign>();
+}
+
+const StreamRegistry& DesignStreamTypes() {
+  static const StreamRegistry types = [] {
+    StreamRegistry registry;
+    RegisterDesignStreamTypes(registry);
+    return registry;
+  }();
+  return types;
+}
+
+std::unique_ptr<ClockDesign> ReadDesign(ObjectReader& reader) {
+  const std::uint64_t typeOffset = reader.Offset();
+  const std::uint16_t type = reader.ReadTypeNumber();
+  // A registered type other than a design, or none at all, is as bad a file
+  // as an unknown type; ReadBody reports the unknown ones.
+  if (!reader.Failed() && type != ClockDesign::kStreamType &&
+      (type == 0 || reader.Types().Find(type) != nullptr)) {
+    reader.Fail(typeOffset, "expected " +
+                                DescribeStreamType(reader.Types(), ClockDesign::kStreamType) +
+                                ", found " + DescribeStreamType(reader.Types(), type));
+  }
+  std::unique_ptr<Object> object = reader.ReadBody(type, typeOffset);
+  if (reader.Failed()) return nullptr;
+  auto* design = dynamic_cast<ClockDesign*>(object.get());
+  if (design == nullptr) {
+    reader.Fail(typeOffset, "type " + std::to_string(type) + " is not a clock design");
+    return nullptr;
+  }
+  object.release();
+  return std::unique_ptr<ClockDesign>(design);
+}
+
+namespace {
+
+LoadedDesign ReadFrom(ByteSource& source) {
+  ObjectReader reader(source, DesignStreamTypes());
+  LoadedDesign loaded;
+  loaded.design = ReadDesign(reader);
+  loaded.error = reader.Error();
+  return loaded;
+}
+
+}  // namespace
+
+LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes) {
+  MemorySource source(bytes);
+  return ReadFrom(source);
+}
+
+LoadedDesign LoadDesignFile(const std::filesystem::path& path) {
+  FileSource source(path);
+  if (!source.IsOpen()) return LoadedDesign{nullptr, StreamError{std::nullopt, source.OpenError()}};
+  return ReadFrom(source);
+}
+
+std::optional<StreamError> StoreDesign(const ClockDesign& design, std::vector<std::uint8_t>& out) {
+  ObjectWriter writer(DesignStreamTypes());
+  writer.WriteObject(&design);
+  if (writer.Failed()) {
+    out.clear();
+    return writer.Error();
+  }
+  out = writer.TakeBytes();
+  return std::nullopt;
+}
+
+}  // namespace horalux

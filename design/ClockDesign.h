@@ -1,0 +1,235 @@
+#pragma once
+
+// A clock design as its file holds it. The file is one stream object of
+// type 200:
+//
+//   offset  size  content
+//        0     2  type number 200
+//        2     6  Radius, a Real6, in design units
+//        8     4  not read; Store writes the design's ReservedReference
+//       12  3006  FaceDescription, 501 Real6 (element k at 12 + 6k)
+//     3018     2  BackgroundIndex, i16, 0..47 into the Palette
+//     3020     -  ReservedObject, a stream object, normally none (u16 0)
+//        -     -  Shapes, a stream object: an ObjectList (type 50)
+//        -  1327  HandBlock
+//
+// Bytes after the HandBlock are never read. With no ReservedObject and an
+// empty Shapes list the HandBlock begins at 3030 and the file is 4357 bytes.
+//
+// Loading refuses a design that could not be laid out or painted: a Radius
+// that is not positive, Shapes that are not an object list, a
+// BackgroundIndex outside the Palette, a hand whose point count lies outside
+// 1..30, a ReservedObject that is itself a design, and any design that was
+// read only in part. Each is a stream failure with its own text, so a bad
+// file still gives exactly one report.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "design/Object.h"
+#include "design/ObjectList.h"
+#include "design/ObjectStream.h"
+#include "design/Real6.h"
+#include "shell/DrawingSurface.h"
+
+namespace horalux {
+
+inline constexpr std::size_t kFaceDescriptionSize = 501;
+inline constexpr std::int16_t kBackgroundIndexCount = 48;  // the colours of the Palette
+inline constexpr int kMaxHandPoints = 30;
+inline constexpr std::size_t kHandOutlineSize = 61;  // the point count, then 30 points x, y
+
+using FaceDescriptionValues = std::array<Real6, kFaceDescriptionSize>;
+using ReservedReferenceBytes = std::array<std::uint8_t, 4>;
+// Element 0 is the point count u; point j is (element 2j + 1, element 2j + 2).
+using HandOutline = std::array<Real6, kHandOutlineSize>;
+
+enum class HandKind : std::uint8_t { Hour = 0, Minute = 1, Second = 2 };
+inline constexpr std::array<HandKind, 3> kHandKinds = {HandKind::Hour, HandKind::Minute,
+                                                       HandKind::Second};
+
+namespace DesignFileLayout {
+struct Field {
+  std::size_t offset;
+  std::size_t size;
+  constexpr std::size_t End() const { return offset + size; }
+};
+inline constexpr Field TypeNumber{0, 2};
+inline constexpr Field Radius{2, kReal6Size};
+inline constexpr Field ReservedReference{8, 4};
+inline constexpr Field FaceDescription{12, 3006};
+inline constexpr Field BackgroundIndex{3018, 2};
+inline constexpr std::size_t ReservedObject = 3020;
+// Load reads the reference, the description and the index as one block.
+inline constexpr Field FixedBlock{8, 3012};
+inline constexpr std::size_t kHandBlockSize = 1327;
+// No ReservedObject (u16 0) and an empty Shapes list (u16 50 and a header).
+inline constexpr std::size_t kMinimalHandBlockOffset = ReservedObject + 2 + 8;
+inline constexpr std::size_t kMinimalFileSize = kMinimalHandBlockOffset + kHandBlockSize;
+
+static_assert(FaceDescription.size == kFaceDescriptionSize * kReal6Size);
+static_assert(Radius.offset == TypeNumber.End());
+static_assert(ReservedReference.offset == Radius.End());
+static_assert(FaceDescription.offset == ReservedReference.End());
+static_assert(BackgroundIndex.offset == FaceDescription.End());
+static_assert(ReservedObject == BackgroundIndex.End());
+static_assert(FixedBlock.offset == ReservedReference.offset &&
+              FixedBlock.End() == BackgroundIndex.End());
+static_assert(kMinimalHandBlockOffset == 3030 && kMinimalFileSize == 4357);
+}  // namespace DesignFileLayout
+
+// Offsets from the first byte of the HandBlock.
+namespace HandBlockLayout {
+using Field = DesignFileLayout::Field;
+inline constexpr Field Reserved{0, 180};  // not interpreted; kept as read
+inline constexpr Field HourOutline{180, 366};
+inline constexpr Field MinuteOutline{546, 366};
+inline constexpr Field SecondOutline{912, 366};
+inline constexpr Field HourColor{1278, 4};  // a ColorRef, 0x00BBGGRR
+inline constexpr Field MinuteColor{1282, 4};
+inline constexpr Field SecondColor{1286, 4};
+inline constexpr Field HourPivot{1290, 2 * kReal6Size};  // x, then y growing upwards
+inline constexpr Field MinutePivot{1302, 2 * kReal6Size};
+inline constexpr Field SecondPivot{1314, 2 * kReal6Size};
+inline constexpr Field SecondOnTop{1326, 1};  // non-zero: second hand over the others
+inline constexpr std::size_t kSize = DesignFileLayout::kHandBlockSize;
+
+static_assert(HourOutline.size == kHandOutlineSize * kReal6Size);
+static_assert(MinuteOutline.size == HourOutline.size && SecondOutline.size == HourOutline.size);
+static_assert(Reserved.offset == 0);
+static_assert(HourOutline.offset == Reserved.End());
+static_assert(MinuteOutline.offset == HourOutline.End());
+static_assert(SecondOutline.offset == MinuteOutline.End());
+static_assert(HourColor.offset == SecondOutline.End());
+static_assert(MinuteColor.offset == HourColor.End());
+static_assert(SecondColor.offset == MinuteColor.End());
+static_assert(HourPivot.offset == SecondColor.End());
+static_assert(MinutePivot.offset == HourPivot.End());
+static_assert(SecondPivot.offset == MinutePivot.End());
+static_assert(SecondOnTop.offset == SecondPivot.End());
+static_assert(SecondOnTop.End() == kSize);
+
+constexpr Field Outline(HandKind hand) {
+  constexpr std::array<Field, 3> fields = {HourOutline, MinuteOutline, SecondOutline};
+  return fields[static_cast<std::size_t>(hand)];
+}
+constexpr Field Color(HandKind hand) {
+  constexpr std::array<Field, 3> fields = {HourColor, MinuteColor, SecondColor};
+  return fields[static_cast<std::size_t>(hand)];
+}
+constexpr Field Pivot(HandKind hand) {
+  constexpr std::array<Field, 3> fields = {HourPivot, MinutePivot, SecondPivot};
+  return fields[static_cast<std::size_t>(hand)];
+}
+}  // namespace HandBlockLayout
+
+// The 1327 bytes that describe the hands, held unchanged and read through
+// the layout above.
+class HandBlock {
+ public:
+  using Image = std::array<std::uint8_t, HandBlockLayout::kSize>;
+
+  HandBlock() = default;
+  explicit HandBlock(const Image& bytes) : bytes_(bytes) {}
+
+  const Image& Bytes() const { return bytes_; }
+  Image& Bytes() { return bytes_; }
+
+  HandOutline Outline(HandKind hand) const;
+  // Element 0 of the outline rounded to the nearest integer, an exact half
+  // to the even one; a usable hand has 1..kMaxHandPoints points.
+  int PointCount(HandKind hand) const;
+  ColorRef Color(HandKind hand) const;
+  // Design units from the face centre; y grows upwards.
+  Real6 PivotX(HandKind hand) const;
+  Real6 PivotY(HandKind hand) const;
+  bool SecondOnTop() const { return bytes_[HandBlockLayout::SecondOnTop.offset] != 0; }
+
+  friend bool operator==(const HandBlock&, const HandBlock&) = default;
+
+ private:
+  Real6 RealAt(std::size_t offset) const;
+
+  Image bytes_{};
+};
+
+class ClockDesign : public Object {
+ public:
+  static constexpr std::uint16_t kStreamType = 200;
+  static constexpr std::string_view kStreamName = "clock design";
+
+  // An empty design: all zeros, an empty Shapes list, no ReservedObject.
+  ClockDesign();
+  ~ClockDesign() override;
+  ClockDesign(const ClockDesign&) = delete;
+  ClockDesign& operator=(const ClockDesign&) = delete;
+
+  // The body after the type number, in file order. Always returns the
+  // design; when the stream failed, or refused what it read, the reader
+  // holds the failure and the design is not to be used.
+  static std::unique_ptr<ClockDesign> Load(ObjectReader& reader);
+  // The exact mirror of Load. A Shapes list holding face shapes cannot be
+  // stored: they have no stream type. The error is the writer's first
+  // failure.
+  [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
+
+  Real6 Radius() const { return radius_; }
+  void SetRadius(Real6 radius) { radius_ = radius; }
+  // What Store writes at file offset 8; Load keeps the bytes it skipped.
+  const ReservedReferenceBytes& ReservedReference() const { return reservedReference_; }
+  void SetReservedReference(const ReservedReferenceBytes& bytes) { reservedReference_ = bytes; }
+  const FaceDescriptionValues& FaceDescription() const { return faceDescription_; }
+  FaceDescriptionValues& FaceDescription() { return faceDescription_; }
+  std::int16_t BackgroundIndex() const { return backgroundIndex_; }
+  void SetBackgroundIndex(std::int16_t index) { backgroundIndex_ = index; }
+  // Never used by the clock; none for most designs.
+  const Object* ReservedObject() const { return reservedObject_.get(); }
+  void SetReservedObject(std::unique_ptr<Object> object) { reservedObject_ = std::move(object); }
+  // The face shapes in drawing order. There is always a list.
+  const ObjectList& Shapes() const { return *shapes_; }
+  ObjectList& Shapes() { return *shapes_; }
+  const horalux::HandBlock& HandBlock() const { return handBlock_; }
+  horalux::HandBlock& HandBlock() { return handBlock_; }
+
+ private:
+  std::unique_ptr<Object> reservedObject_;
+  FaceDescriptionValues faceDescription_{};
+  std::int16_t backgroundIndex_ = 0;
+  std::unique_ptr<ObjectList> shapes_;
+  Real6 radius_;
+  horalux::HandBlock handBlock_;
+  ReservedReferenceBytes reservedReference_{};
+};
+
+// Registers ObjectList (50), StringList (101) and ClockDesign (200).
+void RegisterDesignStreamTypes(StreamRegistry& types);
+// A registry holding the three, made once.
+const StreamRegistry& DesignStreamTypes();
+
+// Reads the one design of a design file from reader: the design, or none
+// when the reader failed (its Error() says why). A leading type number other
+// than 200 is a failure too.
+std::unique_ptr<ClockDesign> ReadDesign(ObjectReader& reader);
+
+// Either a design or the first failure of reading it.
+struct LoadedDesign {
+  std::unique_ptr<ClockDesign> design;
+  std::optional<StreamError> error;
+};
+
+LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes);
+// The file is opened for reading only.
+LoadedDesign LoadDesignFile(const std::filesystem::path& path);
+
+// The file image of design: u16 200 and the body. Nothing in out is valid
+// when an error is returned.
+[[nodiscard]] std::optional<StreamError> StoreDesign(const ClockDesign& design,
+                                                     std::vector<std::uint8_t>& out);
+
+}  // namespace horalux

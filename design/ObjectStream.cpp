@@ -1,0 +1,239 @@
+#include "design/ObjectStream.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+namespace horalux {
+
+std::string StreamError::Message() const {
+  if (!offset) return "design file: " + what;
+  return "design file, offset " + std::to_string(*offset) + ": " + what;
+}
+
+bool MemorySource::Read(std::span<std::uint8_t> out) {
+  if (out.size() > bytes_.size() - position_) return false;
+  std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), out.size(), out.begin());
+  position_ += out.size();
+  return true;
+}
+
+FileSource::FileSource(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec || !std::filesystem::exists(status)) {
+    openError_ = "cannot open " + path.string() + ": no such file";
+    return;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    openError_ = path.string() + " is not a regular file";
+    return;
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    openError_ = "cannot open " + path.string() + ": " + std::strerror(errno);
+    return;
+  }
+  // The size comes from the open file itself, so it belongs to what is read.
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+    openError_ = "cannot find the size of " + path.string();
+    std::fclose(file);
+    return;
+  }
+  file_ = file;
+  size_ = static_cast<std::uint64_t>(size);
+}
+
+FileSource::~FileSource() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+bool FileSource::Read(std::span<std::uint8_t> out) {
+  if (file_ == nullptr || out.size() > size_ - position_) return false;
+  const std::size_t got = std::fread(out.data(), 1, out.size(), file_);
+  position_ += got;
+  return got == out.size();
+}
+
+void StreamRegistry::Register(const StreamType& type) {
+  assert(type.number != 0 && "type number 0 stands for no object");
+  assert(type.load != nullptr && type.store != nullptr);
+  assert(Find(type.number) == nullptr && "stream type number registered twice");
+  assert(std::none_of(types_.begin(), types_.end(),
+                      [&](const StreamType& known) { return known.type == type.type; }) &&
+         "stream class registered twice");
+  types_.push_back(type);
+}
+
+const StreamType* StreamRegistry::Find(std::uint16_t number) const {
+  for (const StreamType& type : types_) {
+    if (type.number == number) return &type;
+  }
+  return nullptr;
+}
+
+const StreamType* StreamRegistry::Find(const Object& object) const {
+  const std::type_index wanted = typeid(object);
+  for (const StreamType& type : types_) {
+    if (type.type == wanted) return &type;
+  }
+  return nullptr;
+}
+
+std::string DescribeStreamType(const StreamRegistry& types, std::uint16_t number) {
+  const std::string tag = "(type " + std::to_string(number) + ")";
+  if (number == 0) return "no object " + tag;
+  const StreamType* type = types.Find(number);
+  if (type == nullptr || type->name.empty()) return tag.substr(1, tag.size() - 2);
+  const bool vowel = std::string_view("aeiou").find(type->name.front()) != std::string_view::npos;
+  return std::string(vowel ? "an " : "a ") + std::string(type->name) + " " + tag;
+}
+
+ObjectReader::ObjectReader(ByteSource& source, const StreamRegistry& types)
+    : source_(source), types_(types) {}
+
+void ObjectReader::ReportError(const StreamError&) {}
+
+void ObjectReader::Record(StreamError error) {
+  if (failed_) return;
+  failed_ = true;
+  error_ = std::move(error);
+  ReportError(*error_);
+}
+
+void ObjectReader::Fail(std::uint64_t offset, std::string what) {
+  Record(StreamError{offset, std::move(what)});
+}
+
+void ObjectReader::FailWithoutOffset(std::string what) {
+  Record(StreamError{std::nullopt, std::move(what)});
+}
+
+bool ObjectReader::Require(std::size_t count, std::string_view what) {
+  if (failed_) return false;
+  const std::uint64_t left = source_.Remaining();
+  if (count > left) {
+    Fail(offset_, "expected " + std::to_string(count) + (count == 1 ? " byte of " : " bytes of ") +
+                      std::string(what) + ", " + std::to_string(left) + " left");
+    return false;
+  }
+  return true;
+}
+
+void ObjectReader::ReadBytes(std::span<std::uint8_t> out, std::string_view what) {
+  if (!Require(out.size(), what)) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    return;
+  }
+  if (!source_.Read(out)) {
+    std::fill(out.begin(), out.end(), std::uint8_t{0});
+    Fail(offset_, "the file could not be read (" + std::string(what) + ")");
+    return;
+  }
+  offset_ += out.size();
+}
+
+std::uint8_t ObjectReader::ReadU8(std::string_view what) {
+  std::uint8_t byte = 0;
+  ReadBytes(std::span(&byte, 1), what);
+  return byte;
+}
+
+std::uint16_t ObjectReader::ReadU16(std::string_view what) {
+  std::array<std::uint8_t, 2> bytes{};
+  ReadBytes(bytes, what);
+  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+std::int16_t ObjectReader::ReadI16(std::string_view what) {
+  return static_cast<std::int16_t>(ReadU16(what));
+}
+
+Real6 ObjectReader::ReadReal6(std::string_view what) {
+  Real6Bytes bytes{};
+  ReadBytes(bytes, what);
+  return Real6(bytes);
+}
+
+std::string ObjectReader::ReadString(std::size_t length, std::string_view what) {
+  if (!Require(length, what)) return {};
+  std::string text(length, '\0');
+  ReadBytes(std::span(reinterpret_cast<std::uint8_t*>(text.data()), length), what);
+  if (failed_) return {};
+  return text;
+}
+
+std::uint16_t ObjectReader::ReadTypeNumber() { return ReadU16("stream object type"); }
+
+std::unique_ptr<Object> ObjectReader::ReadBody(std::uint16_t type, std::uint64_t typeOffset) {
+  if (failed_ || type == 0) return nullptr;
+  const StreamType* known = types_.Find(type);
+  if (known == nullptr) {
+    Fail(typeOffset, "unknown stream object type " + std::to_string(type));
+    return nullptr;
+  }
+  if (depth_ >= kMaxStreamNesting) {
+    Fail(typeOffset,
+         "stream objects nested deeper than " + std::to_string(kMaxStreamNesting) + " levels");
+    return nullptr;
+  }
+  ++depth_;
+  std::unique_ptr<Object> object = known->load(*this);
+  --depth_;
+  assert(object != nullptr && "a stream type's Load always returns an object");
+  return object;
+}
+
+std::unique_ptr<Object> ObjectReader::ReadObject() {
+  const std::uint64_t typeOffset = offset_;
+  const std::uint16_t type = ReadTypeNumber();
+  return ReadBody(type, typeOffset);
+}
+
+void ObjectWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
+  bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+void ObjectWriter::WriteU8(std::uint8_t value) { bytes_.push_back(value); }
+
+void ObjectWriter::WriteU16(std::uint16_t value) {
+  bytes_.push_back(static_cast<std::uint8_t>(value));
+  bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void ObjectWriter::WriteI16(std::int16_t value) { WriteU16(static_cast<std::uint16_t>(value)); }
+
+void ObjectWriter::WriteReal6(const Real6& value) { WriteBytes(value.Bytes()); }
+
+void ObjectWriter::WriteObject(const Object* object) {
+  if (object == nullptr) {
+    WriteU16(0);
+    return;
+  }
+  const StreamType* known = types_.Find(*object);
+  if (known == nullptr) {
+    Fail("the object has no stream type");
+    return;
+  }
+  if (depth_ >= kMaxStreamNesting) {
+    Fail("stream objects nested deeper than " + std::to_string(kMaxStreamNesting) + " levels");
+    return;
+  }
+  WriteU16(known->number);
+  ++depth_;
+  known->store(*object, *this);
+  --depth_;
+}
+
+void ObjectWriter::Fail(std::string what) {
+  if (error_) return;
+  error_ = StreamError{Offset(), std::move(what)};
+}
+
+}  // namespace horalux

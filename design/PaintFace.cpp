@@ -1,0 +1,17 @@
+#include "design/PaintFace.h"
+
+#include "design/FaceShape.h"
+
+namespace horalux {
+
+void PaintFace(const ObjectList& shapes, DrawingSurface& dc, const Rect& paintRect) {
+  for (const auto& object : shapes.Items()) {
+    const auto* shape = dynamic_cast<const FaceShape*>(object.get());
+    if (shape == nullptr) continue;
+    // An inside-out test rectangle (right at or left of left) meets nothing,
+    // so neither does its intersection with the paint rectangle.
+    if (!Intersect(shape->ShapeBounds(), paintRect).IsEmpty()) shape->Draw(dc);
+  }
+}
+
+}  // namespace horalux

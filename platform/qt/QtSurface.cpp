@@ -1,0 +1,203 @@
+#include "platform/qt/QtSurface.h"
+
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPointF>
+#include <QRectF>
+#include <algorithm>
+#include <cstdlib>
+
+namespace horalux {
+
+namespace {
+
+QColor ToQColor(ColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
+
+// Pixel centres: the point GDI addresses as (x, y) is the middle of the
+// pixel square that starts there.
+QPointF Centre(const Point& p) { return QPointF(p.x + 0.5, p.y + 0.5); }
+
+bool IsThin(const Pen& pen) { return pen.width <= 1; }
+
+// The area a solid pen covers along path: a one-pixel pen keeps the corners
+// of a figure square (a corner sharper than 60 degrees is cut off, rather
+// than running out in a spike), a wider pen is round at its ends and joins,
+// as wide GDI pens are. Strokes are filled as areas rather than drawn as
+// lines so that thin and wide pens alike cover exactly their geometric
+// extent.
+QPainterPath StrokeOf(const QPainterPath& path, const Pen& pen) {
+  QPainterPathStroker stroker;
+  if (IsThin(pen)) {
+    stroker.setWidth(1.0);
+    stroker.setCapStyle(Qt::SquareCap);
+    stroker.setJoinStyle(Qt::SvgMiterJoin);
+  } else {
+    stroker.setWidth(pen.width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+  }
+  return stroker.createStroke(path);
+}
+
+// Sets the painter's antialiasing for one call and puts it back after.
+class AntialiasingScope {
+ public:
+  AntialiasingScope(QPainter& painter, bool on)
+      : painter_(painter), was_(painter.testRenderHint(QPainter::Antialiasing)) {
+    painter_.setRenderHint(QPainter::Antialiasing, on);
+  }
+  ~AntialiasingScope() { painter_.setRenderHint(QPainter::Antialiasing, was_); }
+  AntialiasingScope(const AntialiasingScope&) = delete;
+  AntialiasingScope& operator=(const AntialiasingScope&) = delete;
+
+ private:
+  QPainter& painter_;
+  bool was_;
+};
+
+// The brush fills what path encloses, then the pen's stroke lies over it.
+// The painter's own pen and brush play no part.
+void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
+  AntialiasingScope antialiased(painter, true);
+  if (brush.style == BrushStyle::Solid) painter.fillPath(path, ToQColor(brush.color));
+  if (pen.style == PenStyle::Solid) painter.fillPath(StrokeOf(path, pen), ToQColor(pen.color));
+}
+
+// A box figure. Its outline runs through the centres of the box's edge
+// pixels; addOutline adds the figure's outline within that rectangle to a
+// path. A box turned the wrong way round is turned back, and a box without
+// width or height draws nothing.
+template <typename AddOutline>
+void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush& brush,
+             AddOutline addOutline) {
+  const int left = std::min(bounds.left, bounds.right);
+  const int right = std::max(bounds.left, bounds.right);
+  const int top = std::min(bounds.top, bounds.bottom);
+  const int bottom = std::max(bounds.top, bounds.bottom);
+  if (left == right || top == bottom) return;
+  const QRectF outline(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+  if (outline.width() > 0 && outline.height() > 0) {
+    QPainterPath path;
+    addOutline(path, outline);
+    DrawFigure(painter, path, pen, brush);
+    return;
+  }
+  // A box one pixel wide or high encloses nothing, and its outline folds
+  // back on itself into a line or a point. The pen covers that line widened
+  // by half its width: a one-pixel pen exactly the box's pixels, a wider pen
+  // a bar with round ends.
+  if (pen.style == PenStyle::Null) return;
+  const double half = IsThin(pen) ? 0.5 : pen.width / 2.0;
+  const QRectF covered = outline.adjusted(-half, -half, half, half);
+  QPainterPath area;
+  if (IsThin(pen)) {
+    area.addRect(covered);
+  } else {
+    area.addRoundedRect(covered, half, half);
+  }
+  AntialiasingScope antialiased(painter, true);
+  painter.fillPath(area, ToQColor(pen.color));
+}
+
+// One segment of a one-pixel line, from a up to but not including b, as a
+// GDI line is drawn. The end is pulled back by one step along the major
+// axis, so that it is the centre of the last pixel the line covers, and
+// square caps then cover the first and the last pixel whole. A segment one
+// step long is its first pixel alone; a segment of no length draws nothing.
+void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef color) {
+  const int dx = b.x - a.x;
+  const int dy = b.y - a.y;
+  const int steps = std::max(std::abs(dx), std::abs(dy));
+  if (steps == 0) return;
+  QPainterPath area;
+  if (steps == 1) {
+    area.addRect(QRectF(a.x, a.y, 1, 1));
+  } else {
+    const QPointF start = Centre(a);
+    QPainterPath line(start);
+    line.lineTo(start.x() + dx * (steps - 1.0) / steps, start.y() + dy * (steps - 1.0) / steps);
+    area = StrokeOf(line, Pen{PenStyle::Solid, 1, color});
+  }
+  painter.fillPath(area, ToQColor(color));
+}
+
+void AddPolygon(QPainterPath& path, std::span<const Point> vertices) {
+  if (vertices.empty()) return;
+  path.moveTo(Centre(vertices[0]));
+  for (std::size_t i = 1; i < vertices.size(); ++i) path.lineTo(Centre(vertices[i]));
+  path.closeSubpath();
+}
+
+}  // namespace
+
+void QtSurface::Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) {
+  DrawBox(painter_, bounds, pen, brush,
+          [](QPainterPath& path, const QRectF& outline) { path.addEllipse(outline); });
+}
+
+void QtSurface::Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) {
+  DrawBox(painter_, bounds, pen, brush,
+          [](QPainterPath& path, const QRectF& outline) { path.addRect(outline); });
+}
+
+void QtSurface::RoundRect(const Rect& bounds, int cornerWidth, int cornerHeight, const Pen& pen,
+                          const Brush& brush) {
+  // The radii are half the corner ellipse. Qt cuts a radius beyond half the
+  // figure to it, and makes a plain rectangle for a radius of 0 or less.
+  DrawBox(painter_, bounds, pen, brush, [&](QPainterPath& path, const QRectF& outline) {
+    path.addRoundedRect(outline, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
+  });
+}
+
+void QtSurface::Polyline(std::span<const Point> points, const Pen& pen, const Brush&) {
+  if (pen.style == PenStyle::Null || points.size() < 2) return;
+  AntialiasingScope antialiased(painter_, true);
+  if (IsThin(pen)) {
+    for (std::size_t i = 1; i < points.size(); ++i)
+      DrawThinSegment(painter_, points[i - 1], points[i], pen.color);
+    return;
+  }
+  QPainterPath path(Centre(points[0]));
+  for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
+  painter_.fillPath(StrokeOf(path, pen), ToQColor(pen.color));
+}
+
+void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> counts,
+                            const Pen& pen, const Brush& brush) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  std::size_t next = 0;
+  for (int count : counts) {
+    const std::size_t taken =
+        std::min(static_cast<std::size_t>(std::max(count, 0)), points.size() - next);
+    AddPolygon(path, points.subspan(next, taken));
+    next += taken;
+  }
+  DrawFigure(painter_, path, pen, brush);
+}
+
+void QtSurface::Polygon(std::span<const Point> points, const Brush& brush) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  AddPolygon(path, points);
+  DrawFigure(painter_, path, Pen{PenStyle::Null, 0, 0}, brush);
+}
+
+void QtSurface::MoveTo(int x, int y) { current_ = Point{x, y}; }
+
+void QtSurface::LineTo(int x, int y) {
+  const Point end{x, y};
+  {
+    AntialiasingScope antialiased(painter_, true);
+    DrawThinSegment(painter_, current_, end, Rgb(0, 0, 0));
+  }
+  current_ = end;
+}
+
+void QtSurface::FillRect(const Rect& r, ColorRef color) {
+  if (r.IsEmpty()) return;
+  AntialiasingScope aliased(painter_, false);
+  painter_.fillRect(QRect(r.left, r.top, r.Width(), r.Height()), ToQColor(color));
+}
+
+}  // namespace horalux

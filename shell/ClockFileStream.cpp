@@ -1,0 +1,40 @@
+#include "shell/ClockFileStream.h"
+
+#include "resources/StringTable.h"
+#include "shell/Dialog.h"
+#include "shell/Platform.h"
+
+namespace horalux {
+
+namespace {
+
+// Strings are loaded into a buffer of this many bytes when they are shown.
+constexpr int kStringLimit = 140;
+
+}  // namespace
+
+ClockFileStream::Reader::Reader(ByteSource& source, ClockFileStream& owner)
+    : ObjectReader(source, DesignStreamTypes()), owner_(owner) {}
+
+void ClockFileStream::Reader::ReportError(const StreamError&) { owner_.Report(); }
+
+ClockFileStream::ClockFileStream(Platform& platform, const std::string& fileName, int textId,
+                                 int captionId)
+    : platform_(platform),
+      textId_(static_cast<std::uint16_t>(textId)),
+      captionId_(static_cast<std::uint16_t>(captionId)),
+      file_(fileName),
+      reader_(file_, *this) {
+  if (!file_.IsOpen()) reader_.FailWithoutOffset(file_.OpenError());
+}
+
+ClockFileStream::~ClockFileStream() = default;
+
+std::unique_ptr<ClockDesign> ClockFileStream::ReadDesign() { return horalux::ReadDesign(reader_); }
+
+void ClockFileStream::Report() {
+  platform_.MessageBox(nullptr, LoadString(textId_, kStringLimit),
+                       LoadString(captionId_, kStringLimit), MessageBoxStyle::IconExclamation);
+}
+
+}  // namespace horalux

@@ -1,0 +1,356 @@
+#include "platform/qt/QtSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+// The surface is painted into a white image and its pixels read back. Edges
+// that run along pixel rows and columns are exact even antialiased; curved
+// and slanted edges are blended, so the tests look at pixels clearly inside
+// or outside them.
+
+namespace horalux {
+namespace {
+
+constexpr ColorRef kWhite = Rgb(255, 255, 255);
+constexpr ColorRef kRed = Rgb(255, 0, 0);
+constexpr ColorRef kBlue = Rgb(0, 0, 255);
+
+const Pen kThinRed{PenStyle::Solid, 1, kRed};
+const Pen kNoPen{PenStyle::Null, 1, kRed};
+const Brush kHollow{BrushStyle::Hollow, kBlue};
+const Brush kSolidBlue{BrushStyle::Solid, kBlue};
+
+using Drawing = std::function<void(DrawingSurface&)>;
+
+QImage Paint(const Drawing& draw, int size = 40) {
+  QImage image(size, size, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QtSurface surface(painter);
+  draw(surface);
+  painter.end();
+  return image;
+}
+
+ColorRef At(const QImage& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return Rgb(qRed(p), qGreen(p), qBlue(p));
+}
+
+// True when the pixel is mostly the given pure colour: each channel within
+// 40 of it. Pixels on a curved outline are never exactly the pen colour.
+bool Mostly(const QImage& image, int x, int y, ColorRef color) {
+  const ColorRef p = At(image, x, y);
+  return std::abs(RedOf(p) - RedOf(color)) <= 40 && std::abs(GreenOf(p) - GreenOf(color)) <= 40 &&
+         std::abs(BlueOf(p) - BlueOf(color)) <= 40;
+}
+
+bool AllWhite(const QImage& image) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (At(image, x, y) != kWhite) return false;
+  return true;
+}
+
+struct BoxFigure {
+  const char* name;
+  std::function<void(DrawingSurface&, const Rect&, const Pen&, const Brush&)> draw;
+};
+
+const std::vector<BoxFigure>& BoxFigures() {
+  static const std::vector<BoxFigure> figures = {
+      {"ellipse",
+       [](DrawingSurface& s, const Rect& r, const Pen& p, const Brush& b) { s.Ellipse(r, p, b); }},
+      {"rectangle", [](DrawingSurface& s, const Rect& r, const Pen& p,
+                       const Brush& b) { s.Rectangle(r, p, b); }},
+      {"roundrect", [](DrawingSurface& s, const Rect& r, const Pen& p,
+                       const Brush& b) { s.RoundRect(r, 8, 8, p, b); }},
+  };
+  return figures;
+}
+
+// Odd sizes put the middle of each side on a pixel centre, where even an
+// ellipse's outline covers its pixel nearly whole.
+TEST(QtSurfaceTest, BoxFiguresLeaveRightAndBottomEdgeOutside) {
+  const Rect box{5, 5, 26, 26};
+  const int mid = 15;
+  for (const BoxFigure& figure : BoxFigures()) {
+    SCOPED_TRACE(figure.name);
+    const QImage image = Paint([&](DrawingSurface& s) { figure.draw(s, box, kThinRed, kHollow); });
+    EXPECT_TRUE(Mostly(image, box.left, mid, kRed));
+    EXPECT_TRUE(Mostly(image, box.right - 1, mid, kRed));
+    EXPECT_TRUE(Mostly(image, mid, box.top, kRed));
+    EXPECT_TRUE(Mostly(image, mid, box.bottom - 1, kRed));
+    EXPECT_EQ(At(image, box.left - 1, mid), kWhite);
+    EXPECT_EQ(At(image, box.right, mid), kWhite);
+    EXPECT_EQ(At(image, mid, box.top - 1), kWhite);
+    EXPECT_EQ(At(image, mid, box.bottom), kWhite);
+    // A one-pixel outline is one pixel thick (the ellipse's curve just
+    // touches the pixels next to it), and a hollow brush fills nothing
+    // inside it.
+    EXPECT_TRUE(Mostly(image, box.left + 1, mid, kWhite));
+    EXPECT_TRUE(Mostly(image, box.right - 2, mid, kWhite));
+    EXPECT_EQ(At(image, mid, mid), kWhite);
+  }
+}
+
+TEST(QtSurfaceTest, RectangleOutlineIsExactlyOnFirstAndLastColumn) {
+  const QImage image = Paint([](DrawingSurface& s) {
+    s.Rectangle(Rect{0, 0, 10, 10}, kThinRed, kHollow);
+  });
+  for (int x = 0; x <= 10; ++x) {
+    SCOPED_TRACE("column " + std::to_string(x));
+    EXPECT_EQ(At(image, x, 5), x == 0 || x == 9 ? kRed : kWhite);
+    EXPECT_EQ(At(image, x, 0), x < 10 ? kRed : kWhite);
+    EXPECT_EQ(At(image, x, 9), x < 10 ? kRed : kWhite);
+  }
+}
+
+// A box one pixel wide or high is a line of pixels, and a box of one pixel
+// a single pixel; a wider pen widens that line on every side.
+TEST(QtSurfaceTest, BoxOnePixelAcrossIsALineOfPixels) {
+  for (const BoxFigure& figure : BoxFigures()) {
+    SCOPED_TRACE(figure.name);
+    const QImage image = Paint([&](DrawingSurface& s) {
+      figure.draw(s, Rect{5, 5, 6, 15}, kThinRed, kSolidBlue);
+      figure.draw(s, Rect{10, 5, 11, 6}, kThinRed, kSolidBlue);
+      figure.draw(s, Rect{20, 10, 30, 11}, Pen{PenStyle::Solid, 5, kRed}, kSolidBlue);
+    });
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 18; ++x) {
+        const bool line = (x == 5 && y >= 5 && y < 15) || (x == 10 && y == 5);
+        ASSERT_EQ(At(image, x, y), line ? kRed : kWhite) << x << "," << y;
+      }
+    }
+    // Five pixels centred on row 10: rows 8 to 12, round at the ends.
+    EXPECT_EQ(At(image, 25, 7), kWhite);
+    EXPECT_EQ(At(image, 25, 8), kRed);
+    EXPECT_EQ(At(image, 25, 12), kRed);
+    EXPECT_EQ(At(image, 25, 13), kWhite);
+    EXPECT_EQ(At(image, 20, 10), kRed);
+    EXPECT_EQ(At(image, 17, 10), kWhite);
+    EXPECT_EQ(At(image, 32, 10), kWhite);
+  }
+}
+
+TEST(QtSurfaceTest, SolidBrushFillsInsideTheOutlineWithOrWithoutPen) {
+  const Rect box{5, 5, 26, 26};
+  for (const BoxFigure& figure : BoxFigures()) {
+    for (const Pen& pen : {kThinRed, kNoPen}) {
+      SCOPED_TRACE(std::string(figure.name) + (pen.style == PenStyle::Null ? " null pen" : " pen"));
+      const QImage image = Paint([&](DrawingSurface& s) { figure.draw(s, box, pen, kSolidBlue); });
+      EXPECT_EQ(At(image, 15, 15), kBlue);
+      EXPECT_EQ(At(image, box.left + 2, 15), kBlue);
+      EXPECT_EQ(At(image, box.right - 3, 15), kBlue);
+      EXPECT_EQ(At(image, box.right, 15), kWhite);
+      EXPECT_EQ(At(image, 15, box.bottom), kWhite);
+      if (pen.style == PenStyle::Null) {
+        // No outline colour anywhere on the edge.
+        EXPECT_EQ(GreenOf(At(image, box.left, 15)), RedOf(At(image, box.left, 15)));
+      } else {
+        EXPECT_TRUE(Mostly(image, box.left, 15, kRed));
+      }
+    }
+  }
+}
+
+TEST(QtSurfaceTest, NullPenAndHollowBrushPaintNothing) {
+  const Rect box{5, 5, 26, 26};
+  for (const BoxFigure& figure : BoxFigures()) {
+    SCOPED_TRACE(figure.name);
+    EXPECT_TRUE(AllWhite(Paint([&](DrawingSurface& s) { figure.draw(s, box, kNoPen, kHollow); })));
+  }
+  const std::array<Point, 4> square = {Point{5, 5}, Point{25, 5}, Point{25, 25}, Point{5, 25}};
+  const std::array<int, 1> counts = {4};
+  EXPECT_TRUE(
+      AllWhite(Paint([&](DrawingSurface& s) { s.PolyPolygon(square, counts, kNoPen, kHollow); })));
+  EXPECT_TRUE(AllWhite(Paint([&](DrawingSurface& s) { s.Polyline(square, kNoPen, kHollow); })));
+}
+
+// A five-pixel pen on the outline through the centres of column 10 covers
+// 10.5 - 2.5 .. 10.5 + 2.5, columns 8 to 12; on the right, through the
+// centres of column 29, columns 27 to 31.
+TEST(QtSurfaceTest, ThickPenIsCentredOnTheOutline) {
+  const Pen thick{PenStyle::Solid, 5, kRed};
+  const QImage image = Paint([&](DrawingSurface& s) {
+    s.Rectangle(Rect{10, 10, 30, 30}, thick, kHollow);
+  });
+  const int mid = 20;
+  struct Case {
+    int x;
+    ColorRef color;
+  } cases[] = {{7, kWhite},  {8, kRed},  {12, kRed}, {13, kWhite},
+               {26, kWhite}, {27, kRed}, {31, kRed}, {32, kWhite}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.x));
+    EXPECT_EQ(At(image, c.x, mid), c.color);
+    EXPECT_EQ(At(image, mid, c.x), c.color);
+  }
+}
+
+TEST(QtSurfaceTest, ZeroWidthPenDrawsOnePixelLineLikeWidthOne) {
+  const auto draw = [](int width) {
+    return [width](DrawingSurface& s) {
+      const Pen pen{PenStyle::Solid, width, kRed};
+      s.Rectangle(Rect{5, 5, 20, 20}, pen, kHollow);
+      s.Ellipse(Rect{22, 5, 37, 20}, pen, kHollow);
+      const std::array<Point, 3> line = {Point{5, 30}, Point{30, 30}, Point{30, 38}};
+      s.Polyline(line, pen, kHollow);
+    };
+  };
+  const QImage zero = Paint(draw(0));
+  EXPECT_EQ(zero, Paint(draw(1)));
+  EXPECT_EQ(At(zero, 5, 12), kRed);
+  EXPECT_EQ(At(zero, 6, 12), kWhite);
+  EXPECT_EQ(At(zero, 4, 12), kWhite);
+  EXPECT_EQ(At(zero, 17, 30), kRed);
+  EXPECT_EQ(At(zero, 17, 29), kWhite);
+  EXPECT_EQ(At(zero, 17, 31), kWhite);
+}
+
+TEST(QtSurfaceTest, PolyPolygonLeavesHoleWhereTwoPolygonsOverlap) {
+  const std::array<Point, 8> points = {Point{5, 5},   Point{25, 5},  Point{25, 25}, Point{5, 25},
+                                       Point{15, 15}, Point{35, 15}, Point{35, 35}, Point{15, 35}};
+  const std::array<int, 2> counts = {4, 4};
+  for (const Pen& pen : {kThinRed, kNoPen}) {
+    SCOPED_TRACE(pen.style == PenStyle::Null ? "null pen" : "pen");
+    const QImage image =
+        Paint([&](DrawingSurface& s) { s.PolyPolygon(points, counts, pen, kSolidBlue); });
+    EXPECT_EQ(At(image, 10, 10), kBlue);
+    EXPECT_EQ(At(image, 20, 20), kWhite);
+    EXPECT_EQ(At(image, 30, 30), kBlue);
+    EXPECT_EQ(At(image, 30, 10), kWhite);
+  }
+}
+
+// A polygon of two vertices is a line there and back; its outline covers
+// the pixels from one vertex to the other and no further.
+TEST(QtSurfaceTest, TwoVertexPolygonOutlineEndsAtItsVertices) {
+  const std::array<Point, 2> points = {Point{3, 3}, Point{3, 7}};
+  const std::array<int, 1> counts = {2};
+  const QImage image =
+      Paint([&](DrawingSurface& s) { s.PolyPolygon(points, counts, kThinRed, kSolidBlue); });
+  for (int y = 0; y < 12; ++y) {
+    SCOPED_TRACE("row " + std::to_string(y));
+    EXPECT_EQ(At(image, 3, y), y >= 3 && y <= 7 ? kRed : kWhite);
+  }
+}
+
+// Counts reaching past the points are cut to them, never read beyond.
+TEST(QtSurfaceTest, PolyPolygonCountsBeyondThePointsAreCut) {
+  const std::array<Point, 4> points = {Point{5, 5}, Point{25, 5}, Point{25, 25}, Point{5, 25}};
+  const std::array<int, 3> counts = {-2, 4, 50};
+  const QImage image =
+      Paint([&](DrawingSurface& s) { s.PolyPolygon(points, counts, kNoPen, kSolidBlue); });
+  EXPECT_EQ(At(image, 15, 15), kBlue);
+  EXPECT_EQ(At(image, 30, 30), kWhite);
+}
+
+// The five points of a star drawn in one stroke enclose the middle twice;
+// alternate filling leaves it empty.
+TEST(QtSurfaceTest, PolygonFillsAlternateWithoutOutline) {
+  std::array<Point, 5> star;
+  for (int i = 0; i < 5; ++i) {
+    const double angle = -std::numbers::pi / 2 + i * 4 * std::numbers::pi / 5;
+    star[static_cast<std::size_t>(i)] =
+        Point{static_cast<int>(std::lround(20 + 18 * std::cos(angle))),
+              static_cast<int>(std::lround(20 + 18 * std::sin(angle)))};
+  }
+  QImage image(40, 40, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  // The painter's own pen and brush must neither show nor be lost.
+  const QPen green(Qt::green, 3);
+  painter.setPen(green);
+  painter.setBrush(Qt::yellow);
+  QtSurface surface(painter);
+  surface.Polygon(star, kSolidBlue);
+  EXPECT_EQ(painter.pen(), green);
+  EXPECT_EQ(painter.brush(), QBrush(Qt::yellow));
+  painter.end();
+
+  EXPECT_EQ(At(image, 20, 20), kWhite);
+  EXPECT_EQ(At(image, 20, 6), kBlue);
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      // Blends of blue and white only: red and green stay equal.
+      const ColorRef p = At(image, x, y);
+      ASSERT_EQ(RedOf(p), GreenOf(p)) << x << "," << y;
+      ASSERT_EQ(BlueOf(p), 255) << x << "," << y;
+    }
+  }
+}
+
+// A corner ellipse 20 pixels wide and high has a radius of 10: the corner
+// pixel is cut away, a pixel 4 in from both edges is inside.
+TEST(QtSurfaceTest, RoundRectCornerIsTheWholeCornerEllipse) {
+  const QImage round = Paint([](DrawingSurface& s) {
+    s.RoundRect(Rect{5, 5, 36, 36}, 20, 20, kNoPen, kSolidBlue);
+  });
+  EXPECT_EQ(At(round, 7, 7), kWhite);
+  EXPECT_EQ(At(round, 9, 9), kBlue);
+  EXPECT_EQ(At(round, 20, 6), kBlue);
+  const QImage square = Paint([](DrawingSurface& s) {
+    s.RoundRect(Rect{5, 5, 36, 36}, 0, 0, kNoPen, kSolidBlue);
+  });
+  EXPECT_EQ(At(square, 7, 7), kBlue);
+}
+
+TEST(QtSurfaceTest, OnePixelLinesLeaveOutTheirEndPoint) {
+  const QImage image = Paint([](DrawingSurface& s) {
+    const std::array<Point, 3> bend = {Point{5, 10}, Point{15, 10}, Point{15, 20}};
+    s.Polyline(bend, kThinRed, kHollow);
+    s.MoveTo(25, 5);
+    s.LineTo(25, 15);
+    s.LineTo(26, 15);
+  });
+  EXPECT_EQ(At(image, 5, 10), kRed);
+  EXPECT_EQ(At(image, 14, 10), kRed);
+  EXPECT_EQ(At(image, 15, 10), kRed);  // the bend starts the second segment
+  EXPECT_EQ(At(image, 15, 19), kRed);
+  EXPECT_EQ(At(image, 15, 20), kWhite);
+  EXPECT_EQ(At(image, 15, 9), kWhite);
+  EXPECT_EQ(At(image, 16, 10), kWhite);
+
+  const ColorRef black = Rgb(0, 0, 0);
+  EXPECT_EQ(At(image, 25, 5), black);
+  EXPECT_EQ(At(image, 25, 14), black);
+  EXPECT_EQ(At(image, 25, 15), black);  // a step of one pixel draws its first pixel
+  EXPECT_EQ(At(image, 26, 15), kWhite);
+  EXPECT_EQ(At(image, 24, 10), kWhite);
+  EXPECT_EQ(At(image, 26, 10), kWhite);
+}
+
+TEST(QtSurfaceTest, PolylineOfOnePointDrawsNothing) {
+  const std::array<Point, 1> dot = {Point{20, 20}};
+  for (int width : {0, 1, 7}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    EXPECT_TRUE(AllWhite(Paint([&](DrawingSurface& s) {
+      s.Polyline(dot, Pen{PenStyle::Solid, width, kRed}, kSolidBlue);
+    })));
+  }
+}
+
+TEST(QtSurfaceTest, FillRectFillsExactlyTheHalfOpenRectangle) {
+  const QImage image = Paint([](DrawingSurface& s) {
+    s.FillRect(Rect{3, 4, 7, 9}, kRed);
+    s.FillRect(Rect{20, 20, 20, 30}, kBlue);
+  });
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      const bool inside = x >= 3 && x < 7 && y >= 4 && y < 9;
+      ASSERT_EQ(At(image, x, y), inside ? kRed : kWhite) << x << "," << y;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace horalux
