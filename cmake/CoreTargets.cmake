@@ -2,7 +2,8 @@
 # one object library each; horalux_core bundles them into one static library.
 # The core must never see Qt or X11: horalux_finish_core() refuses a core
 # target that links anything but another core target, and every build of the
-# core first scans its sources for a Qt or X11 include.
+# core first scans its sources for a Qt or X11 include. The bundle links
+# IDLEHOOK, the program's one shared library.
 
 set(HORALUX_CORE_FOLDERS design hands timekeeping shell resources)
 set_property(GLOBAL PROPERTY HORALUX_CORE_TARGETS "")
@@ -43,9 +44,10 @@ function(horalux_finish_core)
     endforeach()
     add_dependencies(${target} horalux_core_independence)
   endforeach()
+  # The program binds IDLEHOOK's exports when it is loaded.
   if(objects)
-    target_link_libraries(horalux_core PUBLIC horalux_options)
+    target_link_libraries(horalux_core PUBLIC horalux_options idlehook)
   else()
-    target_link_libraries(horalux_core INTERFACE horalux_options)
+    target_link_libraries(horalux_core INTERFACE horalux_options idlehook)
   endif()
 endfunction()

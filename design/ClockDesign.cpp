@@ -4,8 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "design/PaintFace.h"
 #include "design/StringList.h"
 #include "hands/Rounding.h"
+#include "shell/Settings.h"
+#include "shell/SystemClock.h"
+#include "shell/Window.h"
 
 namespace horalux {
 
@@ -154,6 +158,58 @@ std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
   writer.WriteObject(shapes_.get());
   writer.WriteBytes(handBlock_.Bytes());
   return writer.Error();
+}
+
+void ClockDesign::SetupHands(Window&, SystemClock& clock) {
+  const auto make = [&](HandKind kind) {
+    return ClockHand(handBlock_.Outline(kind), handBlock_.Color(kind),
+                     handBlock_.PivotX(kind).ToDouble(), handBlock_.PivotY(kind).ToDouble(),
+                     radius_);
+  };
+  hourHand_ = make(HandKind::Hour);
+  minuteHand_ = make(HandKind::Minute);
+  secondHand_ = make(HandKind::Second);
+
+  const DateTime now = clock.Now();
+  currentMinute_ = static_cast<std::int16_t>(now.minute);
+  currentSecond_ = static_cast<std::int16_t>(now.second);
+  currentHour_ = static_cast<std::int16_t>((now.hour % 12) * 5 + now.minute / 12);
+}
+
+void ClockDesign::Resize(Window& window) {
+  const Rect client = window.ClientRect();
+  faceBuild_ = BuildFace(*this, client);
+  hourHand_.Layout(client);
+  hourHand_.SetPosition(currentHour_);
+  minuteHand_.Layout(client);
+  minuteHand_.SetPosition(currentMinute_);
+  secondHand_.Layout(client);
+  secondHand_.SetPosition(currentSecond_);
+}
+
+Rect ClockDesign::GetSecondHandRect() const { return secondHand_.InvalidRect(); }
+
+void ClockDesign::Paint(Window& window, DrawingSurface& dc, const Rect& paintRect,
+                        const Settings& settings) {
+  PaintFace(*shapes_, dc, paintRect);
+  const bool second = settings.SecondHand && !window.IsIconic();
+  const bool secondOnTop = handBlock_.SecondOnTop();
+  if (second && !secondOnTop) secondHand_.Draw(window);
+  hourHand_.Draw(window);
+  minuteHand_.Draw(window);
+  if (second && secondOnTop) secondHand_.Draw(window);
+}
+
+const ClockHand& ClockDesign::Hand(HandKind hand) const {
+  switch (hand) {
+    case HandKind::Hour:
+      return hourHand_;
+    case HandKind::Minute:
+      return minuteHand_;
+    case HandKind::Second:
+      break;
+  }
+  return secondHand_;
 }
 
 void RegisterDesignStreamTypes(StreamRegistry& types) {

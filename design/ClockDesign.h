@@ -22,6 +22,14 @@
 // 1..30, a ReservedObject that is itself a design, and any design that was
 // read only in part. Each is a stream failure with its own text, so a bad
 // file still gives exactly one report.
+//
+// A loaded design is not yet drawable. SetupHands makes the three hands from
+// the HandBlock and reads the time; Resize builds the face for the window's
+// client area (design/BuildFace.h) and lays the hands out on it; Paint
+// draws the face shapes that meet the paint rectangle (design/PaintFace.h)
+// and then the hands. Tick, once a second, moves the hands that changed and
+// tests the alarm; it lives in hands/ClockTick.cpp with the rest of the
+// clock's motion, and the other operations here in ClockDesign.cpp.
 
 #include <array>
 #include <cstddef>
@@ -32,13 +40,21 @@
 #include <span>
 #include <vector>
 
+#include "design/BuildFace.h"
 #include "design/Object.h"
 #include "design/ObjectList.h"
 #include "design/ObjectStream.h"
 #include "design/Real6.h"
+#include "hands/ClockHand.h"
 #include "shell/DrawingSurface.h"
+#include "shell/Rect.h"
 
 namespace horalux {
+
+class Window;
+class SystemClock;
+struct Settings;
+struct DateTime;
 
 inline constexpr std::size_t kFaceDescriptionSize = 501;
 inline constexpr std::int16_t kBackgroundIndexCount = 48;  // the colours of the Palette
@@ -49,6 +65,8 @@ using FaceDescriptionValues = std::array<Real6, kFaceDescriptionSize>;
 using ReservedReferenceBytes = std::array<std::uint8_t, 4>;
 // Element 0 is the point count u; point j is (element 2j + 1, element 2j + 2).
 using HandOutline = std::array<Real6, kHandOutlineSize>;
+static_assert(kHandOutlineSize == ClockHand::kOutlineSize &&
+              kMaxHandPoints == ClockHand::kMaxPoints);
 
 enum class HandKind : std::uint8_t { Hour = 0, Minute = 1, Second = 2 };
 inline constexpr std::array<HandKind, 3> kHandKinds = {HandKind::Hour, HandKind::Minute,
@@ -197,6 +215,50 @@ class ClockDesign : public Object {
   const horalux::HandBlock& HandBlock() const { return handBlock_; }
   horalux::HandBlock& HandBlock() { return handBlock_; }
 
+  // Makes the hour, minute and second hands from the HandBlock, each with
+  // the design's Radius, and takes the current minute, second and hour
+  // position ((hour mod 12) x 5 + minute div 12) from the clock. The
+  // previous positions are left as they are. The window is not needed.
+  void SetupHands(Window& window, SystemClock& clock);
+
+  // Builds the face for the window's client area, then lays out the hour,
+  // minute and second hands in that order and puts each at its current
+  // position.
+  void Resize(Window& window);
+
+  // The area the second hand covered at its last move.
+  Rect GetSecondHandRect() const;
+
+  // Draws the face shapes that meet paintRect on dc, then the hands on a
+  // device context of the window of their own: the second hand under the
+  // others or over them as the design says, and only while the SecondHand
+  // setting is on and the window is not minimised; then hour, then minute.
+  void Paint(Window& window, DrawingSurface& dc, const Rect& paintRect, const Settings& settings);
+
+  // The clock's tick, with now read from the system clock and
+  // previousTickSeconds the LocalSeconds of the tick before (held by the
+  // caller within one tick period and not before the program started).
+  // Moves the hands whose positions changed, each with an immediate repaint
+  // of the area it covered and covers; flashes the caption while
+  // AlarmFlashing is set; then counts the alarm times in the seconds after
+  // previousTickSeconds up to now. With the alarm on and at least one, it
+  // sets AlarmFlashing and returns how many (the window rings AlarmBeeps
+  // beeps for each); otherwise it returns 0 and leaves AlarmFlashing alone.
+  // The tick that rings does not flash; the next one does.
+  int Tick(Window& window, Settings& settings, const DateTime& now,
+           std::int64_t previousTickSeconds);
+
+  const ClockHand& Hand(HandKind hand) const;
+  // What the last Resize built: its scale, centre and face problems.
+  const FaceBuild& LastFaceBuild() const { return faceBuild_; }
+  // Dial positions 0..59: the hour hand's position, the minute, the second.
+  std::int16_t CurrentHour() const { return currentHour_; }
+  std::int16_t CurrentMinute() const { return currentMinute_; }
+  std::int16_t CurrentSecond() const { return currentSecond_; }
+  std::int16_t PreviousHour() const { return previousHour_; }
+  std::int16_t PreviousMinute() const { return previousMinute_; }
+  std::int16_t PreviousSecond() const { return previousSecond_; }
+
  private:
   std::unique_ptr<Object> reservedObject_;
   FaceDescriptionValues faceDescription_{};
@@ -205,6 +267,16 @@ class ClockDesign : public Object {
   Real6 radius_;
   horalux::HandBlock handBlock_;
   ReservedReferenceBytes reservedReference_{};
+  ClockHand hourHand_;
+  ClockHand minuteHand_;
+  ClockHand secondHand_;
+  std::int16_t previousHour_ = 0;
+  std::int16_t previousMinute_ = 0;
+  std::int16_t previousSecond_ = 0;
+  std::int16_t currentHour_ = 0;
+  std::int16_t currentMinute_ = 0;
+  std::int16_t currentSecond_ = 0;
+  FaceBuild faceBuild_;
 };
 
 // Registers ObjectList (50), StringList (101) and ClockDesign (200).

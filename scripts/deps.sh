@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
-  xvfb xauth openbox x11-utils
+  xvfb xauth openbox x11-utils wmctrl fonts-dejavu-core
 )
 
 missing=()

@@ -1,0 +1,57 @@
+// The clock's tick: ClockDesign::Tick, with the motion of the hands and the
+// alarm test. The main window calls it once a second (once a minute while
+// it is minimised) and rings the alarm itself when Tick says so.
+
+#include <cstdint>
+
+#include "design/ClockDesign.h"
+#include "hands/Alarm.h"
+#include "shell/Settings.h"
+#include "shell/SystemClock.h"
+#include "shell/Window.h"
+#include "timekeeping/DateCalc.h"
+
+namespace horalux {
+
+namespace {
+
+// Moves a hand and repaints at once the area it left and the one it takes:
+// the paint erases the area, redraws the face in it and draws every hand.
+void Move(Window& window, ClockHand& hand, int position) {
+  hand.SetPosition(position);
+  window.InvalidateRect(hand.InvalidRect(), true);
+  window.UpdateWindow();
+}
+
+}  // namespace
+
+int ClockDesign::Tick(Window& window, Settings& settings, const DateTime& now,
+                      std::int64_t previousTickSeconds) {
+  previousSecond_ = currentSecond_;
+  previousMinute_ = currentMinute_;
+  previousHour_ = currentHour_;
+
+  currentMinute_ = static_cast<std::int16_t>(now.minute);
+  currentSecond_ = static_cast<std::int16_t>(now.second);
+  const Hour12 h12 = To12Hour(now.hour);
+  // The hour hand steps 6 degrees every 12 minutes.
+  currentHour_ = static_cast<std::int16_t>((h12.Hour % 12) * 5 + now.minute / 12);
+
+  // The second hand is set and repainted on every tick, moved or not, but
+  // a minimised clock shows none.
+  if (settings.SecondHand && !window.IsIconic()) Move(window, secondHand_, currentSecond_);
+  if (currentMinute_ != previousMinute_) Move(window, minuteHand_, currentMinute_);
+  if (currentHour_ != previousHour_) Move(window, hourHand_, currentHour_);
+
+  // Before the alarm test, so that the tick that rings does not flash yet.
+  if (settings.AlarmFlashing) window.FlashWindow(true);
+
+  // Every alarm second since the tick before rings, not only the second
+  // this tick happens to read: a late or a minimised tick still rings.
+  const int alarms = AlarmTimesBetween(settings, previousTickSeconds, LocalSeconds(now));
+  if (!settings.AlarmOn || alarms <= 0) return 0;
+  settings.AlarmFlashing = true;
+  return alarms;
+}
+
+}  // namespace horalux

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the program asks of the desktop besides its windows: the viewer of a
+// document, and the cursor over the program's windows.
+
+#include <string>
+
+#include "shell/Window.h"
+
+namespace horalux {
+
+// Opens the file with the desktop's application for its type; false when
+// the file does not exist or no viewer could be started. A relative name is
+// taken from the current directory.
+bool OpenDocumentWithDesktop(const std::string& path);
+
+// The cursor over all windows of the program.
+class QtCursor {
+ public:
+  // The shape it replaces.
+  CursorShape Set(CursorShape shape);
+  CursorShape Current() const { return current_; }
+
+ private:
+  CursorShape current_ = CursorShape::Arrow;
+};
+
+}  // namespace horalux

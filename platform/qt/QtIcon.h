@@ -1,0 +1,17 @@
+#pragma once
+
+// Icon resources by name ("zabout"). An icon is an image file of that name
+// (.png, .ico, .xpm or .bmp) found in the program's resources: embedded as
+// ":/icons/<name>.<ext>", or next to the program, in its resources folder or
+// in share/horalux beside its bin folder. Where none is found, the icon is
+// a small clock drawn by the program itself, so a dialog never lacks it.
+
+#include <QPixmap>
+#include <string_view>
+
+namespace horalux {
+
+// The icon at size × size pixels.
+QPixmap LoadIconResource(std::string_view name, int size);
+
+}  // namespace horalux

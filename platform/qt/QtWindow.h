@@ -1,0 +1,256 @@
+#pragma once
+
+// The program's top-level window on Qt Widgets. It hands the procedure every
+// message by number, as the program's window class expects them:
+//
+// - WM_MOVE (lParam: client origin on the screen) and WM_SIZE (wParam: the
+//   SizeKind, lParam: client width | height << 16) when the window moves,
+//   is sized, minimised, maximised or restored, and once more when it is
+//   first shown.
+// - WM_GETMINMAXINFO before the window applies its size limits: when it is
+//   shown, moved by the program, or its style changes. The minimum and
+//   maximum tracking sizes become the window's size limits. The maximised
+//   size is the window manager's: a maximum size hint below the work area
+//   would make several window managers refuse to maximise the window.
+// - WM_NCHITTEST when the mouse enters the window, moves over it, or is
+//   pressed in it; a press is a client press (WM_xBUTTONDOWN) only where
+//   the hit test says HTCLIENT. The default hit test finds the client
+//   area, the menu and, without decorations, the sizing edges.
+// - Mouse buttons, mouse moves, keys (WM_SYSKEYDOWN with Alt or F10),
+//   WM_TIMER for the window timers, WM_COMMAND for menu commands (posted,
+//   as a menu posts them) and the program's own posted messages.
+// A handled message gets no default processing unless the procedure asks
+// for it with DefaultProcessing.
+//
+// Painting. The client area is kept in an image, which is what the screen
+// shows; an area the window system uncovers is copied from it. The image
+// is made anew, all invalid, whenever the client area changes size. The
+// paint step draws the invalid area into the image: it erases the area
+// with the background colour when an invalidation asked for it, then calls
+// the procedure's Paint with the bounding rectangle of the area, clipped to
+// it; the image is then copied to the screen. UpdateWindow runs the paint
+// step at once. GetDC draws into the same image, unclipped, and the drawn
+// area is copied to the screen as the event loop next runs, so what it
+// draws stays until it is painted over, as on the classic desktop. The
+// icon the desktop shows for the minimised window is made by a paint step
+// of its own into a picture, scaled down (UpdateIcon, and by itself when
+// the window is minimised).
+//
+// Timers fire through the event queue, so a handler that runs a nested
+// loop (a modal dialog, the ringing of an alarm) still gets its WM_TIMERs;
+// a timer has at most one WM_TIMER waiting, as on the classic desktop.
+//
+// Styles. With the whole of WS_CAPTION the window is decorated by the
+// window manager and shows its menu; without it, it has no decorations and
+// no menu bar, and with WS_THICKFRAME it is sized from its edges. A style
+// change keeps the outer rectangle; WS_VISIBLE in it is ignored (Show
+// shows the window). WS_EX_TOPMOST keeps the window above others (the
+// window manager's "above" state).
+//
+// Geometry. Places and sizes are those of the outer rectangle, the window
+// manager's frame included. The frame is known only once the window manager
+// has framed the window; until then the frame of an earlier window is
+// taken, and the window is placed again when the real one is known. The
+// window manager holds the place of a maximised window: MoveWindow to about
+// the place it has (a pixel taller, say) leaves it maximised, MoveWindow
+// elsewhere makes it a normal window there.
+//
+// Destroy (also the window manager's close button) calls the procedure's
+// Destroyed once, with the window still answering as before; afterwards the
+// window delivers nothing and every call is ignored.
+
+#include <QColor>
+#include <QImage>
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
+#include <QRegion>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/Window.h"
+
+class QMenuBar;
+class QPainter;
+class QTimer;
+class QWidget;
+
+namespace horalux {
+
+class QtMenu;
+
+class QtWindow final : public Window {
+ public:
+  // Creates the window, hidden, with the attributes applied; onDestroyed
+  // runs once after the procedure's Destroyed. The procedure's SetupWindow
+  // is not run here: the platform runs it.
+  QtWindow(const WindowAttributes& attributes, WindowProcedure& procedure,
+           std::function<void()> onDestroyed);
+  ~QtWindow() override;
+  QtWindow(const QtWindow&) = delete;
+  QtWindow& operator=(const QtWindow&) = delete;
+
+  // Runs the procedure's SetupWindow; messages reach the procedure from
+  // then on.
+  void Setup();
+
+  // Window.
+  void SetCaption(const std::string& text) override;
+  std::string Caption() const override { return caption_; }
+  void SetStyle(std::uint32_t style) override;
+  std::uint32_t Style() const override;
+  MenuHandle LoadMenu(std::string_view resourceName) override;
+  void SetMenu(MenuHandle menu) override;
+  void DrawMenuBar() override;
+  void CheckMenuItem(int commandId, bool checked) override;
+  Rect ClientRect() const override;
+  Rect WindowRect() const override;
+  void MoveWindow(int x, int y, int width, int height, bool repaint) override;
+  void Show(ShowCommand command) override;
+  bool IsIconic() const override;
+  bool IsZoomed() const override;
+  void SetTopmost(bool topmost) override;
+  bool FlashWindow(bool invert) override;
+  void UpdateIcon() override;
+  void SetBackgroundColor(ColorRef color) override;
+  void InvalidateRect(std::optional<Rect> area, bool erase) override;
+  void UpdateWindow() override;
+  void ValidateRect(std::optional<Rect> area) override;
+  std::unique_ptr<DrawingSurface> GetDC() override;
+  bool SetTimer(int id, unsigned milliseconds) override;
+  void KillTimer(int id) override;
+  void PostMessage(MessageId id) override;
+  std::intptr_t DefaultProcessing(const Message& message) override;
+  void Destroy() override;
+
+  // The top-level widget and its client area; null once destroyed.
+  QWidget* Widget() const;
+  QWidget* ClientWidget() const;
+  // The menu bar attached now; null without one.
+  QMenuBar* MenuBar() const;
+  QtMenu* Menu(MenuHandle menu) const;
+  bool IsTopmost() const { return topmost_; }
+  bool IsDestroyed() const { return destroyed_; }
+  // The caption as the desktop shows it, marked while it is inverted.
+  std::string DisplayedCaption() const;
+  bool IsCaptionInverted() const { return inverted_; }
+  // What the client area shows.
+  const QImage& ClientImage() const { return image_; }
+  // The frame the window manager draws around the window, as far as known,
+  // and whether the window manager has surely framed it by now.
+  QMargins FrameMargins() const;
+  bool IsFrameKnown() const { return !frameUncertain_; }
+  // The icon last made by UpdateIcon; null before.
+  const QImage& Icon() const { return icon_; }
+
+ private:
+  class Frame;
+  class Client;
+  class DcSurface;
+  friend class Frame;
+  friend class Client;
+  friend class DcSurface;
+
+  struct Timer {
+    std::unique_ptr<QTimer> timer;
+    std::uint64_t serial = 0;
+    bool queued = false;
+  };
+
+  // Message delivery.
+  std::intptr_t Dispatch(const Message& message);
+  std::intptr_t HitTestAt(QPoint global);
+  void QueueMessage(const Message& message);
+  void OnTimer(int id);
+  void DiscardTimer(Timer& entry);
+  void DiscardTimers();
+  void DeliverTimer(int id, std::uint64_t serial);
+  void SendMoveIfChanged();
+  void SendSizeIfChanged();
+  void ApplySizeLimits();
+
+  // Events of the widgets.
+  void OnFrameResized();
+  void OnFrameMoved();
+  void OnStateChanged();
+  void OnFrameShown();
+  void OnClientResized();
+  void OnPaintEvent(const QRegion& region);
+  void OnMousePress(Qt::MouseButton button, QPoint pos, QPoint global, Qt::MouseButtons buttons,
+                    Qt::KeyboardModifiers modifiers);
+  void OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
+                   Qt::KeyboardModifiers modifiers);
+  bool OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+
+  // Geometry and decoration.
+  bool IsDecorated() const;
+  bool IsSizedFromEdges() const;
+  Qt::WindowFlags FlagsForStyle() const;
+  // Applies the flags of the style, keeping the outer rectangle it had.
+  void ApplyFlags(const QRect& outer);
+  void SetOuterGeometry(const QRect& outer);
+  void ScheduleFrameCheck();
+  void FixOuterGeometry(bool last);
+  void LayoutChildren();
+  void UpdateDisplayedCaption();
+
+  // Painting.
+  QRect ClientQRect() const;
+  void EnsureImage();
+  void PaintPending();
+  void RequestBlit(const QRegion& region);
+  QPainter* DcPainter();
+  void ReleaseDc(const QRect& touched);
+
+  WindowProcedure& procedure_;
+  std::function<void()> onDestroyed_;
+  QPointer<Frame> frame_;
+  QPointer<Client> client_;
+
+  std::string caption_;
+  std::uint32_t style_ = 0;
+  bool topmost_ = false;
+  bool inverted_ = false;
+  QColor background_;
+
+  std::vector<std::unique_ptr<QtMenu>> menus_;
+  MenuHandle menu_ = 0;
+
+  std::map<int, Timer> timers_;
+  std::uint64_t nextSerial_ = 1;
+
+  bool setUp_ = false;
+  bool shown_ = false;
+  bool destroying_ = false;
+  bool destroyed_ = false;
+  std::optional<std::pair<std::uintptr_t, QSize>> lastSize_;
+  std::optional<QPoint> lastMove_;
+  // The outer rectangle last asked for, applied again once the window
+  // manager's frame is known.
+  std::optional<QRect> pendingOuter_;
+  QMargins marginsUsed_;
+  // The window manager has still to frame the window after it was created,
+  // its decoration changed or it stopped being maximised.
+  bool frameUncertain_ = true;
+  bool wasZoomed_ = false;
+  std::uint64_t frameCheckSerial_ = 0;
+  // The frame the size limits were worked out with.
+  QMargins limitMargins_;
+
+  QImage image_;
+  QImage icon_;
+  QRegion invalid_;
+  QRegion erase_;
+  QRegion inPaintEvent_;
+  bool painting_ = false;
+  QPainter* paintPainter_ = nullptr;
+  std::unique_ptr<QPainter> dcPainter_;
+  int openDcs_ = 0;
+};
+
+}  // namespace horalux

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds HORALUX and starts the clock with the bundled designs, in the same
+# per-user working directory the installed program uses.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=$(bash scripts/build.sh | tail -n 1)
+HORALUX_PROGRAM="$PWD/$dir/platform/horalux" \
+HORALUX_DESIGNS="$PWD/$dir/clocks" \
+  exec tools/launcher/horalux-launch.sh "$@"

@@ -1,0 +1,274 @@
+#include "shell/ClockWindow.h"
+
+#include <filesystem>
+
+#include "design/ClockDesign.h"
+#include "design/ObjectStream.h"
+#include "hands/Alarm.h"
+#include "idlehook/IdleHook.h"
+#include "resources/MainMenu.h"
+#include "resources/StringTable.h"
+#include "timekeeping/DriftCorrection.h"
+
+namespace horalux {
+
+ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
+    : platform_(platform), options_(std::move(options)) {
+  for (int i = 0; i < 5; ++i) titles_[i] = LoadString(IDS_TITLE + i, 30);
+  attributes_.className = titles_[0];
+  attributes_.caption = titles_[0];
+
+  LoadedSettings loaded = LoadSettings();
+  settings_ = loaded.settings;
+  if (!loaded.fileExisted) {
+    if (auto error = CreateQueueFile(std::filesystem::current_path())) {
+      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + *error + ".",
+                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    }
+  } else if (loaded.problem) {
+    // A damaged horal.dat is replaced by the defaults at the next exit; say
+    // so now rather than lose the user's settings without a word.
+    platform_.MessageBox(nullptr,
+                         "The settings in " + loaded.problem->path + " could not be used (" +
+                             loaded.problem->reason + "); the clock starts with its defaults.",
+                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  }
+
+  attributes_.x = settings_.WindowX;
+  attributes_.y = settings_.WindowY;
+  attributes_.width = settings_.WindowWidth;
+  attributes_.height = settings_.WindowHeight;
+  attributes_.style = WS_OVERLAPPEDWINDOW;
+  attributes_.menu = MainMenu().name;
+  // Created topmost whatever AlwaysOnTop says; the set-up step takes the
+  // window out of the band when the setting is off.
+  attributes_.exStyle |= WS_EX_TOPMOST;
+  idleTimerOn_ = false;
+  changeTimerOn_ = false;
+  saverActive_ = false;
+  savedRect_ = {};
+  LoadQueue();
+}
+
+ClockWindow::~ClockWindow() = default;
+
+void ClockWindow::SetupWindow(Window& window) {
+  window_ = &window;
+  const CursorShape previous = BeginWait();
+
+  ApplyCorrection(settings_, platform_);
+  // The three stream types of design files (object list, string list,
+  // design) are registered once, the first time this is asked for.
+  DesignStreamTypes();
+
+  if (!options_.arguments.empty()) StoreClockFile(options_.arguments.front());
+  LoadClock(settings_.ClockFileName());
+  if (design_) design_->SetupHands(window, platform_);
+
+  const DateTime now = platform_.Now();
+  startSeconds_ = lastTickSeconds_ = LocalSeconds(now);
+  savedMenu_ = window.LoadMenu(MainMenu().name);
+  ArmTickTimer();
+
+  window.CheckMenuItem(IDM_SECOND_HAND, settings_.SecondHand);
+  window.CheckMenuItem(IDM_TITLE_BAR, true);
+  window.CheckMenuItem(IDM_ALWAYS_ON_TOP, settings_.AlwaysOnTop);
+  if (!settings_.AlwaysOnTop) window.PostMessage(MsgNotTopmost);
+  window.CheckMenuItem(IDM_US_DATE, settings_.UsDate);
+  window.CheckMenuItem(IDM_24_HOUR, settings_.Use24Hour);
+
+  if (settings_.SaverDelay > 0) idleTimerOn_ = window.SetTimer(kIdleTimer, 1000);
+  if (idleTimerOn_) INSTALLHOOK();
+
+  if (settings_.WasMinimized) {
+    window.MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
+                      kRestoredFromIconic.Width(), kRestoredFromIconic.Height(), true);
+    window.PostMessage(MsgMinimize);
+  } else if (!settings_.TitleBar) {
+    HideTitleBar();
+  }
+  EndWait(previous);
+}
+
+std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
+  if (window_ == nullptr || destroyed_) return std::nullopt;
+  Window& window = *window_;
+  switch (message.id) {
+    case WM_LBUTTONDOWN:
+      if (saverActive_) {
+        LeaveSaverMode();
+      } else if (!settings_.TitleBar) {
+        ShowTitleBar();
+      }
+      return 0;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      LeaveSaverMode();
+      return 0;
+    case WM_MOUSEMOVE:
+      if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {
+        LeaveSaverMode();
+      }
+      return 0;
+    case WM_GETMINMAXINFO:
+      if (message.minMax != nullptr) {
+        message.minMax->minTrackSize = {80, 80};
+        message.minMax->maxSize.y -= 1;
+      }
+      return 0;
+    case WM_MOVE: {
+      const Rect r = window.WindowRect();
+      settings_.WindowX = static_cast<std::int16_t>(r.left);
+      settings_.WindowY = static_cast<std::int16_t>(r.top);
+      return 0;
+    }
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_NCHITTEST: {
+      const std::intptr_t result = window.DefaultProcessing(message);
+      if (settings_.AlarmFlashing) {
+        settings_.AlarmFlashing = false;
+        // Flashing leaves the caption in either state; a second flip puts it
+        // back to normal when the first one inverted it.
+        if (window.FlashWindow(true)) window.FlashWindow(true);
+      }
+      return result;
+    }
+    case WM_TIMER:
+      OnTimer(static_cast<int>(message.wParam));
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(static_cast<int>(message.wParam));
+    case MsgNotTopmost:
+      window.SetTopmost(false);
+      return 0;
+    case MsgMinimize:
+      window.Show(ShowCommand::Minimize);
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::intptr_t> ClockWindow::OnCommand(int id) {
+  switch (id) {
+    case IDM_NEW_CLOCK: NewClock(); break;
+    case IDM_EXIT: window_->Destroy(); break;
+    case IDM_SET_TIME: SetTime(); break;
+    case IDM_SET_ALARM: SetAlarm(); break;
+    case IDM_SECOND_HAND: ToggleSecondHand(); break;
+    case IDM_TITLE_BAR:
+      if (settings_.TitleBar) {
+        settings_.TitleBar = false;
+        HideTitleBar();
+      }
+      break;
+    case IDM_ALWAYS_ON_TOP: ToggleAlwaysOnTop(); break;
+    case IDM_US_DATE: ToggleUsDate(); break;
+    case IDM_24_HOUR: Toggle24Hour(); break;
+    case IDM_SCREEN_SAVER: ScreenSaverSettings(); break;
+    case IDM_HINTS: OpenHelpDocument("help.html"); break;
+    case IDM_CLOCK_DESCRIPTIONS: OpenHelpDocument("clocks.html"); break;
+    case IDM_RENDER_TOOL: OpenHelpDocument("horalux-render.html"); break;
+    case IDM_DESIGN_COMPILER: OpenHelpDocument("horalux-clkc.html"); break;
+    case IDM_ABOUT: About(); break;
+    default: return std::nullopt;
+  }
+  return 0;
+}
+
+void ClockWindow::OnTimer(int id) {
+  switch (id) {
+    case kTickTimer: OnTick(); break;
+    case kIdleTimer: CheckIdle(); break;
+    case kChangeTimer: NextQueueClock(); break;
+    case AlarmRinger::kTimerId: ringer_.OnTimer(*window_, platform_); break;
+    default: break;
+  }
+}
+
+void ClockWindow::OnTick() {
+  const DateTime now = platform_.Now();
+  const std::int64_t seconds = LocalSeconds(now);
+  // The alarm looks back over the seconds since the previous tick, so that
+  // a late tick still rings; but never further than the longest tick
+  // interval, a minute (a machine waking from sleep does not ring for the
+  // night's alarms), and never to before the program started.
+  constexpr std::int64_t kLongestTickInterval = 60;
+  const std::int64_t from =
+      std::max({lastTickSeconds_, seconds - kLongestTickInterval, startSeconds_});
+  lastTickSeconds_ = seconds;
+  if (design_) {
+    const int rings = design_->Tick(*window_, settings_, now, from);
+    for (int i = 0; i < rings; ++i) {
+      ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
+    }
+  }
+  if (window_->IsIconic()) window_->UpdateIcon();
+  ArmTickTimer();
+}
+
+// The tick timer is set afresh after every tick to fire just after the next
+// whole second (the next whole minute while minimised), so that the second
+// hand neither skips nor repeats a second however late a tick comes.
+void ClockWindow::ArmTickTimer() {
+  const DateTime now = platform_.Now();
+  const unsigned intoSecond = now.hundredths * 10u;
+  unsigned delay = 1000 - intoSecond;
+  if (window_->IsIconic()) delay += (59 - now.second) * 1000u;
+  constexpr unsigned kAfterTheSecond = 20;
+  if (tickTimerOn_) window_->KillTimer(kTickTimer);
+  tickTimerOn_ = window_->SetTimer(kTickTimer, delay + kAfterTheSecond);
+}
+
+void ClockWindow::OnSize() {
+  const CursorShape previous = BeginWait();
+  if (design_) design_->Resize(*window_);
+  UpdateTickRate();
+  const Rect r = window_->WindowRect();
+  settings_.WindowWidth = static_cast<std::int16_t>(r.Width());
+  settings_.WindowHeight = static_cast<std::int16_t>(r.Height());
+  EndWait(previous);
+}
+
+void ClockWindow::Paint(DrawingSurface& dc, const Rect& paintRect) {
+  if (window_ == nullptr) return;
+  const Rect client = window_->ClientRect();
+  if (window_->IsIconic()) {
+    const int w = client.Width();
+    const int h = client.Height();
+    dc.MoveTo(0, 0);
+    dc.LineTo(w - 1, 0);
+    dc.LineTo(w - 1, h - 1);
+    dc.LineTo(0, h - 1);
+    dc.LineTo(0, 0);
+  }
+  if (design_) design_->Paint(*window_, dc, paintRect, settings_);
+  window_->ValidateRect(client);
+}
+
+void ClockWindow::Destroyed() { Shutdown(); }
+
+void ClockWindow::Shutdown() {
+  if (destroyed_ || window_ == nullptr) return;
+  destroyed_ = true;
+  Window& window = *window_;
+  if (tickTimerOn_) window.KillTimer(kTickTimer);
+  ringer_.Stop(window);
+  design_.reset();
+  settings_.WasMinimized = window.IsIconic();
+  if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, nullptr, *error);
+  if (idleTimerOn_) {
+    REMOVEHOOK();
+    window.KillTimer(kIdleTimer);
+  }
+}
+
+CursorShape ClockWindow::BeginWait() { return platform_.SetCursor(CursorShape::Wait); }
+
+void ClockWindow::EndWait(CursorShape previous) { platform_.SetCursor(previous); }
+
+}  // namespace horalux

@@ -1,0 +1,153 @@
+#pragma once
+
+// The main window of the clock: it owns the design on show, the settings
+// record of the run, the clock queue and the window's timers, and answers
+// the window's messages and menu commands. Start-up and shutdown follow a
+// fixed order: the constructor reads the settings and the queue, the set-up
+// step loads the design and starts the timers, and the destruction of the
+// window stops the timers and writes horal.dat.
+//
+// The behaviour is spread over a few files by concern: ClockWindow.cpp holds
+// start-up, the message table, painting and shutdown; ClockLoading.cpp
+// loading designs and following the queue; WindowModes.cpp the window modes
+// and menu commands; ScreenSaver.cpp the screen-saver mode.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "hands/AlarmRinger.h"
+#include "shell/ClockQueue.h"
+#include "shell/Platform.h"
+#include "shell/Settings.h"
+#include "shell/Window.h"
+
+namespace horalux {
+
+class ClockDesign;
+
+// The timers of the main window.
+inline constexpr int kTickTimer = 100;
+inline constexpr int kIdleTimer = 200;
+inline constexpr int kChangeTimer = 300;
+
+// Window styles with and without the title bar.
+inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
+inline constexpr std::uint32_t kStyleWithoutTitleBar = WS_VISIBLE | WS_BORDER | WS_THICKFRAME;
+static_assert(kStyleWithTitleBar == 0x10CF0000 && kStyleWithoutTitleBar == 0x10840000);
+
+// Where a window that was minimised at the last exit returns to.
+inline constexpr Rect kRestoredFromIconic{250, 200, 250 + 250, 200 + 150};
+
+struct ClockWindowOptions {
+  // The command-line arguments after the program name; the first one names
+  // a design file that replaces the saved clock.
+  std::vector<std::string> arguments;
+  // Where the help documents lie.
+  std::filesystem::path documentsDirectory;
+};
+
+class ClockWindow final : public WindowProcedure {
+ public:
+  ClockWindow(Platform& platform, ClockWindowOptions options);
+  ~ClockWindow() override;
+  ClockWindow(const ClockWindow&) = delete;
+  ClockWindow& operator=(const ClockWindow&) = delete;
+
+  // What the window is created with: position, outer size, menu, topmost.
+  const WindowAttributes& Attributes() const { return attributes_; }
+
+  // WindowProcedure.
+  void SetupWindow(Window& window) override;
+  std::optional<std::intptr_t> HandleMessage(const Message& message) override;
+  void Paint(DrawingSurface& dc, const Rect& paintRect) override;
+  void Destroyed() override;
+
+  // State, for the platform layer and the tests.
+  const Settings& CurrentSettings() const { return settings_; }
+  Settings& MutableSettings() { return settings_; }
+  const ClockDesign* Design() const { return design_.get(); }
+  const ClockQueue& Queue() const { return queue_; }
+  bool QueueEmpty() const { return queueEmpty_; }
+  bool SaverActive() const { return saverActive_; }
+  const AlarmRinger& Ringer() const { return ringer_; }
+
+  // Clock loading and the queue.
+  void LoadClock(const std::string& name);
+  void ChangeClock(const std::string& name);
+  void StopIdleWatch();
+  void LoadQueue();
+  void NextQueueClock();
+
+  // Window modes.
+  void HideTitleBar();
+  void ShowTitleBar();
+  void UpdateTickRate();
+  std::string IconDateText();
+
+ private:
+  std::optional<std::intptr_t> OnCommand(int id);
+  void OnTimer(int id);
+  void OnSize();
+  void OnTick();
+  void ArmTickTimer();
+  void Shutdown();
+
+  // Menu commands.
+  void NewClock();
+  void ToggleSecondHand();
+  void ToggleAlwaysOnTop();
+  void ToggleUsDate();
+  void Toggle24Hour();
+  void OpenHelpDocument(const char* name);
+  void About();
+  // The commands of later parts of the program: the Set Time, Set Alarm and
+  // Screen Saver dialogs.
+  void SetTime();
+  void SetAlarm();
+  void ScreenSaverSettings();
+
+  // Screen-saver mode.
+  void CheckIdle();
+  void LeaveSaverMode();
+
+  // Stores a design file name as ClockFile: as given when it fits, else
+  // relative to the current directory when that fits. Tells the user and
+  // returns false when neither fits.
+  bool StoreClockFile(const std::string& path);
+  std::string NormalCaption() const;
+  CursorShape BeginWait();
+  void EndWait(CursorShape previous);
+
+  Platform& platform_;
+  ClockWindowOptions options_;
+  WindowAttributes attributes_;
+  Window* window_ = nullptr;
+
+  // The window's state, in the order the program has always kept it.
+  std::unique_ptr<ClockDesign> design_;
+  MenuHandle savedMenu_ = 0;
+  bool saverActive_ = false;
+  bool queueEmpty_ = false;
+  std::uint32_t saverStartTick_ = 0;
+  ClockQueue queue_;
+  Rect savedRect_{};  // x, y, width, height kept as left, top, right, bottom
+
+  Settings settings_;
+  bool tickTimerOn_ = false;
+  bool idleTimerOn_ = false;
+  bool changeTimerOn_ = false;
+  bool destroyed_ = false;
+  AlarmRinger ringer_;
+  // The moment the program started and the moment of the last tick, as
+  // seconds on one continuous local count; the alarm rings for the alarm
+  // times in between.
+  std::int64_t startSeconds_ = 0;
+  std::int64_t lastTickSeconds_ = 0;
+  std::string titles_[5];  // strings 128..132
+};
+
+}  // namespace horalux

@@ -1,0 +1,140 @@
+// The window modes and menu commands of the main window: title bar, always
+// on top, second hand, US date, 24-hour time, the caption and tick rate of
+// the normal and the minimised window, New Clock, Help and About.
+
+#include <cstdio>
+#include <filesystem>
+
+#include "design/ClockDesign.h"
+#include "resources/DialogTemplates.h"
+#include "resources/MainMenu.h"
+#include "resources/StringTable.h"
+#include "shell/ClockWindow.h"
+
+namespace horalux {
+
+void ClockWindow::HideTitleBar() {
+  window_->SetMenu(0);
+  window_->SetStyle(kStyleWithoutTitleBar);
+  // The same place, one pixel taller: the move makes the window lay itself
+  // out anew without its caption and menu.
+  const Rect r = window_->WindowRect();
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() + 1, true);
+}
+
+void ClockWindow::ShowTitleBar() {
+  window_->SetMenu(savedMenu_);
+  window_->DrawMenuBar();
+  window_->CheckMenuItem(IDM_TITLE_BAR, true);
+  window_->SetStyle(kStyleWithTitleBar);
+  settings_.TitleBar = true;
+  const Rect r = window_->WindowRect();
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() - 1, true);
+}
+
+void ClockWindow::UpdateTickRate() {
+  ArmTickTimer();
+  window_->SetCaption(window_->IsIconic() ? IconDateText() : NormalCaption());
+}
+
+std::string ClockWindow::NormalCaption() const {
+  return titles_[1] + " - " + settings_.ClockFileName();
+}
+
+std::string ClockWindow::IconDateText() {
+  const DateTime today = platform_.Now();
+  const int a = settings_.UsDate ? today.month : today.day;
+  const int b = settings_.UsDate ? today.day : today.month;
+  char text[32];
+  std::snprintf(text, sizeof text, "%2d/%2d/%d", a, b, static_cast<int>(today.year));
+  return text;
+}
+
+void ClockWindow::ToggleSecondHand() {
+  if (settings_.SecondHand) {
+    settings_.SecondHand = false;
+    window_->CheckMenuItem(IDM_SECOND_HAND, false);
+    // Repaint the hand's area now, so that the hand goes at once.
+    if (design_) window_->InvalidateRect(design_->GetSecondHandRect(), true);
+  } else {
+    settings_.SecondHand = true;
+    window_->CheckMenuItem(IDM_SECOND_HAND, true);
+  }
+}
+
+void ClockWindow::ToggleAlwaysOnTop() {
+  settings_.AlwaysOnTop = !settings_.AlwaysOnTop;
+  window_->CheckMenuItem(IDM_ALWAYS_ON_TOP, settings_.AlwaysOnTop);
+  window_->SetTopmost(settings_.AlwaysOnTop);
+}
+
+void ClockWindow::ToggleUsDate() {
+  settings_.UsDate = !settings_.UsDate;
+  window_->CheckMenuItem(IDM_US_DATE, settings_.UsDate);
+}
+
+void ClockWindow::Toggle24Hour() {
+  settings_.Use24Hour = !settings_.Use24Hour;
+  window_->CheckMenuItem(IDM_24_HOUR, settings_.Use24Hour);
+}
+
+bool ClockWindow::StoreClockFile(const std::string& path) {
+  if (!settings_.SetClockFile(path)) return true;
+  // Too long for the 78 characters of the settings: a path relative to the
+  // current directory names the same file and may fit.
+  std::error_code ec;
+  const std::filesystem::path relative =
+      std::filesystem::relative(std::filesystem::path(path), std::filesystem::current_path(), ec);
+  if (!ec && !relative.empty() && !settings_.SetClockFile(relative.string())) return true;
+  platform_.MessageBox(window_,
+                       "The name of this clock design file is longer than the " +
+                           std::to_string(kClockFileMaxChars) +
+                           " characters the clock can remember, even relative to the current "
+                           "directory:\n" +
+                           path,
+                       LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+  return false;
+}
+
+void ClockWindow::NewClock() {
+  const std::optional<std::string> chosen = platform_.OpenFileDialog(window_, "*.CLK");
+  if (!chosen) return;
+  if (!StoreClockFile(*chosen)) return;
+  ChangeClock(settings_.ClockFileName());
+}
+
+void ClockWindow::OpenHelpDocument(const char* name) {
+  // Like every Help command, a document that cannot be shown is not
+  // reported: there is nothing the clock could do about it.
+  platform_.OpenDocument((options_.documentsDirectory / name).string());
+}
+
+namespace {
+
+// The About box: topmost like every dialog of the clock, with the version
+// in control 101.
+class AboutDialog final : public DialogProcedure {
+ public:
+  void Setup(DialogControls& dialog) override {
+    dialog.SetTopmost();
+    dialog.SetItemText(IDC_ABOUT_VERSION, "1.4");
+  }
+  void Command(DialogControls& dialog, int id, Notification notification) override {
+    if (notification == Notification::Clicked && (id == IDOK || id == IDCANCEL)) dialog.End(id);
+  }
+};
+
+}  // namespace
+
+void ClockWindow::About() {
+  AboutDialog about;
+  platform_.RunDialog(nullptr, AboutBox(), about);
+}
+
+// The Set Time, Set Alarm and Screen Saver dialogs are not part of this
+// build of the clock yet; their commands do nothing.
+void ClockWindow::SetTime() {}
+void ClockWindow::SetAlarm() {}
+void ClockWindow::ScreenSaverSettings() {}
+
+}  // namespace horalux

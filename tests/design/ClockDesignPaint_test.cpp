@@ -1,0 +1,162 @@
+// The design's hand and face operations as the main window calls them:
+// SetupHands, Resize, GetSecondHandRect and Paint.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "design/ClockDesign.h"
+#include "platform/recording/RecordingSurface.h"
+#include "tests/support/DesignInMemory.h"
+
+namespace horalux {
+namespace {
+
+using design_fixture::Description;
+using design_fixture::DesignSpec;
+using design_fixture::DesignWindow;
+using design_fixture::MakeDesign;
+
+// Twelve black dots on the hours, 80 units out.
+FaceDescriptionValues Dots() {
+  return Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -3, -3, 3, 3, 12, 0, 0, 80, 999});
+}
+
+const std::string kHour = "brush=112233";
+const std::string kMinute = "brush=445566";
+const std::string kSecond = "brush=CC0000";
+
+// Which hands the lines drew, by colour, in order.
+std::vector<std::string> Hands(const std::vector<std::string>& lines) {
+  std::vector<std::string> hands;
+  for (const std::string& line : lines) {
+    if (!line.starts_with("polygon ")) continue;
+    for (const std::string* colour : {&kHour, &kMinute, &kSecond}) {
+      if (line.ends_with(*colour)) hands.push_back(*colour);
+    }
+  }
+  return hands;
+}
+
+TEST(ClockDesignPaintTest, SetupHandsTakesThePositionsFromTheClock) {
+  DesignWindow w;
+  const auto design = MakeDesign(DesignSpec{});
+  const struct {
+    DateTime now;
+    int hour;
+    int minute;
+    int second;
+  } cases[] = {
+      {{1996, 3, 5, 13, 12, 0, 0}, 6, 12, 0},
+      {{1996, 3, 5, 0, 59, 30, 0}, 4, 59, 30},
+      {{1996, 3, 5, 12, 11, 59, 0}, 0, 11, 59},
+      {{1996, 3, 5, 23, 48, 7, 0}, 59, 48, 7},
+  };
+  for (const auto& c : cases) {
+    w.Platform().SetNow(c.now);
+    design->SetupHands(w.Window(), w.Platform());
+    EXPECT_EQ(design->CurrentHour(), c.hour) << c.now.hour << ':' << c.now.minute;
+    EXPECT_EQ(design->CurrentMinute(), c.minute);
+    EXPECT_EQ(design->CurrentSecond(), c.second);
+    EXPECT_EQ(design->PreviousHour(), 0) << "left alone";
+  }
+}
+
+TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
+  DesignWindow w(200, 300);
+  DesignSpec spec;
+  spec.face = Dots();
+  const auto design = MakeDesign(spec);
+  w.Platform().SetNow(DateTime{1996, 3, 5, 3, 40, 15, 0});
+  design->SetupHands(w.Window(), w.Platform());
+  design->Resize(w.Window());
+
+  EXPECT_EQ(design->Shapes().Count(), 12u);
+  EXPECT_EQ(design->LastFaceBuild().centre, (Point{100, 150}));
+  const struct {
+    HandKind kind;
+    int position;
+  } hands[] = {{HandKind::Hour, 18}, {HandKind::Minute, 40}, {HandKind::Second, 15}};
+  for (const auto& h : hands) {
+    const ClockHand& hand = design->Hand(h.kind);
+    EXPECT_EQ(hand.Position(), h.position);
+    EXPECT_EQ(hand.Scale(), design->LastFaceBuild().pixelScale);
+    EXPECT_EQ(hand.Pivot(), (Point{100, 150}));
+  }
+  // The second hand points to three o'clock, 85 units (76.5 pixels) out.
+  EXPECT_EQ(design->Hand(HandKind::Second).CurrentPolygon()[1], (ClockHand::Vertex{176, 150}));
+  EXPECT_EQ(design->GetSecondHandRect(), design->Hand(HandKind::Second).InvalidRect());
+  EXPECT_FALSE(design->GetSecondHandRect().IsEmpty());
+
+  // A second resize rebuilds, it does not add.
+  design->Resize(w.Window());
+  EXPECT_EQ(design->Shapes().Count(), 12u);
+}
+
+TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {
+  DesignWindow w;
+  DesignSpec spec;
+  spec.face = Dots();
+  const auto design = MakeDesign(spec);
+  design->SetupHands(w.Window(), w.Platform());
+  design->Resize(w.Window());
+  w.WindowSettings().SecondHand = true;
+
+  RecordingSurface dc;
+  design->Paint(w.Window(), dc, Rect{0, 0, 300, 300}, w.WindowSettings());
+  EXPECT_EQ(dc.Lines().size(), 12u);
+  EXPECT_TRUE(Hands(dc.Lines()).empty());
+  EXPECT_EQ(Hands(w.Window().DcLines()), (std::vector<std::string>{kSecond, kHour, kMinute}));
+  EXPECT_EQ(w.Window().OpenDcCount(), 0);
+}
+
+// 300 x 300: 1.35 pixels a unit, the three o'clock dot at (258, 150).
+TEST(ClockDesignPaintTest, PaintDrawsOnlyTheFaceShapesThatMeetThePaintRectangle) {
+  DesignWindow w;
+  DesignSpec spec;
+  spec.face = Dots();
+  const auto design = MakeDesign(spec);
+  design->SetupHands(w.Window(), w.Platform());
+  design->Resize(w.Window());
+
+  RecordingSurface dc;
+  design->Paint(w.Window(), dc, Rect{250, 140, 270, 160}, w.WindowSettings());
+  EXPECT_EQ(
+      dc.Lines(),
+      (std::vector<std::string>{"ellipse 254 146 262 154 pen=null,0,000000 brush=solid,000000"}));
+  // The hands are drawn whole whatever the rectangle.
+  EXPECT_EQ(Hands(w.Window().DcLines()), (std::vector<std::string>{kHour, kMinute}));
+}
+
+TEST(ClockDesignPaintTest, SecondHandGoesUnderOrOverAsTheDesignSays) {
+  const struct {
+    const char* name;
+    bool secondOnTop;
+    bool secondHandSetting;
+    bool iconic;
+    std::vector<std::string> hands;
+  } cases[] = {
+      {"under", false, true, false, {kSecond, kHour, kMinute}},
+      {"over", true, true, false, {kHour, kMinute, kSecond}},
+      {"setting off", true, false, false, {kHour, kMinute}},
+      {"minimised", false, true, true, {kHour, kMinute}},
+  };
+  for (const auto& c : cases) {
+    DesignWindow w;
+    DesignSpec spec;
+    spec.secondOnTop = c.secondOnTop;
+    const auto design = MakeDesign(spec);
+    design->SetupHands(w.Window(), w.Platform());
+    design->Resize(w.Window());
+    w.WindowSettings().SecondHand = c.secondHandSetting;
+    if (c.iconic) w.Window().Show(ShowCommand::Minimize);
+    RecordingSurface dc;
+    design->Paint(w.Window(), dc, w.Window().ClientRect(), w.WindowSettings());
+    EXPECT_EQ(Hands(w.Window().DcLines()), c.hands) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace horalux

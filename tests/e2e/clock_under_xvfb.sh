@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# End-to-end: the real program in a real X session. Starts its own Xvfb on a
+# free display and openbox on it, runs HORALUX in an empty folder holding one
+# design, checks the window's caption and its stay-on-top state, closes it
+# through the window manager and checks that it ended cleanly and wrote
+# horal.dat. Everything started here is stopped by its process id.
+#
+# usage: clock_under_xvfb.sh PROGRAM DESIGN.clk
+set -euo pipefail
+program=$1
+design=$2
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A display number nobody uses.
+display=""
+for n in $(seq 90 140); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || fail "no free X display number"
+
+Xvfb "$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+xprop -root >/dev/null 2>&1 || fail "Xvfb did not start on $display"
+
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+mkdir "$work/run"
+cp "$design" "$work/run/default.clk"
+(
+  cd "$work/run"
+  unset QT_QPA_PLATFORM
+  exec "$program"
+) >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+
+# The window, by its caption.
+window=""
+for _ in $(seq 150); do
+  window=$(xwininfo -root -tree 2>/dev/null | awk '/"HORALUX   Clock - default.clk"/ {print $1; exit}')
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { cat "$work/clock.log" >&2; fail "no window with the caption 'HORALUX   Clock - default.clk'"; }
+
+name=$(xprop -id "$window" WM_NAME)
+case "$name" in *'"HORALUX   Clock - default.clk"'*) ;; *) fail "caption is $name" ;; esac
+
+above=""
+for _ in $(seq 50); do
+  state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)
+  case "$state" in *_NET_WM_STATE_ABOVE*) above=yes; break ;; esac
+  sleep 0.1
+done
+[ -n "$above" ] || fail "the window is not in the stay-on-top state: $state"
+
+# Close through the window manager, as the user's close button does.
+wmctrl -i -c "$window" || fail "the window manager did not take the close request"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$clock" 2>/dev/null; then
+    wait "$clock" && status=0 || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the clock did not end after Close"
+[ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
+[ -f "$work/run/horal.dat" ] || fail "horal.dat was not written"
+size=$(stat -c %s "$work/run/horal.dat")
+[ "$size" -eq 147 ] || fail "horal.dat is $size bytes, not 147"
+echo "clock under Xvfb: caption, stay-on-top, close and horal.dat all as expected"

@@ -1,0 +1,71 @@
+#include "platform/qt/QtMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "tests/platform/QtTestSupport.h"
+
+namespace horalux {
+namespace {
+
+TEST(QtMessageBoxTest, EachStyleHasItsIcon) {
+  struct Case {
+    const char* name;
+    MessageBoxStyle style;
+    QMessageBox::Icon icon;
+  };
+  const Case cases[] = {
+      {"stop", MessageBoxStyle::IconStop, QMessageBox::Critical},
+      {"exclamation", MessageBoxStyle::IconExclamation, QMessageBox::Warning},
+      {"information", MessageBoxStyle::IconInformation, QMessageBox::Information},
+      {"plain OK", MessageBoxStyle::Ok, QMessageBox::NoIcon},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IconOf(c.style), c.icon) << c.name;
+    EXPECT_EQ(MakeMessageBox(nullptr, "text", "caption", c.style, false)->icon(), c.icon) << c.name;
+  }
+}
+
+TEST(QtMessageBoxTest, TextAndCaptionAreShownExactlyWithOneOkButton) {
+  // A text that would be markup, with the leading space of a message that
+  // follows a number.
+  const std::string text = " Time correction <b>has</b> been set & so on.";
+  const auto box = MakeMessageBox(nullptr, text, "Clock", MessageBoxStyle::IconInformation, false);
+  EXPECT_EQ(box->text().toStdString(), text);
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Clock"));
+  ASSERT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(box->standardButton(box->buttons().front()), QMessageBox::Ok);
+  EXPECT_FALSE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST(QtMessageBoxTest, TopmostBoxStaysOnTopAndBelongsToItsOwner) {
+  QWidget owner;
+  const auto box =
+      MakeMessageBox(&owner, "text", "WARNING", MessageBoxStyle::IconExclamation, true);
+  EXPECT_TRUE(box->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(box->parentWidget(), &owner);
+}
+
+TEST(QtMessageBoxTest, RunningTheBoxReturnsOk) {
+  bool seen = false;
+  const QObject guard;
+  QTimer::singleShot(0, &guard, [&] {
+    PumpUntil([] { return QApplication::activeModalWidget() != nullptr; });
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    seen = box->text() == QStringLiteral("Missing clock file.");
+    box->button(QMessageBox::Ok)->click();
+  });
+  EXPECT_EQ(
+      RunMessageBox(nullptr, "Missing clock file.", "ERROR", MessageBoxStyle::IconStop, false),
+      IDOK);
+  EXPECT_TRUE(seen);
+}
+
+}  // namespace
+}  // namespace horalux

@@ -1,0 +1,561 @@
+#include "shell/ClockWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "design/ClockDesign.h"
+#include "resources/DialogTemplates.h"
+#include "resources/MainMenu.h"
+#include "shell/Settings.h"
+#include "tests/support/DesignFileWriter.h"
+#include "tests/support/FakePlatform.h"
+
+namespace horalux {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs the clock's main window on the platform double in a fresh working
+// directory of its own, as the program runs in the directory it is started
+// in.
+class ClockWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    // A short name, so that the paths of the designs in it fit ClockFile.
+    dir_ = fs::temp_directory_path() /
+           ("hxw-" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
+                                                            info->name()) %
+                                    1000000));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previousDir_ = fs::current_path();
+    fs::current_path(dir_);
+    platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
+  }
+
+  void TearDown() override {
+    window_.reset();
+    fs::current_path(previousDir_);
+    fs::remove_all(dir_);
+  }
+
+  void WriteDesign(const std::string& name, fixture::DesignFile design = {}) {
+    fixture::WriteFile(dir_ / name, design.Build());
+  }
+  void WriteText(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+  }
+  void WriteSettings(const Settings& settings) { ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt); }
+  Settings SavedSettings() { return LoadSettings(dir_).settings; }
+
+  // The start-up of the program: construct, create (set-up step), show.
+  ClockWindow& Start(std::vector<std::string> arguments = {}) {
+    window_ = std::make_unique<ClockWindow>(
+        platform_, ClockWindowOptions{std::move(arguments), dir_ / "docs"});
+    platform_.CreateMainWindow(window_->Attributes(), *window_);
+    platform_.ShowMainWindow(ShowCommand::Normal);
+    platform_.DispatchPosted();
+    return *window_;
+  }
+  FakeWindow& Main() { return platform_.MainWindow(); }
+  void Exit() { Main().Command(IDM_EXIT); }
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const MessageBoxRecord& m : platform_.MessageBoxes()) texts.push_back(m.text);
+    return texts;
+  }
+
+  fs::path dir_;
+  fs::path previousDir_;
+  FakePlatform platform_;
+  std::unique_ptr<ClockWindow> window_;
+};
+
+constexpr const char* kMissingClockFile =
+    "Missing clock file. See the 'Clock Files' section in the Help file.";
+constexpr const char* kInvalidClockFile = "Not a valid clock file - please try again.";
+
+TEST_F(ClockWindowTest, FirstStartWithoutSettings) {
+  WriteDesign("default.clk");
+  ClockWindow& clock = Start();
+
+  const WindowAttributes& created = Main().Attributes();
+  EXPECT_EQ(created.x, 50);
+  EXPECT_EQ(created.y, 50);
+  EXPECT_EQ(created.width, 350);
+  EXPECT_EQ(created.height, 350);
+  EXPECT_EQ(Main().WindowRect(), (Rect{50, 50, 400, 400}));
+  EXPECT_TRUE(Main().IsTopmost());
+  EXPECT_TRUE(Main().Style() & WS_CAPTION);
+  EXPECT_NE(Main().Menu(), 0);
+  EXPECT_EQ(Main().Caption(), "HORALUX   Clock - default.clk");
+  ASSERT_NE(clock.Design(), nullptr);
+  EXPECT_EQ(Main().BackgroundColor(), Rgb(192, 192, 255));  // palette index 7 of the fixture
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+
+  std::ifstream queue(dir_ / "horalux.que", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(queue), {}), "default\r\n");
+
+  // Exit writes the default record, changed only where the run changed it.
+  Exit();
+  EXPECT_EQ(Main().DestroyedCalls(), 1);
+  EXPECT_EQ(EncodeSettings(SavedSettings()), EncodeSettings(Settings{}));
+  EXPECT_EQ(fs::file_size(dir_ / "horal.dat"), 147u);
+}
+
+TEST_F(ClockWindowTest, CommandLineDesignBecomesTheSavedClock) {
+  WriteDesign("default.clk");
+  WriteDesign("station.clk");
+  Start({"station.clk"});
+  EXPECT_EQ(Main().Caption(), "HORALUX   Clock - station.clk");
+  Exit();
+  EXPECT_EQ(SavedSettings().ClockFileName(), "station.clk");
+}
+
+TEST_F(ClockWindowTest, OverlongPathIsStoredRelativeOrRefused) {
+  const std::string deep = std::string(30, 'd') + "/" + std::string(30, 'e');
+  fs::create_directories(dir_ / deep);
+  WriteDesign(deep + "/x.clk");
+  WriteDesign("default.clk");
+
+  // Absolute, the path does not fit 78 characters; relative to the working
+  // directory it does.
+  Start({(dir_ / deep / "x.clk").string()});
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), deep + "/x.clk");
+  ASSERT_NE(window_->Design(), nullptr);
+  Exit();
+
+  // Too long even relative: refused with a message, the saved clock stays.
+  const std::string deeper = deep + "/" + std::string(30, 'f');
+  fs::create_directories(dir_ / deeper);
+  WriteDesign(deeper + "/y.clk");
+  FakePlatform second;
+  platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
+  window_.reset();
+  ClockWindow again(second, ClockWindowOptions{{deeper + "/y.clk"}, {}});
+  second.CreateMainWindow(again.Attributes(), again);
+  EXPECT_EQ(again.CurrentSettings().ClockFileName(), deep + "/x.clk");
+  ASSERT_EQ(second.MessageBoxes().size(), 1u);
+  EXPECT_NE(second.MessageBoxes()[0].text.find("longer than the 78 characters"), std::string::npos);
+  second.MainWindow().Command(IDM_EXIT);
+}
+
+TEST_F(ClockWindowTest, AlwaysOnTopOffLeavesTheBandOnceThePostedMessageArrives) {
+  WriteDesign("default.clk");
+  Settings s;
+  s.AlwaysOnTop = false;
+  WriteSettings(s);
+  window_ = std::make_unique<ClockWindow>(platform_, ClockWindowOptions{});
+  platform_.CreateMainWindow(window_->Attributes(), *window_);
+  EXPECT_TRUE(Main().IsTopmost());  // created topmost all the same
+  EXPECT_EQ(Main().PostedMessages().front(), MsgNotTopmost);
+  EXPECT_EQ(Main().MenuChecked(IDM_ALWAYS_ON_TOP), false);
+  platform_.ShowMainWindow(ShowCommand::Normal);
+  platform_.DispatchPosted();
+  EXPECT_FALSE(Main().IsTopmost());
+
+  Main().Command(IDM_ALWAYS_ON_TOP);
+  EXPECT_TRUE(Main().IsTopmost());
+  EXPECT_EQ(Main().MenuChecked(IDM_ALWAYS_ON_TOP), true);
+}
+
+TEST_F(ClockWindowTest, EndedMinimisedStartsMinimisedAndRestoresTo250By150) {
+  WriteDesign("default.clk");
+  Settings s;
+  s.WasMinimized = true;
+  s.TitleBar = false;
+  WriteSettings(s);
+  Start();
+  EXPECT_TRUE(Main().IsIconic());
+  EXPECT_TRUE(Main().Style() & WS_CAPTION);  // the title bar is not hidden at this start
+  EXPECT_EQ(Main().Caption(), "22/12/2026");
+  EXPECT_EQ(Main().TimerPeriod(kTickTimer).value_or(0) / 1000, 30u);  // to the next whole minute
+
+  Main().Show(ShowCommand::Restore);
+  EXPECT_EQ(Main().WindowRect(), (Rect{250, 200, 500, 350}));
+  EXPECT_EQ(Main().Caption(), "HORALUX   Clock - default.clk");
+}
+
+TEST_F(ClockWindowTest, QueueRunsInFileOrderAndTheStoredPositionFollows) {
+  for (const char* name : {"default.clk", "a.clk", "b.clk", "c.clk"}) WriteDesign(name);
+  WriteText("horalux.que", "a\r\nb\r\nc\r\n");
+  Start();
+  std::vector<int> positions;
+  std::vector<std::string> captions;
+  for (int i = 0; i < 4; ++i) {
+    positions.push_back(window_->CurrentSettings().QueuePosition);
+    window_->NextQueueClock();
+    captions.push_back(Main().Caption());
+  }
+  EXPECT_EQ(positions, (std::vector<int>{0, 2, 4, 0}));
+  EXPECT_EQ(captions, (std::vector<std::string>{"HORALUX   Clock - a.clk", "HORALUX   Clock - b.clk",
+                                                "HORALUX   Clock - c.clk", "HORALUX   Clock - a.clk"}));
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), "default.clk");  // the user's own clock
+}
+
+TEST_F(ClockWindowTest, StaleQueuePositionResetsWhenTheQueueIsRead) {
+  WriteDesign("default.clk");
+  WriteText("horalux.que", "abc\r\ndef\r\n");  // 8 bytes of names
+  Settings s;
+  s.QueuePosition = 10;
+  WriteSettings(s);
+  Start();
+  EXPECT_EQ(window_->CurrentSettings().QueuePosition, 0);
+}
+
+TEST_F(ClockWindowTest, AQueuedNameWithItsExtensionIsMissing) {
+  WriteDesign("default.clk");
+  WriteDesign("x.clk");
+  WriteText("horalux.que", "x.clk\r\n");
+  Start();
+  window_->NextQueueClock();
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  const MessageBoxRecord& box = platform_.MessageBoxes()[0];
+  EXPECT_EQ(box.text, kMissingClockFile);
+  EXPECT_EQ(box.caption, "ERROR");
+  EXPECT_EQ(box.style, MessageBoxStyle::IconStop);
+  EXPECT_EQ(box.owner, "main");
+  EXPECT_EQ(window_->Design(), nullptr);
+}
+
+TEST_F(ClockWindowTest, BadDesignGivesOneMessageAndKeepsTheBackground) {
+  WriteDesign("default.clk");
+  fixture::DesignFile unknown;
+  unknown.reservedObject = {77, 0};  // a stream type nobody registered
+  WriteDesign("bad.clk", unknown);
+  Start();
+  const ColorRef background = Main().BackgroundColor();
+  platform_.ScriptOpenFile((dir_ / "bad.clk").string());
+  Main().Command(IDM_NEW_CLOCK);
+
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform_.MessageBoxes()[0].text, kInvalidClockFile);
+  EXPECT_EQ(platform_.MessageBoxes()[0].owner, "none");
+  EXPECT_EQ(platform_.MessageBoxes()[0].style, MessageBoxStyle::IconExclamation);
+  EXPECT_EQ(window_->Design(), nullptr);
+  EXPECT_EQ(Main().BackgroundColor(), background);
+  // The chosen path is stored exactly as chosen, letter case and all.
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), (dir_ / "bad.clk").string());
+}
+
+TEST_F(ClockWindowTest, NewClockCancelledChangesNothing) {
+  WriteDesign("default.clk");
+  Start();
+  const std::string caption = Main().Caption();
+  const ClockDesign* design = window_->Design();
+  Main().Command(IDM_NEW_CLOCK);
+  EXPECT_EQ(platform_.FileDialogPatterns(), (std::vector<std::string>{"*.CLK"}));
+  EXPECT_EQ(Main().Caption(), caption);
+  EXPECT_EQ(window_->Design(), design);
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), "default.clk");
+}
+
+TEST_F(ClockWindowTest, TitleBarOffAndBackWithALeftClick) {
+  WriteDesign("default.clk");
+  Start();
+  const Rect before = Main().WindowRect();
+  Main().Command(IDM_TITLE_BAR);
+  EXPECT_FALSE(window_->CurrentSettings().TitleBar);
+  EXPECT_EQ(Main().Style(), kStyleWithoutTitleBar);
+  EXPECT_EQ(Main().Menu(), 0);
+  EXPECT_EQ(Main().WindowRect().Height(), before.Height() + 1);
+
+  Main().LeftClick();
+  EXPECT_TRUE(window_->CurrentSettings().TitleBar);
+  EXPECT_EQ(Main().Style(), kStyleWithTitleBar);
+  EXPECT_NE(Main().Menu(), 0);
+  EXPECT_EQ(Main().MenuChecked(IDM_TITLE_BAR), true);
+  EXPECT_EQ(Main().WindowRect(), before);
+}
+
+TEST_F(ClockWindowTest, MoveAndSizeAreKeptFromTheOuterRectangle) {
+  WriteDesign("default.clk");
+  Start();
+  Main().UserMove(120, 80);
+  Main().UserResize(20, 20);  // held at the minimum of 80 x 80
+  const MinMaxInfo limits = Main().GetMinMaxInfo();
+  EXPECT_EQ(limits.minTrackSize, (Point{80, 80}));
+  EXPECT_EQ(limits.maxSize.y, FakeWindow::kDefaultMinMax.maxSize.y - 1);
+  Exit();
+  const Settings saved = SavedSettings();
+  EXPECT_EQ(saved.WindowX, 120);
+  EXPECT_EQ(saved.WindowY, 80);
+  EXPECT_EQ(saved.WindowWidth, 80);
+  EXPECT_EQ(saved.WindowHeight, 80);
+}
+
+TEST_F(ClockWindowTest, SecondHandOffErasesItsAreaAtOnce) {
+  WriteDesign("default.clk");
+  Settings s;
+  s.SecondHand = true;
+  WriteSettings(s);
+  Start();
+  platform_.ClearLog();
+  const Rect hand = window_->Design()->GetSecondHandRect();
+  Main().Command(IDM_SECOND_HAND);
+  EXPECT_FALSE(window_->CurrentSettings().SecondHand);
+  EXPECT_EQ(Main().MenuChecked(IDM_SECOND_HAND), false);
+  EXPECT_TRUE(platform_.Logged("InvalidateRect " + std::to_string(hand.left) + " " +
+                               std::to_string(hand.top) + " " + std::to_string(hand.right) + " " +
+                               std::to_string(hand.bottom) + " erase"))
+      << ::testing::PrintToString(platform_.Log());
+}
+
+TEST_F(ClockWindowTest, MinimisedCaptionShowsTheDateAndTheIconIsTheClock) {
+  WriteDesign("default.clk");
+  struct Case {
+    const char* name;
+    bool usDate;
+    DateTime today;
+    const char* caption;
+  } cases[] = {
+      {"day first", false, {1996, 3, 5, 9, 0, 0, 0}, " 5/ 3/1996"},
+      {"month first", true, {1996, 3, 5, 9, 0, 0, 0}, " 3/ 5/1996"},
+      {"two digits", false, {1996, 12, 25, 9, 0, 0, 0}, "25/12/1996"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.SetNow(c.today);
+    fs::remove(dir_ / "horal.dat");
+    ClockWindow clock(platform, {});
+    clock.MutableSettings().UsDate = c.usDate;
+    platform.CreateMainWindow(clock.Attributes(), clock);
+    platform.ShowMainWindow(ShowCommand::Normal);
+    platform.MainWindow().Show(ShowCommand::Minimize);
+    EXPECT_EQ(platform.MainWindow().Caption(), c.caption);
+    platform.Advance(61000);  // to just after the next whole minute
+    EXPECT_EQ(platform.MainWindow().IconUpdates(), 1);
+    platform.MainWindow().Command(IDM_EXIT);
+  }
+}
+
+TEST_F(ClockWindowTest, TickTimerFiresJustAfterEachWholeSecond) {
+  WriteDesign("default.clk");
+  platform_.SetNow({2026, 12, 22, 10, 8, 30, 37});
+  Start();
+  EXPECT_EQ(Main().TimerPeriod(kTickTimer), 630u + 20u);
+  platform_.Advance(650);
+  EXPECT_EQ(platform_.Now().second, 31);
+  EXPECT_EQ(Main().TimerPeriod(kTickTimer), 1000u);
+}
+
+TEST_F(ClockWindowTest, HelpAndAbout) {
+  WriteDesign("default.clk");
+  Start();
+  Main().Command(IDM_HINTS);
+  Main().Command(IDM_CLOCK_DESCRIPTIONS);
+  Main().Command(IDM_RENDER_TOOL);
+  Main().Command(IDM_DESIGN_COMPILER);
+  ASSERT_EQ(platform_.DocumentsOpened().size(), 4u);
+  EXPECT_EQ(fs::path(platform_.DocumentsOpened()[0]), dir_ / "docs" / "help.html");
+  EXPECT_EQ(fs::path(platform_.DocumentsOpened()[1]), dir_ / "docs" / "clocks.html");
+  EXPECT_TRUE(platform_.MessageBoxes().empty());  // not even when a viewer is missing
+
+  platform_.ScriptDialog([](FakeDialog& about, DialogProcedure&) {
+    EXPECT_EQ(about.Text(IDC_ABOUT_VERSION), "1.4");
+    EXPECT_TRUE(about.IsTopmost());
+    about.Click(IDOK);
+  });
+  Main().Command(IDM_ABOUT);
+  ASSERT_EQ(platform_.DialogRuns().size(), 1u);
+  EXPECT_EQ(platform_.DialogRuns()[0].name, "about_box");
+  EXPECT_EQ(platform_.DialogRuns()[0].result, IDOK);
+}
+
+TEST_F(ClockWindowTest, AFailedSaveIsReported) {
+  WriteDesign("default.clk");
+  Start();
+  fs::create_directory(dir_ / "horal.dat");  // nothing can replace a directory
+  Exit();
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_NE(platform_.MessageBoxes()[0].text.find("could not be saved"), std::string::npos);
+  EXPECT_EQ(platform_.MessageBoxes()[0].caption, "ERROR");
+}
+
+// The alarm: the cases of the two readings of the alarm hour are tested on
+// their own; here the window's part: ringing, flashing and the late tick.
+class AlarmTest : public ClockWindowTest {
+ protected:
+  void StartWithAlarm(int hour, bool am, int beeps = 3, int interval = 500) {
+    WriteDesign("default.clk");
+    Settings s;
+    s.AlarmOn = true;
+    s.AlarmHour = hour;
+    s.AlarmAM = am;
+    s.AlarmMinute = 30;
+    s.AlarmSecond = 0;
+    s.AlarmBeeps = beeps;
+    s.AlarmInterval = interval;
+    WriteSettings(s);
+    Start();
+  }
+  // Lets the clock run from the current second to about when.
+  void RunUntil(int hour, int minute, int second) {
+    const DateTime now = platform_.Now();
+    const int from = now.hour * 3600 + now.minute * 60 + now.second;
+    const int to = hour * 3600 + minute * 60 + second;
+    platform_.Advance(static_cast<std::uint64_t>(to - from) * 1000 + 100);
+  }
+};
+
+TEST_F(AlarmTest, RingsItsBeepsSpacedByTheIntervalAndFlashesFromTheNextTick) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 58, 0});
+  StartWithAlarm(7, true);
+  RunUntil(7, 30, 0);
+  ASSERT_EQ(platform_.Beeps().size(), 1u);
+  EXPECT_TRUE(window_->CurrentSettings().AlarmFlashing);
+  EXPECT_FALSE(platform_.Logged("FlashWindow 1"));  // not on the tick that rang
+
+  platform_.Advance(1000);
+  ASSERT_EQ(platform_.Beeps().size(), 3u);
+  EXPECT_EQ(platform_.Beeps()[1] - platform_.Beeps()[0], 500u);
+  EXPECT_EQ(platform_.Beeps()[2] - platform_.Beeps()[1], 500u);
+  EXPECT_TRUE(platform_.Logged("FlashWindow 1"));
+  EXPECT_TRUE(window_->Ringer().Ringing());  // the last beep is followed by a full interval
+  platform_.Advance(500);
+  EXPECT_FALSE(window_->Ringer().Ringing());
+}
+
+TEST_F(AlarmTest, DoesNotRingTwelveHoursLater) {
+  platform_.SetNow({2026, 12, 22, 19, 29, 58, 0});
+  StartWithAlarm(7, true);
+  RunUntil(19, 30, 3);
+  EXPECT_TRUE(platform_.Beeps().empty());
+  EXPECT_FALSE(window_->CurrentSettings().AlarmFlashing);
+}
+
+TEST_F(AlarmTest, OffRingsNothingAndLeavesTheFlashingAlone) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 58, 0});
+  WriteDesign("default.clk");
+  Settings s;
+  s.AlarmOn = false;
+  s.AlarmHour = 7;
+  s.AlarmMinute = 30;
+  s.AlarmFlashing = true;
+  WriteSettings(s);
+  Start();
+  RunUntil(7, 30, 2);
+  EXPECT_TRUE(platform_.Beeps().empty());
+  EXPECT_TRUE(window_->CurrentSettings().AlarmFlashing);
+}
+
+TEST_F(AlarmTest, ZeroBeepsIsSilentButFlashes) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 58, 0});
+  StartWithAlarm(7, true, 0);
+  RunUntil(7, 30, 2);
+  EXPECT_TRUE(platform_.Beeps().empty());
+  EXPECT_TRUE(window_->CurrentSettings().AlarmFlashing);
+  EXPECT_TRUE(platform_.Logged("FlashWindow 1"));
+}
+
+TEST_F(AlarmTest, TheMouseStopsTheFlashingButNotTheRinging) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
+  StartWithAlarm(7, true, 4, 400);
+  RunUntil(7, 30, 0);
+  ASSERT_EQ(platform_.Beeps().size(), 1u);
+  Main().HitTest();
+  EXPECT_FALSE(window_->CurrentSettings().AlarmFlashing);
+  EXPECT_FALSE(Main().IsCaptionInverted());
+  platform_.Advance(2000);
+  EXPECT_EQ(platform_.Beeps().size(), 4u);
+}
+
+TEST_F(AlarmTest, ALateTickStillRings) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
+  StartWithAlarm(7, true, 1);
+  // The next tick comes two seconds late: 07:30:01 instead of 07:30:00.
+  Main().KillTimer(kTickTimer);
+  platform_.Advance(2000);
+  Main().Send({WM_TIMER, kTickTimer});
+  EXPECT_EQ(platform_.Now().second, 1);
+  EXPECT_EQ(platform_.Beeps().size(), 1u);
+}
+
+TEST_F(AlarmTest, WakingFromSleepDoesNotRingForAlarmsLongGone) {
+  platform_.SetNow({2026, 12, 22, 7, 0, 0, 0});
+  StartWithAlarm(7, true, 1);
+  Main().KillTimer(kTickTimer);
+  platform_.Advance(3600 * 1000);  // asleep from 07:00 to 08:00
+  Main().Send({WM_TIMER, kTickTimer});
+  EXPECT_TRUE(platform_.Beeps().empty());
+}
+
+TEST_F(AlarmTest, NeverForATimeBeforeTheProgramStarted) {
+  platform_.SetNow({2026, 12, 22, 7, 30, 0, 50});
+  StartWithAlarm(7, true, 1);
+  platform_.Advance(1000);
+  EXPECT_TRUE(platform_.Beeps().empty());
+}
+
+TEST_F(AlarmTest, RingsWhileMinimised) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 10, 0});
+  StartWithAlarm(7, true, 1);
+  Main().Show(ShowCommand::Minimize);
+  platform_.Advance(60000);  // the one tick of the minute reads 07:30:00 or later
+  EXPECT_EQ(platform_.Beeps().size(), 1u);
+}
+
+TEST_F(AlarmTest, BeepCountsAboveTheLimitRing65535Times) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
+  StartWithAlarm(7, true, 100000, 999);
+  RunUntil(7, 30, 0);
+  EXPECT_EQ(platform_.Beeps().size(), 1u);
+  EXPECT_EQ(window_->Ringer().Remaining(), 65534u);
+}
+
+TEST_F(AlarmTest, ClosingWhileItRingsEndsTheRunAndSavesTheSettings) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
+  StartWithAlarm(7, true, 10, 900);
+  RunUntil(7, 30, 0);
+  ASSERT_TRUE(window_->Ringer().Ringing());
+  Main().Close();
+  EXPECT_EQ(Main().DestroyedCalls(), 1);
+  EXPECT_FALSE(Main().TimerPeriod(AlarmRinger::kTimerId).has_value());
+  EXPECT_TRUE(SavedSettings().AlarmFlashing);
+  const std::size_t beeps = platform_.Beeps().size();
+  platform_.Advance(5000);
+  EXPECT_EQ(platform_.Beeps().size(), beeps);
+}
+
+}  // namespace
+}  // namespace horalux
+
+#include <malloc.h>
+
+namespace horalux {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapIsInstrumented = true;
+#else
+constexpr bool kHeapIsInstrumented = false;
+#endif
+
+// A screen saver that changes the design every second for hours replaces it
+// tens of thousands of times; the heap must not grow with that.
+TEST_F(ClockWindowTest, ReplacingTheDesignTenThousandTimesDoesNotGrowTheHeap) {
+  if (kHeapIsInstrumented) GTEST_SKIP() << "the sanitizer's allocator keeps freed memory";
+  fixture::DesignFile design;
+  WriteDesign("default.clk", design);
+  Start();
+  window_->ChangeClock("default.clk");  // the first replacement settles the allocator
+  const std::size_t before = mallinfo2().uordblks;
+  for (int i = 0; i < 10000; ++i) {
+    window_->ChangeClock("default.clk");
+    if (i % 1000 == 0) platform_.ClearLog();
+  }
+  platform_.ClearLog();
+  Main().ClearPaints();
+  const std::size_t after = mallinfo2().uordblks;
+  EXPECT_LT(after, before + 1024 * 1024) << "heap in use grew from " << before << " to " << after;
+}
+
+}  // namespace
+}  // namespace horalux

@@ -1,0 +1,302 @@
+// horalux-render: shows a design author what the clock makes of a design
+// file, without the clock. It loads the file exactly as the clock does, lays
+// the design out for a client area of the given size and the given time,
+// and then writes the picture the clock would paint, lists the drawing
+// calls in paint order, or only says whether the file loads.
+//
+// Exit status: 0 for a good file, 1 for a bad file or output that could
+// not be written (the reason on stderr), 2 for wrong usage.
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <charconv>
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "design/BuildFace.h"
+#include "design/ClockDesign.h"
+#include "design/Palette.h"
+#include "platform/qt/QtSurface.h"
+#include "platform/recording/RecordingSurface.h"
+#include "shell/Settings.h"
+#include "shell/SystemClock.h"
+#include "tools/render/OfflineWindow.h"
+
+namespace horalux {
+namespace {
+
+constexpr int kExitGood = 0;
+constexpr int kExitBad = 1;
+constexpr int kExitUsage = 2;
+// The largest client side the tool lays out; the clock's coordinates are
+// 16-bit, and a picture this size is already 1 GiB.
+constexpr int kMaxSide = 16384;
+
+constexpr std::string_view kUsage =
+    "usage: horalux-render FILE.clk [--size WxH] [--time HH:MM:SS] [--no-second-hand]\n"
+    "                      [--paint-rect L,T,R,B] [--png OUT.png] [--dump] [--check]\n";
+
+constexpr std::string_view kHelp =
+    "Loads a clock design file as the clock does and shows what the clock makes of it.\n"
+    "\n"
+    "  --size WxH            client area in pixels (default 300x300)\n"
+    "  --time HH:MM:SS       time the hands show (default now)\n"
+    "  --no-second-hand      leave the second hand out, as with the setting off\n"
+    "  --paint-rect L,T,R,B  the area being repainted (default the whole client area);\n"
+    "                        only face shapes that meet it are drawn, the hands always\n"
+    "  --png OUT.png         write the painted clock as a picture\n"
+    "  --dump                list the drawing calls in paint order on stdout\n"
+    "  --check               only load the file; say on stderr what is wrong with it\n"
+    "\n"
+    "Without --png or --dump the file is only checked. Problems in the face\n"
+    "description that the clock passes over are listed on stderr as warnings.\n"
+    "Exit status: 0 good file, 1 bad file or unwritable output, 2 wrong usage.\n";
+
+struct Options {
+  std::string file;
+  int width = 300;
+  int height = 300;
+  std::optional<DateTime> time;
+  bool secondHand = true;
+  std::optional<Rect> paintRect;
+  std::optional<std::string> png;
+  bool dump = false;
+  bool check = false;
+  bool help = false;
+};
+
+// Integers separated by `separator`, each in low..high; the whole text must
+// be used.
+template <std::size_t N>
+std::optional<std::array<int, N>> ParseInts(std::string_view text, char separator, int low,
+                                            int high) {
+  std::array<int, N> values{};
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) {
+      if (p == end || *p != separator) return std::nullopt;
+      ++p;
+    }
+    const auto [next, ec] = std::from_chars(p, end, values[i]);
+    if (ec != std::errc() || next == p || values[i] < low || values[i] > high) return std::nullopt;
+    p = next;
+  }
+  if (p != end) return std::nullopt;
+  return values;
+}
+
+DateTime LocalNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  DateTime t;
+  t.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+  t.month = static_cast<std::uint16_t>(local.tm_mon + 1);
+  t.day = static_cast<std::uint16_t>(local.tm_mday);
+  t.hour = static_cast<std::uint16_t>(local.tm_hour);
+  t.minute = static_cast<std::uint16_t>(local.tm_min);
+  // A leap second shows as the last second of its minute.
+  t.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
+  return t;
+}
+
+// The usage error, or none when the options are good.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    std::optional<std::string_view> inlineValue;
+    if (arg.starts_with("--")) {
+      if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+        inlineValue = arg.substr(eq + 1);
+        arg = arg.substr(0, eq);
+      }
+    }
+    const auto value = [&]() -> std::optional<std::string_view> {
+      if (inlineValue) return inlineValue;
+      if (i + 1 < args.size()) return args[++i];
+      return std::nullopt;
+    };
+    const auto flag = [&](bool& target) -> std::optional<std::string> {
+      if (inlineValue) return std::string(arg) + " takes no value";
+      target = true;
+      return std::nullopt;
+    };
+
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--dump") {
+      if (auto error = flag(options.dump)) return error;
+    } else if (arg == "--check") {
+      if (auto error = flag(options.check)) return error;
+    } else if (arg == "--no-second-hand") {
+      bool off = false;
+      if (auto error = flag(off)) return error;
+      options.secondHand = false;
+    } else if (arg == "--size") {
+      const auto text = value();
+      const auto size = text ? ParseInts<2>(*text, 'x', 1, kMaxSide) : std::nullopt;
+      if (!size) {
+        return "--size wants WxH, each 1.." + std::to_string(kMaxSide) + ", e.g. 300x300";
+      }
+      options.width = (*size)[0];
+      options.height = (*size)[1];
+    } else if (arg == "--time") {
+      const auto text = value();
+      const auto hms = text ? ParseInts<3>(*text, ':', 0, 59) : std::nullopt;
+      if (!hms || (*hms)[0] > 23) return "--time wants HH:MM:SS, e.g. 10:08:30";
+      DateTime t = LocalNow();
+      t.hour = static_cast<std::uint16_t>((*hms)[0]);
+      t.minute = static_cast<std::uint16_t>((*hms)[1]);
+      t.second = static_cast<std::uint16_t>((*hms)[2]);
+      options.time = t;
+    } else if (arg == "--paint-rect") {
+      const auto text = value();
+      const auto r = text ? ParseInts<4>(*text, ',', -32768, 32767) : std::nullopt;
+      if (!r) return "--paint-rect wants L,T,R,B, e.g. 0,0,150,150";
+      options.paintRect = Rect{(*r)[0], (*r)[1], (*r)[2], (*r)[3]};
+    } else if (arg == "--png") {
+      const auto text = value();
+      if (!text || text->empty()) return "--png wants the name of the picture to write";
+      options.png = std::string(*text);
+    } else if (arg.starts_with("-") && arg != "-") {
+      return "unknown option " + std::string(arg);
+    } else if (options.file.empty()) {
+      options.file = std::string(arg);
+    } else {
+      return "only one design file, please (" + options.file + " and " + std::string(arg) + ")";
+    }
+  }
+  if (options.help) return std::nullopt;
+  if (options.file.empty()) return "no design file given";
+  if (options.check && (options.dump || options.png)) {
+    return "--check only loads the file; leave out --dump and --png";
+  }
+  return std::nullopt;
+}
+
+// The time the hands are set to, whatever the machine's clock says.
+class FixedClock final : public SystemClock {
+ public:
+  explicit FixedClock(const DateTime& now) : now_(now) {}
+  DateTime Now() override { return now_; }
+  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
+    return SetTimeResult{false, "the render tool never sets the time"};
+  }
+  std::uint32_t TickCount() override { return 0; }
+
+ private:
+  DateTime now_;
+};
+
+void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
+  for (const FaceDescriptionProblem& problem : build.skipped) {
+    std::cerr << file << ": warning: " << problem.Message() << '\n';
+  }
+  if (build.stop) {
+    std::cerr << file << ": warning: " << build.stop->Message() << "; the face ends here\n";
+  }
+}
+
+bool WritePng(const Options& options, ClockDesign& design, OfflineWindow& window,
+              const Rect& paintRect, const Settings& settings, ColorRef background) {
+  QImage image(options.width, options.height, QImage::Format_RGB32);
+  if (image.isNull()) {
+    std::cerr << *options.png << ": cannot make a picture of " << options.width << 'x'
+              << options.height << " pixels\n";
+    return false;
+  }
+  image.fill(QColor(RedOf(background), GreenOf(background), BlueOf(background)));
+  {
+    QPainter painter(&image);
+    QtSurface surface(painter);
+    window.SetTarget(&surface);
+    design.Paint(window, surface, paintRect, settings);
+    window.SetTarget(nullptr);
+  }
+  if (!image.save(QString::fromStdString(*options.png), "PNG")) {
+    std::cerr << *options.png << ": cannot write the picture\n";
+    return false;
+  }
+  return true;
+}
+
+int Run(int argc, char** argv) {
+  Options options;
+  if (const auto error = ParseOptions(argc, argv, options)) {
+    std::cerr << "horalux-render: " << *error << '\n' << kUsage;
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::cout << kUsage << '\n' << kHelp;
+    return kExitGood;
+  }
+
+  LoadedDesign loaded = LoadDesignFile(options.file);
+  if (loaded.error || !loaded.design) {
+    std::cerr << options.file << ": "
+              << (loaded.error ? loaded.error->Message() : std::string("not a clock design"))
+              << '\n';
+    return kExitBad;
+  }
+  ClockDesign& design = *loaded.design;
+  const Rect client{0, 0, options.width, options.height};
+  {
+    // The face problems, found on a copy of the shapes so that the design's
+    // own are built only by its Resize.
+    ObjectList scratch;
+    PrintFaceWarnings(options.file,
+                      BuildFace(design.FaceDescription(), design.Radius(), client, scratch));
+  }
+  const bool output = options.dump || options.png;
+  if (!output) return kExitGood;
+
+  // Only the Palette index was checked by the loader; it is never out of
+  // range here.
+  const ColorRef background = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
+  OfflineWindow window(options.width, options.height);
+  FixedClock clock(options.time.value_or(LocalNow()));
+  Settings settings;
+  settings.SecondHand = options.secondHand;
+  design.SetupHands(window, clock);
+  design.Resize(window);
+  const Rect paintRect = options.paintRect.value_or(client);
+
+  if (options.dump) {
+    RecordingSurface recording;
+    window.SetTarget(&recording);
+    design.Paint(window, recording, paintRect, settings);
+    window.SetTarget(nullptr);
+    std::cout << "background " << FormatRrggbb(background) << '\n';
+    for (const std::string& line : recording.Lines()) std::cout << line << '\n';
+    std::cout.flush();
+    if (!std::cout) {
+      std::cerr << "horalux-render: cannot write the dump\n";
+      return kExitBad;
+    }
+  }
+  if (options.png) {
+    // Pictures need a GUI application; without a display the offscreen
+    // platform draws them just the same.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    if (!WritePng(options, design, window, paintRect, settings, background)) return kExitBad;
+  }
+  return kExitGood;
+}
+
+}  // namespace
+}  // namespace horalux
+
+int main(int argc, char** argv) { return horalux::Run(argc, argv); }
