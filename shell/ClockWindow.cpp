@@ -220,7 +220,8 @@ void ClockWindow::ArmTickTimer() {
   unsigned delay = 1000 - intoSecond;
   if (window_->IsIconic()) delay += (59 - now.second) * 1000u;
   constexpr unsigned kAfterTheSecond = 20;
-  if (tickTimerOn_) window_->KillTimer(kTickTimer);
+  // Setting the running timer again replaces its period; it need not be
+  // killed and made anew every second.
   tickTimerOn_ = window_->SetTimer(kTickTimer, delay + kAfterTheSecond);
 }
 

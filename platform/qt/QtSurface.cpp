@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace horalux {
 
@@ -25,7 +26,94 @@ bool IsThin(const Pen& pen) { return pen.width <= 1; }
 // as wide GDI pens are. Strokes are filled as areas rather than drawn as
 // lines so that thin and wide pens alike cover exactly their geometric
 // extent.
-QPainterPath StrokeOf(const QPainterPath& path, const Pen& pen) {
+// One piece of an outline: a straight line or a cubic curve, from the end
+// of the piece before it.
+struct OutlinePiece {
+  QPointF from;
+  QPointF c1, c2;  // control points of a curve
+  QPointF to;
+  bool curve = false;
+};
+
+// The outline of path, leaving out the pieces that lie wholly outside keep.
+// A curve lies inside the box of its control points, so the test never
+// drops a piece that reaches into keep. The pieces kept are the very pieces
+// of the whole outline, so a figure stroked for a small repaint has exactly
+// the outline it has when the whole window is painted. A run of kept
+// pieces begins and ends at points outside keep, so its ends, caps and all,
+// never show inside it.
+QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
+  std::vector<std::vector<OutlinePiece>> subpaths;
+  QPointF current;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isMoveTo()) {
+      subpaths.emplace_back();
+    } else if (e.isLineTo()) {
+      if (subpaths.empty()) subpaths.emplace_back();
+      subpaths.back().push_back({current, {}, {}, QPointF(e), false});
+    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      if (subpaths.empty()) subpaths.emplace_back();
+      const QPointF c2 = path.elementAt(i + 1);
+      const QPointF end = path.elementAt(i + 2);
+      subpaths.back().push_back({current, QPointF(e), c2, end, true});
+      i += 2;
+      current = end;
+      continue;
+    }
+    current = QPointF(e);
+  }
+
+  auto kept = [&](const OutlinePiece& p) {
+    double left = std::min(p.from.x(), p.to.x()), right = std::max(p.from.x(), p.to.x());
+    double top = std::min(p.from.y(), p.to.y()), bottom = std::max(p.from.y(), p.to.y());
+    if (p.curve) {
+      left = std::min({left, p.c1.x(), p.c2.x()});
+      right = std::max({right, p.c1.x(), p.c2.x()});
+      top = std::min({top, p.c1.y(), p.c2.y()});
+      bottom = std::max({bottom, p.c1.y(), p.c2.y()});
+    }
+    return right >= keep.left() && left <= keep.right() && bottom >= keep.top() &&
+           top <= keep.bottom();
+  };
+
+  QPainterPath outline;
+  for (const std::vector<OutlinePiece>& pieces : subpaths) {
+    const int n = static_cast<int>(pieces.size());
+    if (n == 0) continue;
+    const bool closed = pieces.front().from == pieces.back().to;
+    int firstDropped = -1;
+    for (int i = 0; i < n && firstDropped < 0; ++i) {
+      if (!kept(pieces[i])) firstDropped = i;
+    }
+    // A closed outline is walked from a dropped piece, so that a run of kept
+    // pieces never breaks where the outline starts.
+    const int start = firstDropped < 0 ? 0 : (closed ? firstDropped : 0);
+    bool inRun = false;
+    for (int step = 0; step < n; ++step) {
+      const OutlinePiece& p = pieces[(start + step) % n];
+      if (!kept(p)) {
+        inRun = false;
+        continue;
+      }
+      if (!inRun) outline.moveTo(p.from);
+      if (p.curve) {
+        outline.cubicTo(p.c1, p.c2, p.to);
+      } else {
+        outline.lineTo(p.to);
+      }
+      inRun = true;
+    }
+    if (firstDropped < 0 && closed) outline.closeSubpath();
+  }
+  return outline;
+}
+
+// The area a pen covers along path. Only the part of the outline that can
+// reach into the painter's clip is stroked: stroking is the costly part of
+// a repaint, and a repaint of a second hand's rectangle needs only a sliver
+// of the dial's rim.
+QPainterPath StrokeOf(const QPainter& painter, const QPainterPath& path, const Pen& pen) {
   QPainterPathStroker stroker;
   if (IsThin(pen)) {
     stroker.setWidth(1.0);
@@ -36,7 +124,11 @@ QPainterPath StrokeOf(const QPainterPath& path, const Pen& pen) {
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
   }
-  return stroker.createStroke(path);
+  if (!painter.hasClipping()) return stroker.createStroke(path);
+  const double margin = std::max(pen.width, 1) + 2.0;
+  const QRectF keep = painter.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
+  if (keep.contains(path.controlPointRect())) return stroker.createStroke(path);
+  return stroker.createStroke(OutlineWithin(path, keep));
 }
 
 // Sets the painter's antialiasing for one call and puts it back after.
@@ -60,7 +152,7 @@ class AntialiasingScope {
 void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
   AntialiasingScope antialiased(painter, true);
   if (brush.style == BrushStyle::Solid) painter.fillPath(path, ToQColor(brush.color));
-  if (pen.style == PenStyle::Solid) painter.fillPath(StrokeOf(path, pen), ToQColor(pen.color));
+  if (pen.style == PenStyle::Solid) painter.fillPath(StrokeOf(painter, path, pen), ToQColor(pen.color));
 }
 
 // A box figure. Its outline runs through the centres of the box's edge
@@ -116,7 +208,7 @@ void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef
     const QPointF start = Centre(a);
     QPainterPath line(start);
     line.lineTo(start.x() + dx * (steps - 1.0) / steps, start.y() + dy * (steps - 1.0) / steps);
-    area = StrokeOf(line, Pen{PenStyle::Solid, 1, color});
+    area = StrokeOf(painter, line, Pen{PenStyle::Solid, 1, color});
   }
   painter.fillPath(area, ToQColor(color));
 }
@@ -159,7 +251,7 @@ void QtSurface::Polyline(std::span<const Point> points, const Pen& pen, const Br
   }
   QPainterPath path(Centre(points[0]));
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
-  painter_.fillPath(StrokeOf(path, pen), ToQColor(pen.color));
+  painter_.fillPath(StrokeOf(painter_, path, pen), ToQColor(pen.color));
 }
 
 void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> counts,

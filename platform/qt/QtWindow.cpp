@@ -189,7 +189,9 @@ class QtWindow::DcSurface : public DrawingSurface {
     const int reach = (pen.style == PenStyle::Null ? 0 : std::max(pen.width, 1)) / 2 + 2;
     touched_ |= figure.adjusted(-reach, -reach, reach, reach);
     painter->save();
-    painter->setClipping(false);
+    // Outside the paint step a device context draws on the whole client
+    // area; inside it, on the update region only.
+    if (!window_.InPaintStep()) painter->setClipping(false);
     QtSurface surface(*painter);
     surface.MoveTo(position_.x, position_.y);
     drawing(surface);
@@ -867,16 +869,30 @@ void QtWindow::PaintPending() {
   erase_ = QRegion();
   painting_ = true;
   dcPainter_.reset();
+  // The paint step draws on a picture of just the area it repaints. The
+  // rasteriser then works only on that area, not on every pixel of a large
+  // figure such as the dial behind a second hand; and what is drawn, the
+  // hands drawn through a device context included, lands only inside the
+  // update region, as on a classic paint DC. Antialiased edges outside the
+  // region are therefore never blended over themselves a second time.
+  const QRect box = region.boundingRect();
+  QImage part = image_.copy(box);
   {
-    QPainter painter(&image_);
+    QPainter painter(&part);
+    painter.translate(-box.topLeft());
     painter.setClipRegion(region);
     if (erase) {
       for (const QRect& r : region) painter.fillRect(r, background_);
     }
     paintPainter_ = &painter;
     QtSurface surface(painter);
-    procedure_.Paint(surface, ToRect(region.boundingRect()));
+    procedure_.Paint(surface, ToRect(box));
     paintPainter_ = nullptr;
+  }
+  {
+    QPainter painter(&image_);
+    painter.setClipRegion(region);
+    painter.drawImage(box.topLeft(), part);
   }
   painting_ = false;
   RequestBlit(region);
@@ -924,7 +940,9 @@ QPainter* QtWindow::DcPainter() {
 
 void QtWindow::ReleaseDc(const QRect& touched) {
   if (openDcs_ > 0 && --openDcs_ == 0) dcPainter_.reset();
-  if (!destroyed_ && !touched.isEmpty()) RequestBlit(QRegion(touched));
+  // Inside the paint step the drawing stays within the update region, which
+  // reaches the screen with the rest of the paint.
+  if (!destroyed_ && !painting_ && !touched.isEmpty()) RequestBlit(QRegion(touched));
 }
 
 void QtWindow::UpdateIcon() {

@@ -204,6 +204,8 @@ class QtWindow final : public Window {
   void EnsureImage();
   void PaintPending();
   void RequestBlit(const QRegion& region);
+  // Whether the procedure's paint step is running.
+  bool InPaintStep() const { return painting_; }
   QPainter* DcPainter();
   void ReleaseDc(const QRect& touched);
 

@@ -54,7 +54,7 @@ pids+=($clock)
 # The window, by its caption.
 window=""
 for _ in $(seq 150); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/"HORALUX   Clock - default.clk"/ {print $1; exit}')
+  window=$(xwininfo -root -tree 2>/dev/null | awk '/"HORALUX   Clock - default.clk"/ && !found {print $1; found = 1}' || true)
   [ -n "$window" ] && break
   sleep 0.1
 done

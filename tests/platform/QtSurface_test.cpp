@@ -354,3 +354,42 @@ TEST(QtSurfaceTest, FillRectFillsExactlyTheHalfOpenRectangle) {
 
 }  // namespace
 }  // namespace horalux
+
+namespace horalux {
+namespace {
+
+// A repaint of part of the window strokes only the part of an outline that
+// reaches into it; what it draws there must be exactly what a paint of the
+// whole window draws, or the seams of every second hand's repaint would show.
+TEST(QtSurfaceTest, APartialRepaintDrawsExactlyWhatTheWholePaintDraws) {
+  const Pen thick{PenStyle::Solid, 5, Rgb(200, 0, 0)};
+  const Pen thin{PenStyle::Solid, 1, Rgb(0, 0, 200)};
+  const Brush fill{BrushStyle::Solid, Rgb(250, 250, 210)};
+  std::array<Point, 34> zigzag{};
+  for (int i = 0; i < 34; ++i) zigzag[i] = Point{5 + 5 * i, i % 2 == 0 ? 60 : 66};
+  auto drawing = [&](DrawingSurface& s) {
+    s.Ellipse(Rect{8, 8, 172, 172}, thick, fill);
+    s.RoundRect(Rect{30, 30, 150, 150}, 40, 30, thin, Brush{BrushStyle::Hollow, 0});
+    s.Polyline(zigzag, thick, fill);
+  };
+  const QImage whole = Paint(drawing, 180);
+  for (const QRect part : {QRect(85, 2, 12, 90), QRect(0, 80, 30, 30), QRect(140, 140, 40, 40),
+                           QRect(61, 50, 7, 30)}) {
+    QImage image(180, 180, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setClipRect(part);
+      QtSurface surface(painter);
+      drawing(surface);
+    }
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      for (int x = part.left(); x <= part.right(); ++x) {
+        ASSERT_EQ(image.pixel(x, y), whole.pixel(x, y)) << "at " << x << "," << y;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace horalux

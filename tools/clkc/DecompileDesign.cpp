@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "design/ClockDesign.h"
@@ -21,10 +24,36 @@ namespace horalux {
 
 namespace {
 
-constexpr std::size_t kValuesPerLine = 8;
-constexpr std::size_t kPointsPerLine = 6;
-constexpr std::size_t kBytesPerLine = 32;
-constexpr std::string_view kContinuation = "\n    ";
+// Lines of the text are wrapped before this many characters; continuation
+// lines are indented.
+constexpr std::size_t kLineWidth = 90;
+constexpr std::size_t kBytesPerLine = 24;
+constexpr std::string_view kIndent = "    ";
+
+using Groups = std::vector<std::string>;
+
+// Groups of words that stay together ("pen 1 black", "12,-80"), joined by
+// spaces and wrapped between groups.
+std::string Wrap(const Groups& groups) {
+  std::string text;
+  std::size_t line = 0;
+  for (const std::string& group : groups) {
+    if (text.empty()) {
+      text = group;
+      line = group.size();
+    } else if (line + 1 + group.size() > kLineWidth) {
+      text += "\n";
+      text += kIndent;
+      text += group;
+      line = kIndent.size() + group.size();
+    } else {
+      text += ' ';
+      text += group;
+      line += 1 + group.size();
+    }
+  }
+  return text;
+}
 
 std::string Number(const Real6& value) { return Real6Text(value); }
 
@@ -80,23 +109,14 @@ std::string ByteString(std::span<const std::uint8_t> bytes, std::string_view ind
   return out + ">";
 }
 
-// Values after a keyword, wrapped every few.
-std::string ValueList(std::span<const Real6> values, std::size_t perLine = kValuesPerLine) {
-  std::string out;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += i % perLine == 0 ? std::string(kContinuation) : std::string(" ");
-    out += Number(values[i]);
-  }
-  return out;
+void AddValues(Groups& groups, std::span<const Real6> values) {
+  for (const Real6& value : values) groups.push_back(Number(value));
 }
 
-std::string PointList(std::span<const Real6> coordinates) {
-  std::string out;
+void AddPoints(Groups& groups, std::span<const Real6> coordinates) {
   for (std::size_t j = 0; 2 * j + 1 < coordinates.size(); ++j) {
-    if (j > 0) out += j % kPointsPerLine == 0 ? std::string(kContinuation) : std::string(" ");
-    out += PointText(coordinates[2 * j], coordinates[2 * j + 1]);
+    groups.push_back(PointText(coordinates[2 * j], coordinates[2 * j + 1]));
   }
-  return out;
 }
 
 // The values of a readable record as integer fields, each within low..high.
@@ -116,8 +136,8 @@ std::optional<ColorRef> ColourField(std::span<const Real6> rgb) {
   return Rgb(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
 }
 
-// The record of `length` values at the front of r in the readable
-// statements, or none when they cannot give back exactly these values.
+// The record r in the readable statements, or none when they cannot give
+// back exactly its values.
 std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
   const auto opcode = Field(r[0], 0, 4);
   if (!opcode) return std::nullopt;
@@ -127,7 +147,7 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
   const auto fill = Field(r[8], 0, 1);
   if (!pen || !brush || !fill || (*fill == 0 && *brush != 0)) return std::nullopt;
 
-  std::string text;
+  Groups groups;
   std::size_t at = kRecordHeaderSize;
   std::optional<long long> rotate;
   switch (*opcode) {
@@ -136,11 +156,11 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
     case 2: {
       static constexpr std::array<std::string_view, 3> kNames = {"ellipse", "rectangle",
                                                                  "roundrect"};
-      text = std::string(kNames[static_cast<std::size_t>(*opcode)]) + " " +
-             PointText(r[at], r[at + 1]) + " " + PointText(r[at + 2], r[at + 3]);
+      groups.push_back(std::string(kNames[static_cast<std::size_t>(*opcode)]));
+      AddPoints(groups, r.subspan(at, 4));
       at += 4;
       if (*opcode == 2) {
-        text += " corner " + PointText(r[at], r[at + 1]);
+        groups.push_back("corner " + PointText(r[at], r[at + 1]));
         at += 2;
       }
       break;
@@ -150,7 +170,8 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
       if (!m) return std::nullopt;
       ++at;
       const auto n = static_cast<std::size_t>(*m);
-      text = "polyline " + PointList(r.subspan(at, 2 * n));
+      groups.push_back("polyline");
+      AddPoints(groups, r.subspan(at, 2 * n));
       at += 2 * n;
       rotate = Field(r[at++], 0, 1);
       if (!rotate) return std::nullopt;
@@ -172,13 +193,20 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
       if (!t || static_cast<std::size_t>(*t) != sum) return std::nullopt;
       ++at;
       if (counts.size() == 1) {
-        text = "polygon " + PointList(r.subspan(at, 2 * sum));
+        groups.push_back("polygon");
+        AddPoints(groups, r.subspan(at, 2 * sum));
         at += 2 * sum;
       } else {
-        text = "polygons";
+        groups.push_back("polygons");
         for (std::size_t count : counts) {
-          text += count == 0 ? " [" : " [" + PointList(r.subspan(at, 2 * count));
-          text += "]";
+          if (count == 0) {
+            groups.push_back("[]");
+            continue;
+          }
+          const std::size_t first = groups.size();
+          AddPoints(groups, r.subspan(at, 2 * count));
+          groups[first] = "[" + groups[first];
+          groups.back() += "]";
           at += 2 * count;
         }
       }
@@ -192,23 +220,24 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
   if (!ring || (*ring != 0 && !IsRingCopies(*ring))) return std::nullopt;
   ++at;
 
-  std::string clauses;
-  if (penWidth != Real6() || *pen != 0) clauses += " pen " + Number(penWidth) + " " + ColourText(*pen);
-  if (*fill == 1) clauses += " fill " + ColourText(*brush);
-  if (rotate && *rotate == 1) clauses += " rotate";
+  if (penWidth != Real6() || *pen != 0) {
+    groups.push_back("pen " + Number(penWidth) + " " + ColourText(*pen));
+  }
+  if (*fill == 1) groups.push_back("fill " + ColourText(*brush));
+  if (rotate && *rotate == 1) groups.push_back("rotate");
   if (*ring != 0) {
-    clauses += " ring " + std::to_string(*ring);
-    if (r[at] != Real6() || r[at + 1] != Real6()) clauses += " at " + PointText(r[at], r[at + 1]);
-    clauses += " radius " + Number(r[at + 2]);
+    std::string clause = "ring " + std::to_string(*ring);
+    if (r[at] != Real6() || r[at + 1] != Real6()) clause += " at " + PointText(r[at], r[at + 1]);
+    groups.push_back(clause + " radius " + Number(r[at + 2]));
   }
-  // Long point lists end their line; short records keep the clauses on it.
-  if (text.find('\n') != std::string::npos && !clauses.empty()) {
-    return text + std::string(kContinuation) + clauses.substr(1);
-  }
-  return text + clauses;
+  return Wrap(groups);
 }
 
-std::string RawRecord(std::span<const Real6> values) { return "raw " + ValueList(values); }
+std::string Statement(std::string keyword, std::span<const Real6> values) {
+  Groups groups{std::move(keyword)};
+  AddValues(groups, values);
+  return Wrap(groups);
+}
 
 std::size_t WithoutTrailingZeros(std::span<const Real6> values) {
   std::size_t size = values.size();
@@ -234,13 +263,13 @@ class SourceWriter {
     out_ += "radius " + Number(design_.Radius()) + "\n";
     const std::int16_t background = design_.BackgroundIndex();
     const ColorRef backgroundColour = *PaletteColor(background);
-    out_ += "background " + std::to_string(background) + "  # " +
-            (ColourName(backgroundColour) ? std::string(*ColourName(backgroundColour))
-                                          : "rgb(" + std::to_string(RedOf(backgroundColour)) +
-                                                ", " + std::to_string(GreenOf(backgroundColour)) +
-                                                ", " + std::to_string(BlueOf(backgroundColour)) +
-                                                ")") +
-            "\n";
+    out_ +=
+        "background " + std::to_string(background) + "  # " +
+        (ColourName(backgroundColour) ? std::string(*ColourName(backgroundColour))
+                                      : "rgb(" + std::to_string(RedOf(backgroundColour)) + ", " +
+                                            std::to_string(GreenOf(backgroundColour)) + ", " +
+                                            std::to_string(BlueOf(backgroundColour)) + ")") +
+        "\n";
     const ReservedReferenceBytes& reference = design_.ReservedReference();
     if (std::any_of(reference.begin(), reference.end(), [](std::uint8_t b) { return b != 0; })) {
       out_ += "reserved reference " + ByteString(reference, "") + "\n";
@@ -249,8 +278,8 @@ class SourceWriter {
       out_ += "reserved object " + ObjectText(design_.ReservedObject(), "") + "\n";
     }
     const ObjectList& shapes = design_.Shapes();
-    if (shapes.Limit() != ObjectList::kDefaultLimit || shapes.Delta() != ObjectList::kDefaultDelta ||
-        shapes.Count() != 0) {
+    if (shapes.Limit() != ObjectList::kDefaultLimit ||
+        shapes.Delta() != ObjectList::kDefaultDelta || shapes.Count() != 0) {
       out_ += "shapes" + ListOptions(shapes.Limit(), shapes.Delta());
       if (shapes.Count() != 0) out_ += " " + Items(shapes, "");
       out_ += "\n";
@@ -291,12 +320,12 @@ class SourceWriter {
         // after it: the rest is values as they stand, with no terminator.
         terminated_ = false;
         const std::size_t rest = WithoutTrailingZeros(all.subspan(i));
-        if (rest > 0) text += RawRecord(all.subspan(i, rest)) + "\n";
+        if (rest > 0) text += Statement("raw", all.subspan(i, rest)) + "\n";
         i = i + rest;
         break;
       }
       const std::span<const Real6> record = all.subspan(i, *length);
-      text += ReadableRecord(record).value_or(RawRecord(record)) + "\n";
+      text += ReadableRecord(record).value_or(Statement("raw", record)) + "\n";
       i += *length;
     }
     if (!terminated_) {
@@ -308,7 +337,7 @@ class SourceWriter {
     if (all[i] != IntegerReal6(999)) text += "terminator " + Number(all[i]) + "\n";
     const std::span<const Real6> tail = all.subspan(i + 1);
     const std::size_t tailSize = WithoutTrailingZeros(tail);
-    if (tailSize > 0) text += "tail " + ValueList(tail.first(tailSize)) + "\n";
+    if (tailSize > 0) text += Statement("tail", tail.first(tailSize)) + "\n";
     return text;
   }
 
@@ -317,31 +346,36 @@ class SourceWriter {
     const HandBlock& block = design_.HandBlock();
     const HandOutline outline = block.Outline(kind);
     const auto u = static_cast<std::size_t>(block.PointCount(kind));
-    out_ += "hand " + std::string(kNames[static_cast<std::size_t>(kind)]);
+    Groups groups{"hand " + std::string(kNames[static_cast<std::size_t>(kind)])};
     const ColorRef colour = block.Color(kind);
     if ((colour >> 24) == 0) {
-      out_ += " color " + ColourText(colour);
+      groups.push_back("color " + ColourText(colour));
     } else {
       static constexpr char kHex[] = "0123456789ABCDEF";
       std::string hex = "0x";
       for (int shift = 28; shift >= 0; shift -= 4) hex += kHex[(colour >> shift) & 0xF];
-      out_ += " colorref " + hex;
+      groups.push_back("colorref " + hex);
     }
-    out_ += " pivot " + PointText(block.PivotX(kind), block.PivotY(kind));
-    out_ += kContinuation;
-    out_ += "points " + PointList(std::span<const Real6>(outline).subspan(1, 2 * u));
+    groups.push_back("pivot " + PointText(block.PivotX(kind), block.PivotY(kind)));
+    const std::size_t first = groups.size();
+    AddPoints(groups, std::span<const Real6>(outline).subspan(1, 2 * u));
+    groups[first] = "points " + groups[first];
     if (outline[0] != IntegerReal6(static_cast<long long>(u))) {
-      out_ += " count " + Number(outline[0]);
+      groups.push_back("count " + Number(outline[0]));
     }
     const std::span<const Real6> extra = std::span<const Real6>(outline).subspan(1 + 2 * u);
     const std::size_t extraSize = WithoutTrailingZeros(extra);
-    if (extraSize > 0) out_ += std::string(kContinuation) + "extra " + ValueList(extra.first(extraSize));
+    if (extraSize > 0) {
+      const std::size_t firstExtra = groups.size();
+      AddValues(groups, extra.first(extraSize));
+      groups[firstExtra] = "extra " + groups[firstExtra];
+    }
     if (kind == HandKind::Second) {
       const std::uint8_t onTop = block.Bytes()[HandBlockLayout::SecondOnTop.offset];
-      if (onTop == 1) out_ += " on-top";
-      if (onTop > 1) out_ += " on-top " + std::to_string(onTop);
+      if (onTop == 1) groups.push_back("on-top");
+      if (onTop > 1) groups.push_back("on-top " + std::to_string(onTop));
     }
-    out_ += "\n";
+    out_ += Wrap(groups) + "\n";
   }
 
   static std::string ListOptions(std::int16_t limit, std::int16_t delta) {
@@ -353,7 +387,8 @@ class SourceWriter {
 
   std::string Items(const ObjectList& list, const std::string& indent) {
     std::string text = "{\n";
-    for (const auto& item : list.Items()) text += indent + "  " + ObjectText(item.get(), indent + "  ") + "\n";
+    for (const auto& item : list.Items())
+      text += indent + "  " + ObjectText(item.get(), indent + "  ") + "\n";
     return text + indent + "}";
   }
 

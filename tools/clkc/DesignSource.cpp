@@ -4,7 +4,12 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "design/ClockDesign.h"
 #include "design/ObjectList.h"
@@ -30,9 +35,9 @@ constexpr std::array<std::string_view, 3> kHandNames = {"hour", "minute", "secon
 // The statement words; a word that is none of these where a colour may
 // stand is taken for a misspelt colour.
 constexpr std::array<std::string_view, 16> kStatementWords = {
-    "clock",    "radius",  "background", "ellipse", "rectangle",  "roundrect",
-    "polyline", "polygon", "polygons",   "raw",     "terminator", "tail",
-    "hand",     "reserved", "shapes",    "trailing"};
+    "clock",    "radius",   "background", "ellipse", "rectangle",  "roundrect",
+    "polyline", "polygon",  "polygons",   "raw",     "terminator", "tail",
+    "hand",     "reserved", "shapes",     "trailing"};
 constexpr std::array<std::string_view, 4> kShapeClauseWords = {"pen", "fill", "ring", "rotate"};
 
 bool IsStatementWord(std::string_view word) {
@@ -225,10 +230,10 @@ class Parser {
       Take();
       return {static_cast<long long>(token.integer), token.where};
     }
-    const bool whole =
-        token.kind == TokenKind::Number &&
-        std::all_of(token.text.begin(), token.text.end(),
-                    [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+'; });
+    const bool whole = token.kind == TokenKind::Number &&
+                       std::all_of(token.text.begin(), token.text.end(), [](char c) {
+                         return (c >= '0' && c <= '9') || c == '-' || c == '+';
+                       });
     if (!whole) Expected("a whole number after '" + std::string(after) + "'");
     // Anything longer is far outside every range a whole number here has.
     if (token.text.size() > 12) Fail(token.where, "the number " + token.text + " is too large");
@@ -280,7 +285,8 @@ class Parser {
 
   void Once(std::optional<SourcePosition>& seen, const Token& token, std::string_view what) {
     if (seen) {
-      Fail(token.where, std::string(what) + " is given twice (first at " + PositionText(*seen) + ")");
+      Fail(token.where,
+           std::string(what) + " is given twice (first at " + PositionText(*seen) + ")");
     }
     seen = token.where;
   }
@@ -382,7 +388,14 @@ class Parser {
       if (token.kind != TokenKind::Word) return clauses;
       if (token.text == "pen") {
         Once(pen, Take(), "'pen'");
+        const SourcePosition widthAt = Peek().where;
         clauses.penWidth = Real("pen");
+        if (!clauses.penWidth->IsZero() && RoundField(*clauses.penWidth) == 0) {
+          model_.warnings.push_back(SourceMessage{
+              widthAt, "pen " + Real6Text(*clauses.penWidth) +
+                           " draws no outline: the clock rounds the width in design units, and "
+                           "widths of 0.5 or less round to 0"});
+        }
         if (PeekColour() || (Peek().kind == TokenKind::Word && !IsStatementWord(Peek().text) &&
                              std::find(kShapeClauseWords.begin(), kShapeClauseWords.end(),
                                        Peek().text) == kShapeClauseWords.end())) {
@@ -546,8 +559,8 @@ class Parser {
     const std::string name(kHandNames[h]);
     HandSource& hand = model_.hands[h];
     if (hand.where) {
-      Fail(keyword.where, "hand " + name + " is given twice (first at " +
-                              PositionText(*hand.where) + ")");
+      Fail(keyword.where,
+           "hand " + name + " is given twice (first at " + PositionText(*hand.where) + ")");
     }
     hand.where = keyword.where;
 
@@ -562,8 +575,8 @@ class Parser {
         const bool raw = token.text.ends_with("ref");
         Once(colour, Take(), "the colour of hand " + name);
         if (raw) {
-          hand.colour = static_cast<ColorRef>(
-              WholeNumberIn("colorref", 0, 0xFFFFFFFF, "colorref").value);
+          hand.colour =
+              static_cast<ColorRef>(WholeNumberIn("colorref", 0, 0xFFFFFFFF, "colorref").value);
         } else {
           hand.colour = Colour("color");
         }
@@ -590,8 +603,8 @@ class Parser {
         Once(onTop, Take(), "'on-top'");
         hand.onTop = 1;
         if (Peek().kind == TokenKind::Number || Peek().kind == TokenKind::HexInteger) {
-          hand.onTop = static_cast<std::uint8_t>(
-              WholeNumberIn("on-top", 1, 255, "the on-top byte").value);
+          hand.onTop =
+              static_cast<std::uint8_t>(WholeNumberIn("on-top", 1, 255, "the on-top byte").value);
         }
       } else {
         break;
@@ -617,8 +630,9 @@ class Parser {
     }
     if (!hand.points.back().second.IsZero()) {
       model_.warnings.push_back(SourceMessage{
-          lastPoint, "the tip of the " + name + " hand (its last point) should lie on the axis, "
-                     "y = 0; the clock puts the mirror of this point in its place"});
+          lastPoint, "the tip of the " + name +
+                         " hand (its last point) should lie on the axis, "
+                         "y = 0; the clock puts the mirror of this point in its place"});
     }
   }
 
@@ -633,7 +647,8 @@ class Parser {
     if (part == "reference") {
       Once(referenceSeen_, keyword, "'reserved reference'");
       const Token& bytes = Peek();
-      if (bytes.kind != TokenKind::Bytes) Expected("a byte string <...> after 'reserved reference'");
+      if (bytes.kind != TokenKind::Bytes)
+        Expected("a byte string <...> after 'reserved reference'");
       if (bytes.bytes.size() != model_.reference.size()) {
         Fail(bytes.where, "reserved reference wants exactly 4 bytes, found " +
                               std::to_string(bytes.bytes.size()));
@@ -652,26 +667,28 @@ class Parser {
       Take();
     } else {
       Once(objectSeen_, keyword, "'reserved object'");
-      const SourcePosition at = Peek().where;
-      ObjectSource object{keyword.where, StreamObject(0)};
-      if (object.bytes.size() >= 2 && object.bytes[0] == (ClockDesign::kStreamType & 0xFF) &&
-          object.bytes[1] == (ClockDesign::kStreamType >> 8)) {
-        Fail(at, "the reserved object cannot be a clock design: the clock refuses such a file");
+      // Checked before the bytes are read, which would name a lesser fault.
+      if (PeekWord("stream") && Peek(1).kind == TokenKind::Bytes) {
+        const std::vector<std::uint8_t>& bytes = Peek(1).bytes;
+        if (bytes.size() >= 2 && bytes[0] == (ClockDesign::kStreamType & 0xFF) &&
+            bytes[1] == (ClockDesign::kStreamType >> 8)) {
+          Fail(Peek().where,
+               "the reserved object cannot be a clock design: the clock refuses such a file");
+        }
       }
-      model_.reservedObject = std::move(object);
+      model_.reservedObject = ObjectSource{keyword.where, StreamObject(0)};
     }
   }
 
   std::int16_t ListField(std::optional<SourcePosition>& seen, std::string_view name) {
     Once(seen, Take(), "'" + std::string(name) + "'");
     return static_cast<std::int16_t>(WholeNumberIn(name, std::numeric_limits<std::int16_t>::min(),
-                                                   std::numeric_limits<std::int16_t>::max(),
-                                                   name)
+                                                   std::numeric_limits<std::int16_t>::max(), name)
                                          .value);
   }
 
-  static void PutListHeader(std::vector<std::uint8_t>& out, std::size_t count,
-                            std::int16_t limit, std::int16_t delta) {
+  static void PutListHeader(std::vector<std::uint8_t>& out, std::size_t count, std::int16_t limit,
+                            std::int16_t delta) {
     PutU16(out, static_cast<std::uint16_t>(count));
     PutU16(out, static_cast<std::uint16_t>(limit));
     PutU16(out, static_cast<std::uint16_t>(delta));
@@ -698,16 +715,17 @@ class Parser {
   // One object: none, strings, list or stream, as the file holds it.
   std::vector<std::uint8_t> StreamObject(int depth) {
     const Token& token = Peek();
-    // The design itself and the list around an object count as levels too.
-    if (depth + 2 > kMaxStreamNesting) {
-      Fail(token.where, "objects nest at most " + std::to_string(kMaxStreamNesting - 2) +
-                            " deep inside a design");
-    }
     std::vector<std::uint8_t> out;
     if (token.kind == TokenKind::Word && token.text == "none") {
       Take();
       PutU16(out, 0);
       return out;
+    }
+    // The reader counts the design around the object as a level too; no
+    // object takes no level.
+    if (depth + 1 >= kMaxStreamNesting) {
+      Fail(token.where, "objects nest at most " + std::to_string(kMaxStreamNesting - 1) +
+                            " deep inside a design");
     }
     if (token.kind == TokenKind::Word && token.text == "stream") {
       Take();
@@ -829,43 +847,40 @@ class Parser {
       tailSeen_, referenceSeen_, handsSeen_, objectSeen_, shapesSeen_, trailingSeen_;
 };
 
-// The record of the source that holds description element `element`.
-const RecordSource& RecordAt(const DesignSourceModel& model, std::size_t element) {
-  std::size_t start = 0;
-  for (const RecordSource& record : model.records) {
-    if (element < start + record.values.size()) return record;
-    start += record.values.size();
-  }
-  return model.records.back();
-}
-
 // Raw records may hold values that the clock reads differently from the
-// records written around them; say where, so that the author sees it.
+// way the records are written: a record may run on past the end of its raw
+// record, or a value may end the description early. Readable records always
+// have the length the clock reads, so only raw ones can be the cause; the
+// warning names the statement in which the clock's record begins.
 std::optional<SourceMessage> CheckRecordWalk(const DesignSourceModel& model,
-                                             std::span<const Real6> values,
-                                             std::size_t recordsEnd) {
-  if (model.records.empty()) return std::nullopt;
+                                             std::span<const Real6> values) {
   std::size_t i = 0;
-  while (i < recordsEnd) {
-    const RecordSource& record = RecordAt(model, i);
+  std::size_t recordEnd = 0;
+  for (const RecordSource& record : model.records) {
+    recordEnd += record.values.size();
     const std::string prefix = "the clock reads the face description differently: ";
-    if (IsTerminator(values[i])) {
-      return SourceMessage{record.where, prefix + "a value of 999 or more at element " +
-                                             std::to_string(i) +
-                                             " ends it there, before the records that follow"};
+    while (i < recordEnd) {
+      if (IsTerminator(values[i])) {
+        return SourceMessage{record.where,
+                             prefix + "a value of 999 or more at element " + std::to_string(i) +
+                                 " in this " + record.name +
+                                 " ends the description there, before the records after it"};
+      }
+      const std::optional<std::size_t> length = FaceRecordLength(values, i);
+      if (!length) {
+        return SourceMessage{record.where,
+                             prefix + "it cannot tell the length of the record at element " +
+                                 std::to_string(i) + " in this " + record.name +
+                                 " (a count is negative or runs past the end) and stops there"};
+      }
+      if (i + *length > recordEnd) {
+        return SourceMessage{record.where, prefix + "the record at element " + std::to_string(i) +
+                                               " in this " + record.name + " takes " +
+                                               std::to_string(*length) +
+                                               " values and runs on past its end"};
+      }
+      i += *length;
     }
-    const std::optional<std::size_t> length = FaceRecordLength(values, i);
-    if (!length) {
-      return SourceMessage{record.where,
-                           prefix + "the record at element " + std::to_string(i) +
-                               " has a negative count or runs past the end, so it stops there"};
-    }
-    if (i + *length > recordsEnd) {
-      return SourceMessage{record.where, prefix + "the record at element " + std::to_string(i) +
-                                             " runs on past the last record written, to element " +
-                                             std::to_string(i + *length - 1)};
-    }
-    i += *length;
   }
   return std::nullopt;
 }
@@ -921,14 +936,13 @@ CompileResult Build(DesignSourceModel& model) {
   for (const RecordSource& record : model.records) {
     used += record.values.size();
     if (used + terminatorValues > kFaceDescriptionSize) {
-      return failure(record.where,
-                     "the face description is full: this " + record.name + " ends at value " +
-                         std::to_string(used + terminatorValues) + ", but a design holds " +
-                         std::to_string(kFaceDescriptionSize) + " values" +
-                         (model.terminator ? ", the terminator included" : ""));
+      return failure(record.where, "the face description is full: this " + record.name +
+                                       " ends at value " + std::to_string(used + terminatorValues) +
+                                       ", but a design holds " +
+                                       std::to_string(kFaceDescriptionSize) + " values" +
+                                       (model.terminator ? ", the terminator included" : ""));
     }
   }
-  const std::size_t recordsEnd = used;
   used += terminatorValues;
   if (used + model.tail.size() > kFaceDescriptionSize) {
     return failure(model.tailWhere,
@@ -944,7 +958,7 @@ CompileResult Build(DesignSourceModel& model) {
   if (model.terminator) description[at++] = *model.terminator;
   for (const Real6& value : model.tail) description[at++] = value;
   if (model.terminator) {
-    if (auto warning = CheckRecordWalk(model, description, recordsEnd)) {
+    if (auto warning = CheckRecordWalk(model, description)) {
       model.warnings.push_back(std::move(*warning));
     }
   }
@@ -1011,9 +1025,8 @@ CompileResult Build(DesignSourceModel& model) {
   const LoadedDesign loaded = LoadDesign(compiled.bytes);
   if (loaded.error) {
     const std::uint64_t offset = loaded.error->offset.value_or(0);
-    const std::size_t reservedEnd =
-        DesignFileLayout::ReservedObject +
-        (model.reservedObject ? model.reservedObject->bytes.size() : 2);
+    const std::size_t reservedEnd = DesignFileLayout::ReservedObject +
+                                    (model.reservedObject ? model.reservedObject->bytes.size() : 2);
     const std::size_t shapesEnd = designSize - HandBlockLayout::kSize;
     if (model.reservedObject && offset >= DesignFileLayout::ReservedObject &&
         offset < reservedEnd) {
@@ -1030,6 +1043,12 @@ CompileResult Build(DesignSourceModel& model) {
   // Without a terminator the clock reads every value there is.
   compiled.valuesUsed = model.terminator ? used : kFaceDescriptionSize;
   compiled.warnings = std::move(model.warnings);
+  std::stable_sort(compiled.warnings.begin(), compiled.warnings.end(),
+                   [](const SourceMessage& a, const SourceMessage& b) {
+                     const SourcePosition x = a.where.value_or(SourcePosition{});
+                     const SourcePosition y = b.where.value_or(SourcePosition{});
+                     return x.line != y.line ? x.line < y.line : x.column < y.column;
+                   });
   result.design = std::move(compiled);
   return result;
 }

@@ -2,10 +2,10 @@
 
 // The design source: a clock design written as text, one statement per face
 // record, hand and setting, in the words of the face. CompileDesignSource
-// turns a source into the bytes of a design file; DecompileDesignFile turns
-// any design file the clock loads into a source that compiles back to the
-// same file byte for byte. docs/horalux-clkc.html is the reference of the
-// text; the grammar in short:
+// turns a source into the bytes of a design file (DesignSource.cpp);
+// DecompileDesignFile turns any design file the clock loads into a source
+// that compiles back to the same file byte for byte (DecompileDesign.cpp). docs/horalux-clkc.html
+// is the reference of the text; the grammar in short:
 //
 //   clock "name"                       a title; not stored in the file
 //   radius R                           design units, more than 0
@@ -89,7 +89,9 @@ struct DecompileResult {
 };
 
 // Writes the design file `bytes` as a source; name goes into its clock
-// statement (the file's name without directory and extension).
+// statement (the file's name without directory and extension). The text is
+// compiled once before it is handed out, and an internal error is returned
+// instead should it not give back exactly `bytes`.
 DecompileResult DecompileDesignFile(std::span<const std::uint8_t> bytes, std::string_view name);
 
 }  // namespace horalux

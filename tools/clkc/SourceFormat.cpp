@@ -18,48 +18,27 @@ namespace {
 // colours, then a few more of the common web names with their usual
 // values, then the aliases.
 constexpr std::array<NamedColour, 43> kColourNames = {{
-    {"black", Rgb(0, 0, 0)},
-    {"white", Rgb(255, 255, 255)},
-    {"red", Rgb(255, 0, 0)},
-    {"lime", Rgb(0, 255, 0)},
-    {"blue", Rgb(0, 0, 255)},
-    {"yellow", Rgb(255, 255, 0)},
-    {"cyan", Rgb(0, 255, 255)},
-    {"magenta", Rgb(255, 0, 255)},
-    {"silver", Rgb(192, 192, 192)},
-    {"gray", Rgb(128, 128, 128)},
-    {"maroon", Rgb(128, 0, 0)},
-    {"olive", Rgb(128, 128, 0)},
-    {"green", Rgb(0, 128, 0)},
-    {"purple", Rgb(128, 0, 128)},
-    {"teal", Rgb(0, 128, 128)},
-    {"navy", Rgb(0, 0, 128)},
-    {"orange", Rgb(255, 165, 0)},
-    {"gold", Rgb(255, 215, 0)},
-    {"brown", Rgb(165, 42, 42)},
-    {"pink", Rgb(255, 192, 203)},
-    {"ivory", Rgb(255, 255, 240)},
-    {"beige", Rgb(245, 245, 220)},
-    {"lightgray", Rgb(211, 211, 211)},
-    {"dimgray", Rgb(105, 105, 105)},
-    {"crimson", Rgb(220, 20, 60)},
-    {"darkred", Rgb(139, 0, 0)},
-    {"darkgreen", Rgb(0, 100, 0)},
-    {"darkblue", Rgb(0, 0, 139)},
-    {"skyblue", Rgb(135, 206, 235)},
-    {"steelblue", Rgb(70, 130, 180)},
-    {"indigo", Rgb(75, 0, 130)},
-    {"violet", Rgb(238, 130, 238)},
-    {"chocolate", Rgb(210, 105, 30)},
-    {"tan", Rgb(210, 180, 140)},
-    {"khaki", Rgb(240, 230, 140)},
-    {"coral", Rgb(255, 127, 80)},
-    {"salmon", Rgb(250, 128, 114)},
-    {"orchid", Rgb(218, 112, 214)},
-    {"aqua", Rgb(0, 255, 255)},
-    {"fuchsia", Rgb(255, 0, 255)},
-    {"grey", Rgb(128, 128, 128)},
-    {"lightgrey", Rgb(211, 211, 211)},
+    {"black", Rgb(0, 0, 0)},           {"white", Rgb(255, 255, 255)},
+    {"red", Rgb(255, 0, 0)},           {"lime", Rgb(0, 255, 0)},
+    {"blue", Rgb(0, 0, 255)},          {"yellow", Rgb(255, 255, 0)},
+    {"cyan", Rgb(0, 255, 255)},        {"magenta", Rgb(255, 0, 255)},
+    {"silver", Rgb(192, 192, 192)},    {"gray", Rgb(128, 128, 128)},
+    {"maroon", Rgb(128, 0, 0)},        {"olive", Rgb(128, 128, 0)},
+    {"green", Rgb(0, 128, 0)},         {"purple", Rgb(128, 0, 128)},
+    {"teal", Rgb(0, 128, 128)},        {"navy", Rgb(0, 0, 128)},
+    {"orange", Rgb(255, 165, 0)},      {"gold", Rgb(255, 215, 0)},
+    {"brown", Rgb(165, 42, 42)},       {"pink", Rgb(255, 192, 203)},
+    {"ivory", Rgb(255, 255, 240)},     {"beige", Rgb(245, 245, 220)},
+    {"lightgray", Rgb(211, 211, 211)}, {"dimgray", Rgb(105, 105, 105)},
+    {"crimson", Rgb(220, 20, 60)},     {"darkred", Rgb(139, 0, 0)},
+    {"darkgreen", Rgb(0, 100, 0)},     {"darkblue", Rgb(0, 0, 139)},
+    {"skyblue", Rgb(135, 206, 235)},   {"steelblue", Rgb(70, 130, 180)},
+    {"indigo", Rgb(75, 0, 130)},       {"violet", Rgb(238, 130, 238)},
+    {"chocolate", Rgb(210, 105, 30)},  {"tan", Rgb(210, 180, 140)},
+    {"khaki", Rgb(240, 230, 140)},     {"coral", Rgb(255, 127, 80)},
+    {"salmon", Rgb(250, 128, 114)},    {"orchid", Rgb(218, 112, 214)},
+    {"aqua", Rgb(0, 255, 255)},        {"fuchsia", Rgb(255, 0, 255)},
+    {"grey", Rgb(128, 128, 128)},      {"lightgrey", Rgb(211, 211, 211)},
     {"dimgrey", Rgb(105, 105, 105)},
 }};
 
@@ -97,12 +76,14 @@ DecimalForm Scientific(double value, int digits) {
 }
 
 // The digits written out in plain notation where that stays short, in
-// scientific notation otherwise: 1.5, 100, 0.001, 1.25e+38.
+// scientific notation otherwise: 1.5, 100, 0.001, 1e-7, 1.25e+38.
 std::string Render(const DecimalForm& form) {
   std::string text = form.negative ? "-" : "";
   const int count = static_cast<int>(form.digits.size());
   const int e = form.exponent;
-  if (e >= -6 && e < 16) {
+  // Whole numbers up to a billion, and anything whose digits reach the
+  // decimal point without zeros added, read best written out.
+  if (e >= -5 && e < 16 && (e < 9 || e + 1 <= count)) {
     if (e < 0) {
       text += "0.";
       text.append(static_cast<std::size_t>(-e - 1), '0');
@@ -165,8 +146,8 @@ std::variant<Real6, std::string> Real6FromNumberText(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   double value = 0.0;
-  const auto [end, ec] =
-      std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::general);
+  const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                         std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     return "the number " + std::string(text) + " is out of range";
   }
@@ -227,9 +208,7 @@ bool IsRingCopies(long long n) { return n == 4 || n == 8 || n == 12 || n == 48 |
 
 std::optional<std::size_t> FaceRecordLength(std::span<const Real6> values, std::size_t start) {
   const std::size_t size = values.size();
-  const auto available = [&](std::size_t count) {
-    return start <= size && count <= size - start;
-  };
+  const auto available = [&](std::size_t count) { return start <= size && count <= size - start; };
   // A count that sets the length: a negative one, or one beyond all the
   // values there are, leaves the length unknown.
   const auto lengthCount = [&](std::size_t at) -> std::optional<std::size_t> {

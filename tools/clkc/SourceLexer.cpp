@@ -156,7 +156,8 @@ class Lexer {
         break;
     }
     if (IsLetter(c) || c == '_') return WordToken(start);
-    if (IsDigit(c) || ((c == '-' || c == '+' || c == '.') && (IsDigit(Peek(1)) || Peek(1) == '.'))) {
+    if (IsDigit(c) ||
+        ((c == '-' || c == '+' || c == '.') && (IsDigit(Peek(1)) || Peek(1) == '.'))) {
       return NumberToken(start);
     }
     return Error(start, "unexpected character " + Shown(c));
@@ -300,7 +301,8 @@ class Lexer {
       Advance();
       if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
       const auto digit = HexValue(c);
-      if (!digit) return Error(here, "expected hex digits in the byte string, found " + Shown(c));
+      if (!digit)
+        return Error(here, "expected hex digits or '>' in the byte string, found " + Shown(c));
       if (high) {
         token.bytes.push_back(static_cast<std::uint8_t>(*high * 16 + *digit));
         high.reset();

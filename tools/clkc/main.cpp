@@ -137,8 +137,9 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 
 int Compile(const Options& options) {
   const std::filesystem::path input(options.input);
-  std::filesystem::path output = options.output ? std::filesystem::path(*options.output)
-                                                : std::filesystem::path(input).replace_extension(".clk");
+  std::filesystem::path output = options.output
+                                     ? std::filesystem::path(*options.output)
+                                     : std::filesystem::path(input).replace_extension(".clk");
   if (SameFile(input, output)) {
     std::cerr << "horalux-clkc: the design file would replace the source " << options.input
               << "; name another with -o\n"
@@ -160,8 +161,7 @@ int Compile(const Options& options) {
     std::cerr << warning.Format(options.input, true) << "\n";
   }
   const std::vector<std::uint8_t>& bytes = result.design->bytes;
-  if (!WriteAll(output,
-                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+  if (!WriteAll(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                 error)) {
     std::cerr << "horalux-clkc: cannot write " << output.string() << ": " << error << "\n";
     return kExitBad;
