@@ -13,12 +13,6 @@ namespace horalux {
 
 namespace {
 
-std::string Hex8(std::uint32_t value) {
-  char text[11];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
-
 std::string StyleName(MessageBoxStyle style) {
   switch (style) {
     case MessageBoxStyle::Ok:

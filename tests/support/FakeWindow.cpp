@@ -15,12 +15,6 @@ std::string FormatRect(const Rect& r) {
          ' ' + std::to_string(r.bottom);
 }
 
-std::string Hex8(std::uint32_t value) {
-  char text[11];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
-}
-
 std::string ShowName(ShowCommand command) {
   switch (command) {
     case ShowCommand::Normal:
@@ -79,6 +73,12 @@ std::string Describe(const Message& m) {
 }
 
 }  // namespace
+
+std::string Hex8(std::uint32_t value) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
 
 std::string MessageName(MessageId id) {
   switch (id) {
