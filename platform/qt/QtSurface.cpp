@@ -147,12 +147,95 @@ class AntialiasingScope {
   bool was_;
 };
 
+// Which side of keep a box lies wholly on, if any.
+enum class Side { None, Left, Right, Above, Below };
+
+Side SideOf(double left, double top, double right, double bottom, const QRectF& keep) {
+  if (right < keep.left()) return Side::Left;
+  if (left > keep.right()) return Side::Right;
+  if (bottom < keep.top()) return Side::Above;
+  if (top > keep.bottom()) return Side::Below;
+  return Side::None;
+}
+
+// The area path encloses, the same as path itself in every pixel inside
+// keep, but with the pieces of its outline that lie wholly to one side of
+// keep replaced by straight lines. The rasteriser finds a pixel's coverage
+// from the outline within the pixel's row, to the left of the pixel: a run
+// of pieces above, below or to the right of keep adds nothing to a pixel
+// inside it, and a run to its left adds, in each row, only how far it
+// crosses that row, which a straight line between the same ends, lying on
+// the same side, crosses just as far. So a repaint of part of a large
+// figure fills only the stretch of its outline that passes through the
+// repainted area, and its pixels are exactly those of the whole figure.
+QPainterPath FillAreaWithin(const QPainterPath& path, const QRectF& keep) {
+  QPainterPath area;
+  area.setFillRule(path.fillRule());
+  QPointF current;
+  Side run = Side::None;  // the side of the straight line just added
+  auto add = [&](const QPointF& to, Side side, const QPointF* c1, const QPointF* c2) {
+    if (side != Side::None && side == run) {
+      area.setElementPositionAt(area.elementCount() - 1, to.x(), to.y());
+    } else if (side != Side::None || !c1) {
+      area.lineTo(to);
+    } else {
+      area.cubicTo(*c1, *c2, to);
+    }
+    run = side;
+    current = to;
+  };
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF to(e);
+    if (e.isMoveTo()) {
+      area.moveTo(to);
+      run = Side::None;
+      current = to;
+    } else if (e.isLineTo()) {
+      add(to,
+          SideOf(std::min(current.x(), to.x()), std::min(current.y(), to.y()),
+                 std::max(current.x(), to.x()), std::max(current.y(), to.y()), keep),
+          nullptr, nullptr);
+    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF c1 = to;
+      const QPointF c2 = path.elementAt(i + 1);
+      const QPointF end = path.elementAt(i + 2);
+      i += 2;
+      // A curve lies inside the box of its control points.
+      const Side side = SideOf(std::min({current.x(), c1.x(), c2.x(), end.x()}),
+                               std::min({current.y(), c1.y(), c2.y(), end.y()}),
+                               std::max({current.x(), c1.x(), c2.x(), end.x()}),
+                               std::max({current.y(), c1.y(), c2.y(), end.y()}), keep);
+      add(end, side, &c1, &c2);
+    }
+  }
+  return area;
+}
+
+// Fills what path encloses. Under a clip, only the part of the outline that
+// can reach into the clip is rasterised as it is.
+void FillArea(QPainter& painter, const QPainterPath& path, const QColor& color) {
+  if (!painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate) {
+    painter.fillPath(path, color);
+    return;
+  }
+  // A margin of two pixels keeps every piece that reaches the rows or
+  // columns of the clip's pixels, rounding and all.
+  const QRectF keep = painter.clipBoundingRect().adjusted(-2, -2, 2, 2);
+  if (keep.contains(path.controlPointRect())) {
+    painter.fillPath(path, color);
+    return;
+  }
+  painter.fillPath(FillAreaWithin(path, keep), color);
+}
+
 // The brush fills what path encloses, then the pen's stroke lies over it.
 // The painter's own pen and brush play no part.
 void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
   AntialiasingScope antialiased(painter, true);
-  if (brush.style == BrushStyle::Solid) painter.fillPath(path, ToQColor(brush.color));
-  if (pen.style == PenStyle::Solid) painter.fillPath(StrokeOf(painter, path, pen), ToQColor(pen.color));
+  if (brush.style == BrushStyle::Solid) FillArea(painter, path, ToQColor(brush.color));
+  if (pen.style == PenStyle::Solid)
+    FillArea(painter, StrokeOf(painter, path, pen), ToQColor(pen.color));
 }
 
 // A box figure. Its outline runs through the centres of the box's edge
@@ -213,6 +296,65 @@ void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef
   painter.fillPath(area, ToQColor(color));
 }
 
+// Whether every corner of box lies inside the ellipse that fills outline.
+// An ellipse is convex, so the whole box then lies inside it.
+bool InsideEllipse(const QRectF& box, const QRectF& outline) {
+  const double a = outline.width() / 2.0;
+  const double b = outline.height() / 2.0;
+  const QPointF centre = outline.center();
+  for (const QPointF& corner :
+       {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+    const double dx = (corner.x() - centre.x()) / a;
+    const double dy = (corner.y() - centre.y()) / b;
+    if (dx * dx + dy * dy > 1.0) return false;
+  }
+  return true;
+}
+
+// A repaint of a small area deep inside a large ellipse, such as the dial
+// behind a second hand, meets neither the ellipse's edge nor its pen: every
+// pixel there is wholly covered by the fill, whose antialiased coverage is
+// then full, and the pen's stroke covers none of them. Filling the area
+// plainly draws exactly the pixels the whole figure draws there, without
+// rasterising the figure. Returns false, having drawn nothing, when the
+// painter's clip reaches near the ellipse's edge.
+bool DrawnWithinInterior(QPainter& painter, const Rect& bounds, const Pen& pen,
+                         const Brush& brush) {
+  if (!painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate) return false;
+  const int left = std::min(bounds.left, bounds.right);
+  const int right = std::max(bounds.left, bounds.right);
+  const int top = std::min(bounds.top, bounds.bottom);
+  const int bottom = std::max(bounds.top, bounds.bottom);
+  const QRectF outline(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
+  if (outline.width() <= 0 || outline.height() <= 0) return false;
+  // The pen's half width, and room for how far the curves the rasteriser
+  // draws may stray from the true ellipse: the cubic approximation, its
+  // flattening into lines and the stroker's offset curves stay well within
+  // two pixels.
+  const double halfPen = pen.style == PenStyle::Solid ? (IsThin(pen) ? 0.5 : pen.width / 2.0) : 0.0;
+  const double reach = halfPen + 2.0 + 0.002 * std::max(outline.width(), outline.height());
+  const QRectF clip = painter.clipBoundingRect();
+  if (clip.isEmpty()) return false;
+  std::vector<QRect> areas;
+  if (InsideEllipse(clip.adjusted(-reach, -reach, reach, reach), outline)) {
+    areas.push_back(clip.toAlignedRect());
+  } else {
+    // The rectangles of a clip that is not a rectangle may each lie
+    // inside where their bounding box does not.
+    const QRegion region = painter.clipRegion();
+    for (const QRect& r : region) {
+      if (!InsideEllipse(QRectF(r).adjusted(-reach, -reach, reach, reach), outline)) return false;
+      areas.push_back(r);
+    }
+  }
+  if (brush.style == BrushStyle::Solid) {
+    AntialiasingScope aliased(painter, false);
+    const QColor color = ToQColor(brush.color);
+    for (const QRect& r : areas) painter.fillRect(r, color);
+  }
+  return true;
+}
+
 void AddPolygon(QPainterPath& path, std::span<const Point> vertices) {
   if (vertices.empty()) return;
   path.moveTo(Centre(vertices[0]));
@@ -223,6 +365,7 @@ void AddPolygon(QPainterPath& path, std::span<const Point> vertices) {
 }  // namespace
 
 void QtSurface::Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) {
+  if (DrawnWithinInterior(painter_, bounds, pen, brush)) return;
   DrawBox(painter_, bounds, pen, brush,
           [](QPainterPath& path, const QRectF& outline) { path.addEllipse(outline); });
 }

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
@@ -876,26 +877,57 @@ void QtWindow::PaintPending() {
   // update region, as on a classic paint DC. Antialiased edges outside the
   // region are therefore never blended over themselves a second time.
   const QRect box = region.boundingRect();
-  QImage part = image_.copy(box);
+  // Erased, the update region starts as the background whatever the image
+  // held; only the picture's pixels inside the region are ever drawn on or
+  // copied back, so the rest of it need not hold anything.
+  QImage part;
+  if (erase) {
+    part = QImage(box.size(), image_.format());
+    part.setDevicePixelRatio(image_.devicePixelRatio());
+  } else {
+    part = image_.copy(box);
+  }
   {
     QPainter painter(&part);
     painter.translate(-box.topLeft());
-    painter.setClipRegion(region);
+    // Erasing before the clip is set fills each rectangle plainly rather
+    // than through the clip's spans.
     if (erase) {
       for (const QRect& r : region) painter.fillRect(r, background_);
     }
+    painter.setClipRegion(region);
     paintPainter_ = &painter;
     QtSurface surface(painter);
     procedure_.Paint(surface, ToRect(box));
     paintPainter_ = nullptr;
   }
-  {
-    QPainter painter(&image_);
-    painter.setClipRegion(region);
-    painter.drawImage(box.topLeft(), part);
-  }
+  CopyIntoImage(part, box.topLeft(), region);
   painting_ = false;
   RequestBlit(region);
+}
+
+void QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region) {
+  if (image_.devicePixelRatio() == 1.0 && part.format() == image_.format()) {
+    // The pictures share their pixel format: each rectangle of the region
+    // is copied row by row.
+    const int bytesPerPixel = image_.depth() / 8;
+    const QRect inImage = image_.rect();
+    for (const QRect& r : region) {
+      const QRect target = r & inImage & QRect(origin, part.size());
+      if (target.isEmpty()) continue;
+      const std::size_t rowBytes = static_cast<std::size_t>(target.width()) * bytesPerPixel;
+      for (int y = target.top(); y <= target.bottom(); ++y) {
+        const uchar* from = part.constScanLine(y - origin.y()) +
+                            static_cast<std::ptrdiff_t>(target.left() - origin.x()) * bytesPerPixel;
+        uchar* to = image_.scanLine(y) + static_cast<std::ptrdiff_t>(target.left()) * bytesPerPixel;
+        std::memcpy(to, from, rowBytes);
+      }
+    }
+    return;
+  }
+  QPainter painter(&image_);
+  painter.setClipRegion(region);
+  painter.drawImage(origin, part);
 }
 
 void QtWindow::RequestBlit(const QRegion& region) {
@@ -911,11 +943,16 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
   inPaintEvent_ = region;
   PaintPending();
   QPainter painter(client_);
-  painter.setClipRegion(region);
-  if (image_.isNull()) {
-    painter.fillRect(region.boundingRect(), background_);
-  } else {
-    painter.drawImage(QPoint(0, 0), image_);
+  // One rectangle at a time: under a clip of a single rectangle the image
+  // is copied to the backing store line by line, under a clip of several
+  // it would be blended span by span.
+  for (const QRect& r : region) {
+    painter.setClipRect(r);
+    if (image_.isNull()) {
+      painter.fillRect(r, background_);
+    } else {
+      painter.drawImage(QPoint(0, 0), image_);
+    }
   }
   inPaintEvent_ = QRegion();
 }

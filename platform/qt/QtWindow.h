@@ -203,6 +203,9 @@ class QtWindow final : public Window {
   QRect ClientQRect() const;
   void EnsureImage();
   void PaintPending();
+  // Copies the pixels of region from part, a picture whose top left corner
+  // is origin in the client area, into the client image.
+  void CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
   void RequestBlit(const QRegion& region);
   // Whether the procedure's paint step is running.
   bool InPaintStep() const { return painting_; }
