@@ -27,20 +27,6 @@ std::string StyleName(MessageBoxStyle style) {
   return Hex8(static_cast<unsigned>(style));
 }
 
-std::string ShowName(ShowCommand command) {
-  switch (command) {
-    case ShowCommand::Normal:
-      return "Normal";
-    case ShowCommand::Minimize:
-      return "Minimize";
-    case ShowCommand::ShowMaximized:
-      return "ShowMaximized";
-    case ShowCommand::Restore:
-      return "Restore";
-  }
-  return "?";
-}
-
 }  // namespace
 
 FakePlatform::~FakePlatform() = default;

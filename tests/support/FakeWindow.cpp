@@ -15,20 +15,6 @@ std::string FormatRect(const Rect& r) {
          ' ' + std::to_string(r.bottom);
 }
 
-std::string ShowName(ShowCommand command) {
-  switch (command) {
-    case ShowCommand::Normal:
-      return "Normal";
-    case ShowCommand::Minimize:
-      return "Minimize";
-    case ShowCommand::ShowMaximized:
-      return "ShowMaximized";
-    case ShowCommand::Restore:
-      return "Restore";
-  }
-  return "?";
-}
-
 int LowWord(std::intptr_t lParam) { return static_cast<int>(lParam & 0xFFFF); }
 int HighWord(std::intptr_t lParam) { return static_cast<int>((lParam >> 16) & 0xFFFF); }
 int SignedLow(std::intptr_t lParam) { return static_cast<std::int16_t>(LowWord(lParam)); }
@@ -78,6 +64,20 @@ std::string Hex8(std::uint32_t value) {
   char text[11];
   std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
   return text;
+}
+
+std::string ShowName(ShowCommand command) {
+  switch (command) {
+    case ShowCommand::Normal:
+      return "Normal";
+    case ShowCommand::Minimize:
+      return "Minimize";
+    case ShowCommand::ShowMaximized:
+      return "ShowMaximized";
+    case ShowCommand::Restore:
+      return "Restore";
+  }
+  return "?";
 }
 
 std::string MessageName(MessageId id) {

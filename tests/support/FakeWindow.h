@@ -275,6 +275,8 @@ class FakeWindow final : public Window {
 // A readable name of a message for the call log: the WM_ name of the
 // messages the program knows, the number otherwise.
 std::string MessageName(MessageId id);
+// How the log names a show command: "Minimize".
+std::string ShowName(ShowCommand command);
 // A 32-bit value as the log writes it: "0x10CF0000".
 std::string Hex8(std::uint32_t value);
 
