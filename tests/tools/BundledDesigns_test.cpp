@@ -30,6 +30,7 @@
 #include "shell/Settings.h"
 #include "shell/SystemClock.h"
 #include "tools/clkc/DesignSource.h"
+#include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
 
 namespace horalux {
@@ -100,20 +101,6 @@ TEST(BundledDesigns, SourcesCompileCleanlyToTheBuiltFilesAndDecompileBack) {
     EXPECT_EQ(again.design->bytes, built) << "decompiling and compiling changed the file";
   }
 }
-
-// The time the hands are set to.
-class FixedClock final : public SystemClock {
- public:
-  explicit FixedClock(const DateTime& now) : now_(now) {}
-  DateTime Now() override { return now_; }
-  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
-    return SetTimeResult{false, "never"};
-  }
-  std::uint32_t TickCount() override { return 0; }
-
- private:
-  DateTime now_;
-};
 
 // A design painted at one time and size, with and without its hands.
 struct Painted {

@@ -31,6 +31,7 @@
 #include "platform/qt/QtSurface.h"
 #include "shell/Settings.h"
 #include "shell/SystemClock.h"
+#include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
 
 namespace horalux {
@@ -142,20 +143,6 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   if (options.icon && options.files.size() != 1) return "--icon paints exactly one design";
   return std::nullopt;
 }
-
-// The time the hands are set to, whatever the machine's clock says.
-class FixedClock final : public SystemClock {
- public:
-  explicit FixedClock(const DateTime& now) : now_(now) {}
-  DateTime Now() override { return now_; }
-  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
-    return SetTimeResult{false, "the gallery never sets the time"};
-  }
-  std::uint32_t TickCount() override { return 0; }
-
- private:
-  DateTime now_;
-};
 
 struct Design {
   std::string name;

@@ -14,7 +14,6 @@
 #include <QString>
 #include <charconv>
 #include <cstdint>
-#include <ctime>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -25,9 +24,11 @@
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
 #include "platform/qt/QtSurface.h"
+#include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
 #include "shell/Settings.h"
 #include "shell/SystemClock.h"
+#include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
 
 namespace horalux {
@@ -94,21 +95,6 @@ std::optional<std::array<int, N>> ParseInts(std::string_view text, char separato
   return values;
 }
 
-DateTime LocalNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  DateTime t;
-  t.year = static_cast<std::uint16_t>(local.tm_year + 1900);
-  t.month = static_cast<std::uint16_t>(local.tm_mon + 1);
-  t.day = static_cast<std::uint16_t>(local.tm_mday);
-  t.hour = static_cast<std::uint16_t>(local.tm_hour);
-  t.minute = static_cast<std::uint16_t>(local.tm_min);
-  // A leap second shows as the last second of its minute.
-  t.second = static_cast<std::uint16_t>(local.tm_sec > 59 ? 59 : local.tm_sec);
-  return t;
-}
-
 // The usage error, or none when the options are good.
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -154,7 +140,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       const auto text = value();
       const auto hms = text ? ParseInts<3>(*text, ':', 0, 59) : std::nullopt;
       if (!hms || (*hms)[0] > 23) return "--time wants HH:MM:SS, e.g. 10:08:30";
-      DateTime t = LocalNow();
+      DateTime t = QtSystemClock().Now();
       t.hour = static_cast<std::uint16_t>((*hms)[0]);
       t.minute = static_cast<std::uint16_t>((*hms)[1]);
       t.second = static_cast<std::uint16_t>((*hms)[2]);
@@ -183,20 +169,6 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   }
   return std::nullopt;
 }
-
-// The time the hands are set to, whatever the machine's clock says.
-class FixedClock final : public SystemClock {
- public:
-  explicit FixedClock(const DateTime& now) : now_(now) {}
-  DateTime Now() override { return now_; }
-  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
-    return SetTimeResult{false, "the render tool never sets the time"};
-  }
-  std::uint32_t TickCount() override { return 0; }
-
- private:
-  DateTime now_;
-};
 
 void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
   for (const FaceDescriptionProblem& problem : build.skipped) {
@@ -264,7 +236,7 @@ int Run(int argc, char** argv) {
   // range here.
   const ColorRef background = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
   OfflineWindow window(options.width, options.height);
-  FixedClock clock(options.time.value_or(LocalNow()));
+  FixedClock clock(options.time.value_or(QtSystemClock().Now()));
   Settings settings;
   settings.SecondHand = options.secondHand;
   design.SetupHands(window, clock);
