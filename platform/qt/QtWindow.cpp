@@ -1,6 +1,7 @@
 #include "platform/qt/QtWindow.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -243,7 +244,7 @@ QtWindow::QtWindow(const WindowAttributes& attributes, WindowProcedure& procedur
 }
 
 QtWindow::~QtWindow() {
-  DiscardTimers();
+  timers_.KillAll();
   dcPainter_.reset();
   delete frame_.data();
 }
@@ -304,62 +305,16 @@ void QtWindow::PostMessage(MessageId id) { QueueMessage(Message{id, 0, 0, nullpt
 
 bool QtWindow::SetTimer(int id, unsigned milliseconds) {
   if (destroyed_ || destroying_ || !frame_) return false;
-  Timer& entry = timers_[id];
-  if (!entry.timer) {
-    entry.timer = std::make_unique<QTimer>();
-    // Clock ticks must not drift by the 5 % a coarse timer allows.
-    entry.timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(entry.timer.get(), &QTimer::timeout, entry.timer.get(),
-                     [this, id] { OnTimer(id); });
-  }
-  // Setting a timer again starts its period anew and drops a WM_TIMER of
-  // the old period that has not been delivered yet.
-  entry.serial = nextSerial_++;
-  entry.queued = false;
   const unsigned period =
       std::clamp(milliseconds, kMinimumTimerPeriod, static_cast<unsigned>(INT_MAX));
-  entry.timer->start(static_cast<int>(period));
-  if (entry.timer->isActive()) return true;
-  KillTimer(id);
-  return false;
+  timers_.Set(id, std::chrono::milliseconds(period));
+  return true;
 }
 
-void QtWindow::KillTimer(int id) {
-  const auto it = timers_.find(id);
-  if (it == timers_.end()) return;
-  DiscardTimer(it->second);
-  timers_.erase(it);
-}
+void QtWindow::KillTimer(int id) { timers_.Kill(id); }
 
-void QtWindow::DiscardTimer(Timer& entry) {
-  if (!entry.timer) return;
-  entry.timer->stop();
-  // A handler may kill the timer whose WM_TIMER it is handling, with the
-  // timer's own event still under way.
-  entry.timer.release()->deleteLater();
-}
-
-void QtWindow::DiscardTimers() {
-  for (auto& [id, entry] : timers_) DiscardTimer(entry);
-  timers_.clear();
-}
-
-void QtWindow::OnTimer(int id) {
-  const auto it = timers_.find(id);
-  if (it == timers_.end() || it->second.queued) return;
-  it->second.queued = true;
-  const std::uint64_t serial = it->second.serial;
-  // Delivered through the event queue, so that the timer itself is free to
-  // fire again while a handler runs a nested event loop.
-  if (!frame_) return;
-  QMetaObject::invokeMethod(
-      frame_, [this, id, serial] { DeliverTimer(id, serial); }, Qt::QueuedConnection);
-}
-
-void QtWindow::DeliverTimer(int id, std::uint64_t serial) {
-  const auto it = timers_.find(id);
-  if (it == timers_.end() || it->second.serial != serial) return;
-  it->second.queued = false;
+void QtWindow::DeliverTimer(int id) {
+  if (destroyed_ || !frame_) return;
   Dispatch(Message{WM_TIMER, static_cast<std::uintptr_t>(id), 0, nullptr});
 }
 
@@ -840,7 +795,7 @@ void QtWindow::InvalidateRect(std::optional<Rect> area, bool erase) {
   if (r.isEmpty()) return;
   invalid_ += r;
   if (erase) erase_ += r;
-  client_->update(r);
+  SchedulePaint();
 }
 
 void QtWindow::ValidateRect(std::optional<Rect> area) {
@@ -851,11 +806,24 @@ void QtWindow::ValidateRect(std::optional<Rect> area) {
 
 void QtWindow::UpdateWindow() {
   if (destroyed_ || !client_ || invalid_.isEmpty()) return;
-  const QRegion painted = invalid_;
   PaintPending();
-  // Onto the screen at once as well, unless a paint event is on its way
-  // out already.
-  if (inPaintEvent_.isEmpty() && client_->isVisible() && !IsIconic()) client_->repaint(painted);
+  // Onto the screen at once as well.
+  FlushBlits();
+}
+
+void QtWindow::SchedulePaint() {
+  if (paintScheduled_ || destroyed_ || !frame_) return;
+  paintScheduled_ = true;
+  // As the classic desktop paints once its queue is empty: after what the
+  // event loop holds now.
+  QMetaObject::invokeMethod(
+      frame_,
+      [this] {
+        paintScheduled_ = false;
+        PaintPending();
+        FlushBlits();
+      },
+      Qt::QueuedConnection);
 }
 
 void QtWindow::PaintPending() {
@@ -933,7 +901,59 @@ void QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& r
 void QtWindow::RequestBlit(const QRegion& region) {
   if (!client_) return;
   const QRegion needed = (region & ClientQRect()) - inPaintEvent_;
-  if (!needed.isEmpty()) client_->update(needed);
+  if (needed.isEmpty()) return;
+  blitPending_ += needed;
+  SchedulePaint();
+}
+
+// The image's changed areas go straight into the window's backing store
+// and onto the screen, without a paint event: the clock's repaint every
+// second costs only the drawing and the copy. A window that is not on the
+// screen gets them by a paint event once it is.
+void QtWindow::FlushBlits() {
+  // Inside a paint event the rest waits for the paint already scheduled.
+  if (blitPending_.isEmpty() || !client_ || !frame_ || !inPaintEvent_.isEmpty()) return;
+  const QRegion region = blitPending_ & ClientQRect();
+  blitPending_ = QRegion();
+  if (region.isEmpty()) return;
+  QWindow* handle = frame_->windowHandle();
+  QBackingStore* store = frame_->backingStore();
+  if (image_.isNull() || !handle || !store || !handle->isExposed() || !client_->isVisible() ||
+      IsIconic() || store->size() != frame_->size()) {
+    client_->update(region);
+    return;
+  }
+  const QPoint offset = client_->mapTo(frame_.data(), QPoint(0, 0));
+  const QRegion target = region.translated(offset);
+  store->beginPaint(target);
+  QPaintDevice* device = store->paintDevice();
+  auto* storeImage =
+      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  if (storeImage && storeImage->format() == image_.format() &&
+      storeImage->devicePixelRatio() == 1.0 && image_.devicePixelRatio() == 1.0) {
+    const int bytesPerPixel = image_.depth() / 8;
+    for (const QRect& r : region) {
+      const QRect from = r & image_.rect();
+      const QRect to = from.translated(offset) & storeImage->rect();
+      if (to.isEmpty()) continue;
+      const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
+      for (int y = to.top(); y <= to.bottom(); ++y) {
+        std::memcpy(storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
+                    image_.constScanLine(y - offset.y()) +
+                        static_cast<std::ptrdiff_t>(to.left() - offset.x()) * bytesPerPixel,
+                    rowBytes);
+      }
+    }
+  } else if (device) {
+    QPainter painter(device);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) {
+      painter.setClipRect(r.translated(offset));
+      painter.drawImage(offset, image_);
+    }
+  }
+  store->endPaint();
+  store->flush(target, handle);
 }
 
 void QtWindow::OnPaintEvent(const QRegion& region) {
@@ -954,6 +974,7 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
       painter.drawImage(QPoint(0, 0), image_);
     }
   }
+  blitPending_ -= region;
   inPaintEvent_ = QRegion();
 }
 
@@ -1024,7 +1045,7 @@ void QtWindow::Destroy() {
   // running) while it takes its leave.
   procedure_.Destroyed();
   destroyed_ = true;
-  DiscardTimers();
+  timers_.KillAll();
   dcPainter_.reset();
   if (frame_) {
     frame_->hide();

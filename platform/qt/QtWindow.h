@@ -36,9 +36,10 @@
 // of its own into a picture, scaled down (UpdateIcon, and by itself when
 // the window is minimised).
 //
-// Timers fire through the event queue, so a handler that runs a nested
-// loop (a modal dialog, the ringing of an alarm) still gets its WM_TIMERs;
-// a timer has at most one WM_TIMER waiting, as on the classic desktop.
+// Timers share their wake-ups (WindowTimers): the once-a-second timers fire
+// with the clock's tick. A handler that runs a nested loop (a modal dialog,
+// the ringing of an alarm) still gets its WM_TIMERs, and each expiry is
+// delivered once.
 //
 // Styles. With the whole of WS_CAPTION the window is decorated by the
 // window manager and shows its menu; without it, it has no decorations and
@@ -73,6 +74,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/WindowTimers.h"
 #include "shell/Window.h"
 
 class QMenuBar;
@@ -156,20 +158,11 @@ class QtWindow final : public Window {
   friend class Client;
   friend class DcSurface;
 
-  struct Timer {
-    std::unique_ptr<QTimer> timer;
-    std::uint64_t serial = 0;
-    bool queued = false;
-  };
-
   // Message delivery.
   std::intptr_t Dispatch(const Message& message);
   std::intptr_t HitTestAt(QPoint global);
   void QueueMessage(const Message& message);
-  void OnTimer(int id);
-  void DiscardTimer(Timer& entry);
-  void DiscardTimers();
-  void DeliverTimer(int id, std::uint64_t serial);
+  void DeliverTimer(int id);
   void SendMoveIfChanged();
   void SendSizeIfChanged();
   void ApplySizeLimits();
@@ -207,6 +200,8 @@ class QtWindow final : public Window {
   // is origin in the client area, into the client image.
   void CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
   void RequestBlit(const QRegion& region);
+  void SchedulePaint();
+  void FlushBlits();
   // Whether the procedure's paint step is running.
   bool InPaintStep() const { return painting_; }
   QPainter* DcPainter();
@@ -226,8 +221,7 @@ class QtWindow final : public Window {
   std::vector<std::unique_ptr<QtMenu>> menus_;
   MenuHandle menu_ = 0;
 
-  std::map<int, Timer> timers_;
-  std::uint64_t nextSerial_ = 1;
+  WindowTimers timers_{[this](int id) { DeliverTimer(id); }};
 
   bool setUp_ = false;
   bool shown_ = false;
@@ -252,6 +246,9 @@ class QtWindow final : public Window {
   QRegion invalid_;
   QRegion erase_;
   QRegion inPaintEvent_;
+  // Painted into the image, not yet on the screen.
+  QRegion blitPending_;
+  bool paintScheduled_ = false;
   bool painting_ = false;
   QPainter* paintPainter_ = nullptr;
   std::unique_ptr<QPainter> dcPainter_;

@@ -69,8 +69,16 @@ class QtWindowTest : public ::testing::Test {
     PumpPending();
   }
 
-  // What the screen shows of the client area.
-  QImage Screen() { return window_->ClientWidget()->grab().toImage(); }
+  // What the screen shows of the client area: the window's backing store,
+  // as the window system was last given it.
+  QImage Screen() {
+    QWidget* frame = window_->Widget();
+    const QPoint at = window_->ClientWidget()->mapTo(frame, QPoint(0, 0));
+    const QSize size = window_->ClientWidget()->size();
+    return frame->screen()
+        ->grabWindow(frame->winId(), at.x(), at.y(), size.width(), size.height())
+        .toImage();
+  }
 
   TestProcedure procedure_;
   std::unique_ptr<QtWindow> window_;
