@@ -1,8 +1,17 @@
 #!/usr/bin/env bash
-# Measures the cost of running: HORALUX with its second hand and
-# `xclock -analog -update 1`, side by side under one Xvfb for the same time,
-# their CPU time (user + system, from /proc) and their resident memory at the
-# start and the end. Not part of the tests: it takes ten minutes by default.
+# Measures the cost of running: HORALUX with its second hand beside
+# `xclock -analog -update 1`, under one Xvfb with openbox, for the same time.
+# For each it gives the CPU time (user + system, all threads, from the
+# scheduler's nanosecond accounting in /proc/PID/task/*/schedstat), how many
+# times it ran on a CPU, and its resident memory at the start and the end.
+# With REFERENCE=path/to/horalux_qt_reference (built in bench/) a minimal
+# Qt program that repaints an 8 x 8 square once a second is measured too.
+# Not part of the tests: it takes ten minutes by default.
+#
+# The clock runs with its second hand, the screen saver's idle watching on
+# (delay 1 minute, as on a first start), Correction 0 and the alarm off.
+# SECOND_HAND=0 turns the second hand off; HORALUX_ENV adds variables to
+# the clock's environment.
 #
 # usage: cpu_vs_xclock.sh PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
@@ -34,14 +43,17 @@ sleep 1
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
-# The second hand on, Correction 0: a settings record with SecondHand set.
 SECOND_HAND=${SECOND_HAND:-1} python3 - "$work/run/horal.dat" <<'PY'
-import struct, sys
+import os, struct, sys
 r = bytearray(147)
-struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)
-r[20] = 1; r[24:35] = b"default.clk"; r[109] = int(__import__("os").environ.get("SECOND_HAND", "1")); r[112] = 1; r[113] = 1
-struct.pack_into('<i', r, 115, 12); r[127] = 1
-struct.pack_into('<ii', r, 128, 5, 500); struct.pack_into('<ii', r, 137, 1, 10)
+struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)          # window
+r[20] = 1                                                  # no setting yet
+r[24:35] = b"default.clk"                                  # clock file
+r[109] = int(os.environ["SECOND_HAND"])                    # second hand
+r[112] = 1; r[113] = 1                                     # title bar, on top
+struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
+struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
+struct.pack_into('<ii', r, 137, 1, 10)                     # saver delay, change
 open(sys.argv[1], 'wb').write(r)
 PY
 (cd "$work/run" && unset QT_QPA_PLATFORM && exec env ${HORALUX_ENV:-} "$program") >/dev/null 2>&1 &
@@ -50,17 +62,28 @@ pids+=($clock)
 xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
 xc=$!
 pids+=($xc)
+reference=""
+if [ -n "${REFERENCE:-}" ]; then
+  (unset QT_QPA_PLATFORM && exec "$REFERENCE") >/dev/null 2>&1 &
+  reference=$!
+  pids+=($reference)
+fi
 sleep 5
 
-cpu() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# CPU nanoseconds and times run of all threads of a process.
+cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; runs += $3} END {print ns, runs}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
-hz=$(getconf CLK_TCK)
-c0=$(cpu "$clock"); x0=$(cpu "$xc"); cr0=$(rss "$clock"); xr0=$(rss "$xc")
+names=(horalux "xclock -analog -update 1")
+watched=("$clock" "$xc")
+if [ -n "$reference" ]; then names+=("Qt reference (8 x 8 square)"); watched+=("$reference"); fi
+declare -a before rss0
+for i in "${!watched[@]}"; do before[$i]=$(cpu "${watched[$i]}"); rss0[$i]=$(rss "${watched[$i]}"); done
 sleep "$seconds"
-c1=$(cpu "$clock"); x1=$(cpu "$xc"); cr1=$(rss "$clock"); xr1=$(rss "$xc")
-
 printf 'over %s s under one Xvfb:\n' "$seconds"
-printf '  horalux: CPU %.2f s, resident %s kB at the start, %s kB at the end\n' \
-  "$(echo "($c1 - $c0) / $hz" | bc -l)" "$cr0" "$cr1"
-printf '  xclock -analog -update 1: CPU %.2f s, resident %s kB at the start, %s kB at the end\n' \
-  "$(echo "($x1 - $x0) / $hz" | bc -l)" "$xr0" "$xr1"
+for i in "${!watched[@]}"; do
+  read -r ns1 runs1 <<<"$(cpu "${watched[$i]}")"
+  read -r ns0 runs0 <<<"${before[$i]}"
+  printf '  %s: CPU %.3f s (%d us a second), ran %d times, resident %s kB at the start, %s kB at the end\n' \
+    "${names[$i]}" "$(echo "($ns1 - $ns0) / 1000000000" | bc -l)" \
+    "$(( (ns1 - ns0) / seconds / 1000 ))" "$(( runs1 - runs0 ))" "${rss0[$i]}" "$(rss "${watched[$i]}")"
+done

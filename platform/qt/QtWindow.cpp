@@ -869,33 +869,55 @@ void QtWindow::PaintPending() {
     procedure_.Paint(surface, ToRect(box));
     paintPainter_ = nullptr;
   }
-  CopyIntoImage(part, box.topLeft(), region);
+  const QRegion changed = CopyIntoImage(part, box.topLeft(), region);
   painting_ = false;
-  RequestBlit(region);
+  RequestBlit(changed);
 }
 
-void QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region) {
-  if (image_.devicePixelRatio() == 1.0 && part.format() == image_.format()) {
-    // The pictures share their pixel format: each rectangle of the region
-    // is copied row by row.
-    const int bytesPerPixel = image_.depth() / 8;
+QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region) {
+  if (image_.devicePixelRatio() == 1.0 && part.format() == image_.format() &&
+      image_.depth() == 32) {
+    // Only the pixels that changed are copied and go on to the screen: a
+    // second hand's rectangle is mostly the dial as it was. They are
+    // gathered in bands of a few rows, each as wide as its changes.
+    constexpr int kBandRows = 8;
+    QRegion changed;
     const QRect inImage = image_.rect();
     for (const QRect& r : region) {
       const QRect target = r & inImage & QRect(origin, part.size());
       if (target.isEmpty()) continue;
-      const std::size_t rowBytes = static_cast<std::size_t>(target.width()) * bytesPerPixel;
+      const int width = target.width();
+      int bandLeft = INT_MAX;
+      int bandRight = -1;
+      int bandTop = target.top();
       for (int y = target.top(); y <= target.bottom(); ++y) {
-        const uchar* from = part.constScanLine(y - origin.y()) +
-                            static_cast<std::ptrdiff_t>(target.left() - origin.x()) * bytesPerPixel;
-        uchar* to = image_.scanLine(y) + static_cast<std::ptrdiff_t>(target.left()) * bytesPerPixel;
-        std::memcpy(to, from, rowBytes);
+        const auto* from = reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
+                           (target.left() - origin.x());
+        auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
+        int first = 0;
+        while (first < width && from[first] == to[first]) ++first;
+        if (first < width) {
+          int last = width - 1;
+          while (from[last] == to[last]) --last;
+          std::memcpy(to + first, from + first,
+                      static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
+          bandLeft = std::min(bandLeft, target.left() + first);
+          bandRight = std::max(bandRight, target.left() + last);
+        }
+        if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
+          if (bandRight >= 0) changed += QRect(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
+          bandLeft = INT_MAX;
+          bandRight = -1;
+          bandTop = y + 1;
+        }
       }
     }
-    return;
+    return changed;
   }
   QPainter painter(&image_);
   painter.setClipRegion(region);
   painter.drawImage(origin, part);
+  return region;
 }
 
 void QtWindow::RequestBlit(const QRegion& region) {

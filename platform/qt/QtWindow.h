@@ -198,7 +198,9 @@ class QtWindow final : public Window {
   void PaintPending();
   // Copies the pixels of region from part, a picture whose top left corner
   // is origin in the client area, into the client image.
-  void CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
+  // Copies the region from part (placed at origin) into the image and
+  // returns where the image changed.
+  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
   void RequestBlit(const QRegion& region);
   void SchedulePaint();
   void FlushBlits();
