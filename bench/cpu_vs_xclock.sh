@@ -15,9 +15,10 @@
 #
 # usage: cpu_vs_xclock.sh PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
-program=$1
-design=$2
+program=$(realpath "$1")
+design=$(realpath "$2")
 seconds=${3:-600}
+if [ -n "${REFERENCE:-}" ]; then REFERENCE=$(realpath "$REFERENCE"); fi
 
 command -v xclock >/dev/null || { echo "xclock is missing (Debian package x11-apps)" >&2; exit 1; }
 work=$(mktemp -d)
@@ -69,6 +70,9 @@ if [ -n "${REFERENCE:-}" ]; then
   pids+=($reference)
 fi
 sleep 5
+for pid in "$clock" "$xc" $reference; do
+  kill -0 "$pid" 2>/dev/null || { echo "a program to measure did not start (pid $pid)" >&2; exit 1; }
+done
 
 # CPU nanoseconds and times run of all threads of a process.
 cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; runs += $3} END {print ns, runs}'; }
