@@ -61,6 +61,7 @@ class FaceShape : public Object {
   static constexpr int kMaxPolyCounts = 20;
 
   virtual ShapeKind Kind() const = 0;
+  const FaceShape* AsFaceShape() const override { return this; }
 
   // Rectangle-based kinds take the corners as given, unsorted; the rounded
   // rectangle's corner ellipse is twice (x3 - x1) wide and twice (y3 - y1)

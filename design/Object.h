@@ -6,9 +6,14 @@
 
 namespace horalux {
 
+class FaceShape;
+
 class Object {
  public:
   virtual ~Object() = default;
+  // The face's shapes are painted every second: this is cheaper than a
+  // dynamic_cast for each of them.
+  virtual const FaceShape* AsFaceShape() const { return nullptr; }
 };
 
 }  // namespace horalux
