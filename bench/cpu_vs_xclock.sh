@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures the cost of running: HORALUX with its second hand beside
-# `xclock -analog -update 1`, under one Xvfb with openbox, for the same time.
+# `xclock -analog -update 1`, under Xvfb with openbox, for the same time.
 # For each it gives the CPU time (user + system, all threads, from the
 # scheduler's nanosecond accounting in /proc/PID/task/*/schedstat), how many
 # times it ran on a CPU, and its resident memory at the start and the end.
@@ -8,13 +8,20 @@
 # Qt program that repaints an 8 x 8 square once a second is measured too.
 # Not part of the tests: it takes ten minutes by default.
 #
+# By default all of them share one Xvfb. With --own-servers each runs on
+# an Xvfb of its own, whose CPU time is given as well: xclock has the server
+# draw its antialiased hands, HORALUX draws them itself, so only program and
+# server together compare the work each needs.
+#
 # The clock runs with its second hand, the screen saver's idle watching on
 # (delay 1 minute, as on a first start), Correction 0 and the alarm off.
 # SECOND_HAND=0 turns the second hand off; HORALUX_ENV adds variables to
 # the clock's environment.
 #
-# usage: cpu_vs_xclock.sh PROGRAM DESIGN.clk [SECONDS]
+# usage: cpu_vs_xclock.sh [--own-servers] PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
+own=0
+if [ "${1:-}" = "--own-servers" ]; then own=1; shift; fi
 program=$(realpath "$1")
 design=$(realpath "$2")
 seconds=${3:-600}
@@ -30,17 +37,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-display=""
-for n in $(seq 150 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
+# Starts Xvfb on a free display with openbox on it; sets display and server.
+start_server() {
+  display=""
+  for n in $(seq 150 199); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+  done
+  [ -n "$display" ] || { echo "no free display" >&2; exit 1; }
+  Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  pids+=("$server")
+  for _ in $(seq 100); do DISPLAY=$display xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$display openbox >/dev/null 2>&1 &
+  pids+=($!)
+  sleep 1
+}
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
@@ -57,37 +68,53 @@ struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
 struct.pack_into('<ii', r, 137, 1, 10)                     # saver delay, change
 open(sys.argv[1], 'wb').write(r)
 PY
-(cd "$work/run" && unset QT_QPA_PLATFORM && exec env ${HORALUX_ENV:-} "$program") >/dev/null 2>&1 &
-clock=$!
-pids+=($clock)
-xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
-xc=$!
-pids+=($xc)
-reference=""
+
+names=()
+watched=()
+servers=()
+start_server
+(cd "$work/run" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} "$program") \
+  >/dev/null 2>&1 &
+pids+=($!); names+=(horalux); watched+=($!); servers+=("$server")
+[ "$own" = 1 ] && start_server
+DISPLAY=$display xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
+pids+=($!); names+=("xclock -analog -update 1"); watched+=($!); servers+=("$server")
 if [ -n "${REFERENCE:-}" ]; then
-  (unset QT_QPA_PLATFORM && exec "$REFERENCE") >/dev/null 2>&1 &
-  reference=$!
-  pids+=($reference)
+  [ "$own" = 1 ] && start_server
+  (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$REFERENCE") >/dev/null 2>&1 &
+  pids+=($!); names+=("Qt reference (8 x 8 square)"); watched+=($!); servers+=("$server")
 fi
 sleep 5
-for pid in "$clock" "$xc" $reference; do
+for pid in "${watched[@]}"; do
   kill -0 "$pid" 2>/dev/null || { echo "a program to measure did not start (pid $pid)" >&2; exit 1; }
 done
 
 # CPU nanoseconds and times run of all threads of a process.
 cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; runs += $3} END {print ns, runs}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
-names=(horalux "xclock -analog -update 1")
-watched=("$clock" "$xc")
-if [ -n "$reference" ]; then names+=("Qt reference (8 x 8 square)"); watched+=("$reference"); fi
-declare -a before rss0
-for i in "${!watched[@]}"; do before[$i]=$(cpu "${watched[$i]}"); rss0[$i]=$(rss "${watched[$i]}"); done
+seconds_of() { echo "$1 / 1000000000" | bc -l; }
+declare -a before rss0 serverBefore
+for i in "${!watched[@]}"; do
+  before[$i]=$(cpu "${watched[$i]}")
+  rss0[$i]=$(rss "${watched[$i]}")
+  serverBefore[$i]=$(cpu "${servers[$i]}")
+done
 sleep "$seconds"
-printf 'over %s s under one Xvfb:\n' "$seconds"
+if [ "$own" = 1 ]; then
+  printf 'over %s s, each on an Xvfb of its own:\n' "$seconds"
+else
+  printf 'over %s s under one Xvfb:\n' "$seconds"
+fi
 for i in "${!watched[@]}"; do
   read -r ns1 runs1 <<<"$(cpu "${watched[$i]}")"
   read -r ns0 runs0 <<<"${before[$i]}"
   printf '  %s: CPU %.3f s (%d us a second), ran %d times, resident %s kB at the start, %s kB at the end\n' \
-    "${names[$i]}" "$(echo "($ns1 - $ns0) / 1000000000" | bc -l)" \
-    "$(( (ns1 - ns0) / seconds / 1000 ))" "$(( runs1 - runs0 ))" "${rss0[$i]}" "$(rss "${watched[$i]}")"
+    "${names[$i]}" "$(seconds_of $((ns1 - ns0)))" "$(( (ns1 - ns0) / seconds / 1000 ))" \
+    "$(( runs1 - runs0 ))" "${rss0[$i]}" "$(rss "${watched[$i]}")"
+  if [ "$own" = 1 ]; then
+    read -r sv1 _ <<<"$(cpu "${servers[$i]}")"
+    read -r sv0 _ <<<"${serverBefore[$i]}"
+    printf '    its Xvfb: CPU %.3f s; program and server together %.3f s\n' \
+      "$(seconds_of $((sv1 - sv0)))" "$(seconds_of $((ns1 - ns0 + sv1 - sv0)))"
+  fi
 done
