@@ -45,6 +45,14 @@ Rect ToRect(const QRect& r) {
   return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// The pixels of an image at the given device pixel ratio that a rectangle
+// in the window's units covers.
+QRect ToPixels(const QRect& r, qreal ratio) {
+  if (ratio == 1.0) return r;
+  return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+      .toAlignedRect();
+}
+
 // The frame of a decorated window in its normal state, once any has been
 // shown: the best guess for a window whose frame the window manager has not
 // told yet.
@@ -847,14 +855,17 @@ void QtWindow::PaintPending() {
   const QRect box = region.boundingRect();
   // Erased, the update region starts as the background whatever the image
   // held; only the picture's pixels inside the region are ever drawn on or
-  // copied back, so the rest of it need not hold anything.
+  // copied back, so the rest of it need not hold anything. Regions are in
+  // the window's units, the images in pixels of the screen.
+  const qreal ratio = image_.devicePixelRatio();
+  const QRect pixels = ToPixels(box, ratio);
   QImage part;
   if (erase) {
-    part = QImage(box.size(), image_.format());
-    part.setDevicePixelRatio(image_.devicePixelRatio());
+    part = QImage(pixels.size(), image_.format());
   } else {
-    part = image_.copy(box);
+    part = image_.copy(pixels);
   }
+  part.setDevicePixelRatio(ratio);
   {
     QPainter painter(&part);
     painter.translate(-box.topLeft());
@@ -915,6 +926,7 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
     return changed;
   }
   QPainter painter(&image_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.setClipRegion(region);
   painter.drawImage(origin, part);
   return region;

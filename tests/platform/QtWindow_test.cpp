@@ -73,11 +73,15 @@ class QtWindowTest : public ::testing::Test {
   // as the window system was last given it.
   QImage Screen() {
     QWidget* frame = window_->Widget();
-    const QPoint at = window_->ClientWidget()->mapTo(frame, QPoint(0, 0));
-    const QSize size = window_->ClientWidget()->size();
-    return frame->screen()
-        ->grabWindow(frame->winId(), at.x(), at.y(), size.width(), size.height())
-        .toImage();
+    const QImage whole = frame->screen()->grabWindow(frame->winId()).toImage();
+    const qreal ratio = whole.devicePixelRatio();
+    const QRect client(window_->ClientWidget()->mapTo(frame, QPoint(0, 0)),
+                       window_->ClientWidget()->size());
+    QImage part = whole.copy(QRectF(client.x() * ratio, client.y() * ratio,
+                                    client.width() * ratio, client.height() * ratio)
+                                 .toAlignedRect());
+    part.setDevicePixelRatio(ratio);
+    return part;
   }
 
   TestProcedure procedure_;
