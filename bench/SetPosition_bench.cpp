@@ -8,8 +8,9 @@
 namespace horalux::bench {
 namespace {
 
-void BM_SetPosition(benchmark::State& state) {
-  ClockHand hand = SecondHand();
+// Sets the hand laid out on a 600 x 600 client area to every position in
+// turn.
+void RunSetPosition(benchmark::State& state, ClockHand hand) {
   hand.Layout(Rect{0, 0, 600, 600});
   int p = 0;
   for (auto _ : state) {
@@ -18,6 +19,8 @@ void BM_SetPosition(benchmark::State& state) {
     p = p == 59 ? 0 : p + 1;
   }
 }
+
+void BM_SetPosition(benchmark::State& state) { RunSetPosition(state, SecondHand()); }
 BENCHMARK(BM_SetPosition);
 
 // The longest hand there is: 30 points, 59 vertices.
@@ -28,14 +31,7 @@ void BM_SetPosition_ThirtyPoints(benchmark::State& state) {
     outline[static_cast<std::size_t>(2 * j + 1)] = Real(j * 3.0 - 10);
     outline[static_cast<std::size_t>(2 * j + 2)] = Real(j == 29 ? 0 : 4 - j * 0.1);
   }
-  ClockHand hand(outline, 0, 0, 0, Real(100));
-  hand.Layout(Rect{0, 0, 600, 600});
-  int p = 0;
-  for (auto _ : state) {
-    hand.SetPosition(p);
-    benchmark::DoNotOptimize(hand.InvalidRect());
-    p = p == 59 ? 0 : p + 1;
-  }
+  RunSetPosition(state, ClockHand(outline, 0, 0, 0, Real(100)));
 }
 BENCHMARK(BM_SetPosition_ThirtyPoints);
 

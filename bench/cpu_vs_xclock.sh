@@ -28,30 +28,14 @@ seconds=${3:-600}
 if [ -n "${REFERENCE:-}" ]; then REFERENCE=$(realpath "$REFERENCE"); fi
 
 command -v xclock >/dev/null || { echo "xclock is missing (Debian package x11-apps)" >&2; exit 1; }
+source "$(dirname "$0")/../scripts/lib/x_session.sh"
 work=$(mktemp -d)
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-# Starts Xvfb on a free display with openbox on it; sets display and server.
-start_server() {
-  display=""
-  for n in $(seq 150 199); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free display" >&2; exit 1; }
-  Xvfb "$display" -screen 0 1280x1024x24 -noreset -nolisten tcp >/dev/null 2>&1 &
-  server=$!
-  pids+=("$server")
-  for _ in $(seq 100); do DISPLAY=$display xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$display openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-}
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
@@ -72,15 +56,15 @@ PY
 names=()
 watched=()
 servers=()
-start_server
+start_x_session 150 199 1280x1024x24 "$work"
 (cd "$work/run" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} "$program") \
   >/dev/null 2>&1 &
 pids+=($!); names+=(horalux); watched+=($!); servers+=("$server")
-[ "$own" = 1 ] && start_server
+[ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
 DISPLAY=$display xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
 pids+=($!); names+=("xclock -analog -update 1"); watched+=($!); servers+=("$server")
 if [ -n "${REFERENCE:-}" ]; then
-  [ "$own" = 1 ] && start_server
+  [ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
   (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$REFERENCE") >/dev/null 2>&1 &
   pids+=($!); names+=("Qt reference (8 x 8 square)"); watched+=($!); servers+=("$server")
 fi

@@ -15,18 +15,6 @@ namespace horalux {
 
 namespace {
 
-std::string_view HandName(HandKind hand) {
-  switch (hand) {
-    case HandKind::Hour:
-      return "hour";
-    case HandKind::Minute:
-      return "minute";
-    case HandKind::Second:
-      return "second";
-  }
-  return "unknown";
-}
-
 std::string FormatValue(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);

@@ -38,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "design/BuildFace.h"
@@ -71,6 +72,11 @@ static_assert(kHandOutlineSize == ClockHand::kOutlineSize &&
 enum class HandKind : std::uint8_t { Hour = 0, Minute = 1, Second = 2 };
 inline constexpr std::array<HandKind, 3> kHandKinds = {HandKind::Hour, HandKind::Minute,
                                                        HandKind::Second};
+// "hour", "minute" or "second", as messages and design sources name them.
+inline constexpr std::array<std::string_view, 3> kHandNames = {"hour", "minute", "second"};
+constexpr std::string_view HandName(HandKind hand) {
+  return kHandNames[static_cast<std::size_t>(hand)];
+}
 
 namespace DesignFileLayout {
 struct Field {

@@ -156,18 +156,6 @@ double Coverage(const Rgbf& pixel, const Rgbf& face, const Rgbf& hand) {
   return ((pixel.r - face.r) * d.r + (pixel.g - face.g) * d.g + (pixel.b - face.b) * d.b) / length2;
 }
 
-const char* HandName(HandKind kind) {
-  switch (kind) {
-    case HandKind::Hour:
-      return "hour";
-    case HandKind::Minute:
-      return "minute";
-    case HandKind::Second:
-      return "second";
-  }
-  return "?";
-}
-
 // The farthest point of a hand's outline from its pivot, along the hand.
 double HandLength(const HandBlock& hands, HandKind kind) {
   const HandOutline outline = hands.Outline(kind);

@@ -342,11 +342,10 @@ class SourceWriter {
   }
 
   void Hand(HandKind kind) {
-    static constexpr std::array<std::string_view, 3> kNames = {"hour", "minute", "second"};
     const HandBlock& block = design_.HandBlock();
     const HandOutline outline = block.Outline(kind);
     const auto u = static_cast<std::size_t>(block.PointCount(kind));
-    Groups groups{"hand " + std::string(kNames[static_cast<std::size_t>(kind)])};
+    Groups groups{"hand " + std::string(HandName(kind))};
     const ColorRef colour = block.Color(kind);
     if ((colour >> 24) == 0) {
       groups.push_back("color " + ColourText(colour));

@@ -30,7 +30,6 @@ std::string SourceMessage::Format(std::string_view fileName, bool warning) const
 namespace {
 
 constexpr std::size_t kHandReservedSize = HandBlockLayout::Reserved.size;
-constexpr std::array<std::string_view, 3> kHandNames = {"hour", "minute", "second"};
 
 // The statement words; a word that is none of these where a colour may
 // stand is taken for a misspelt colour.
