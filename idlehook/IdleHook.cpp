@@ -11,5 +11,4 @@ std::uint32_t GETLASTEVENTTIME() { return 0; }
 void INSTALLHOOK() {}
 
 void REMOVEHOOK() {}
-
 }

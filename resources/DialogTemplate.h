@@ -10,7 +10,7 @@
 namespace horalux {
 
 enum class ControlKind {
-  Edit,           // single-line edit field with a border
+  Edit,  // single-line edit field with a border
   PushButton,
   DefPushButton,  // the button that Enter presses
   RadioButton,    // automatic radio button

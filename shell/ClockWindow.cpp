@@ -155,38 +155,76 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
 
 std::optional<std::intptr_t> ClockWindow::OnCommand(int id) {
   switch (id) {
-    case IDM_NEW_CLOCK: NewClock(); break;
-    case IDM_EXIT: window_->Destroy(); break;
-    case IDM_SET_TIME: SetTime(); break;
-    case IDM_SET_ALARM: SetAlarm(); break;
-    case IDM_SECOND_HAND: ToggleSecondHand(); break;
+    case IDM_NEW_CLOCK:
+      NewClock();
+      break;
+    case IDM_EXIT:
+      window_->Destroy();
+      break;
+    case IDM_SET_TIME:
+      SetTime();
+      break;
+    case IDM_SET_ALARM:
+      SetAlarm();
+      break;
+    case IDM_SECOND_HAND:
+      ToggleSecondHand();
+      break;
     case IDM_TITLE_BAR:
       if (settings_.TitleBar) {
         settings_.TitleBar = false;
         HideTitleBar();
       }
       break;
-    case IDM_ALWAYS_ON_TOP: ToggleAlwaysOnTop(); break;
-    case IDM_US_DATE: ToggleUsDate(); break;
-    case IDM_24_HOUR: Toggle24Hour(); break;
-    case IDM_SCREEN_SAVER: ScreenSaverSettings(); break;
-    case IDM_HINTS: OpenHelpDocument("help.html"); break;
-    case IDM_CLOCK_DESCRIPTIONS: OpenHelpDocument("clocks.html"); break;
-    case IDM_RENDER_TOOL: OpenHelpDocument("horalux-render.html"); break;
-    case IDM_DESIGN_COMPILER: OpenHelpDocument("horalux-clkc.html"); break;
-    case IDM_ABOUT: About(); break;
-    default: return std::nullopt;
+    case IDM_ALWAYS_ON_TOP:
+      ToggleAlwaysOnTop();
+      break;
+    case IDM_US_DATE:
+      ToggleUsDate();
+      break;
+    case IDM_24_HOUR:
+      Toggle24Hour();
+      break;
+    case IDM_SCREEN_SAVER:
+      ScreenSaverSettings();
+      break;
+    case IDM_HINTS:
+      OpenHelpDocument("help.html");
+      break;
+    case IDM_CLOCK_DESCRIPTIONS:
+      OpenHelpDocument("clocks.html");
+      break;
+    case IDM_RENDER_TOOL:
+      OpenHelpDocument("horalux-render.html");
+      break;
+    case IDM_DESIGN_COMPILER:
+      OpenHelpDocument("horalux-clkc.html");
+      break;
+    case IDM_ABOUT:
+      About();
+      break;
+    default:
+      return std::nullopt;
   }
   return 0;
 }
 
 void ClockWindow::OnTimer(int id) {
   switch (id) {
-    case kTickTimer: OnTick(); break;
-    case kIdleTimer: CheckIdle(); break;
-    case kChangeTimer: NextQueueClock(); break;
-    case AlarmRinger::kTimerId: ringer_.OnTimer(*window_, platform_); break;
-    default: break;
+    case kTickTimer:
+      OnTick();
+      break;
+    case kIdleTimer:
+      CheckIdle();
+      break;
+    case kChangeTimer:
+      NextQueueClock();
+      break;
+    case AlarmRinger::kTimerId:
+      ringer_.OnTimer(*window_, platform_);
+      break;
+    default:
+      break;
   }
 }
 

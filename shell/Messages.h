@@ -11,14 +11,14 @@ namespace horalux {
 
 using MessageId = std::uint32_t;
 
-constexpr MessageId WM_MOVE = 0x0003;         // the window moved
-constexpr MessageId WM_SIZE = 0x0005;         // wParam: SizeKind; lParam: client w | h << 16
+constexpr MessageId WM_MOVE = 0x0003;           // the window moved
+constexpr MessageId WM_SIZE = 0x0005;           // wParam: SizeKind; lParam: client w | h << 16
 constexpr MessageId WM_GETMINMAXINFO = 0x0024;  // Message::minMax points at the limits
-constexpr MessageId WM_NCHITTEST = 0x0084;    // the mouse is over the window
+constexpr MessageId WM_NCHITTEST = 0x0084;      // the mouse is over the window
 constexpr MessageId WM_KEYDOWN = 0x0100;
 constexpr MessageId WM_SYSKEYDOWN = 0x0104;
-constexpr MessageId WM_COMMAND = 0x0111;      // wParam: menu command id
-constexpr MessageId WM_TIMER = 0x0113;        // wParam: timer id
+constexpr MessageId WM_COMMAND = 0x0111;  // wParam: menu command id
+constexpr MessageId WM_TIMER = 0x0113;    // wParam: timer id
 constexpr MessageId WM_MOUSEMOVE = 0x0200;
 constexpr MessageId WM_LBUTTONDOWN = 0x0201;
 constexpr MessageId WM_RBUTTONDOWN = 0x0204;

@@ -34,8 +34,7 @@ class Platform : public SystemClock {
                         DialogProcedure& procedure) = 0;
   // Lets the user pick an existing file whose name matches pattern (letter
   // case ignored); none when cancelled. The current directory never moves.
-  virtual std::optional<std::string> OpenFileDialog(Window* owner,
-                                                    const std::string& pattern) = 0;
+  virtual std::optional<std::string> OpenFileDialog(Window* owner, const std::string& pattern) = 0;
   // Opens a document with the desktop's viewer for it; false when that
   // could not be started.
   virtual bool OpenDocument(const std::string& path) = 0;

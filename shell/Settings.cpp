@@ -251,8 +251,8 @@ std::optional<SettingsError> SaveSettings(const Settings& settings,
 
   const SettingsImage image = EncodeSettings(settings);
   errno = 0;
-  const bool written = std::fwrite(image.data(), 1, image.size(), file) == image.size() &&
-                       std::fflush(file) == 0;
+  const bool written =
+      std::fwrite(image.data(), 1, image.size(), file) == image.size() && std::fflush(file) == 0;
   const int writeError = errno;
   const bool closed = std::fclose(file) == 0;
   const int closeError = errno;

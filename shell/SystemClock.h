@@ -33,8 +33,8 @@ class SystemClock {
   virtual DateTime Now() = 0;
   // Sets the time of day and leaves the date alone. Values out of range
   // (an hour of 24, say) are refused, never wrapped.
-  virtual SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                     std::uint16_t second, std::uint16_t hundredths) = 0;
+  virtual SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
+                                     std::uint16_t hundredths) = 0;
   // Milliseconds since some fixed moment, wrapping at 2^32; differences are
   // taken in 32-bit arithmetic.
   virtual std::uint32_t TickCount() = 0;

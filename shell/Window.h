@@ -40,7 +40,7 @@ struct WindowAttributes {
   std::uint32_t exStyle = 0;
   int x = 0;
   int y = 0;
-  int width = 0;   // outer size
+  int width = 0;  // outer size
   int height = 0;
   std::string menu;  // resource name, empty for none
   ColorRef background = 0xFFFFFF;

@@ -902,8 +902,9 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
       int bandRight = -1;
       int bandTop = target.top();
       for (int y = target.top(); y <= target.bottom(); ++y) {
-        const auto* from = reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
-                           (target.left() - origin.x());
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
+            (target.left() - origin.x());
         auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
         int first = 0;
         while (first < width && from[first] == to[first]) ++first;
@@ -972,10 +973,11 @@ void QtWindow::FlushBlits() {
       if (to.isEmpty()) continue;
       const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
       for (int y = to.top(); y <= to.bottom(); ++y) {
-        std::memcpy(storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
-                    image_.constScanLine(y - offset.y()) +
-                        static_cast<std::ptrdiff_t>(to.left() - offset.x()) * bytesPerPixel,
-                    rowBytes);
+        std::memcpy(
+            storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
+            image_.constScanLine(y - offset.y()) +
+                static_cast<std::ptrdiff_t>(to.left() - offset.x()) * bytesPerPixel,
+            rowBytes);
       }
     }
   } else if (device) {

@@ -10,8 +10,8 @@ namespace {
 using std::chrono::milliseconds;
 
 int MsIntoSecondNow() {
-  const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  const auto sinceEpoch =
+      std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch());
   return static_cast<int>(((sinceEpoch.count() % 1000) + 1000) % 1000);
 }
 

@@ -75,8 +75,8 @@ TEST(Alarm, AcrossMidnightAndTwelveAm) {
 }
 
 TEST(Alarm, ValuesNoDialogMakesNeverRing) {
-  for (const Settings& s : {AlarmAt(24, false), AlarmAt(-1, true), AlarmAt(7, true, 60),
-                            AlarmAt(7, true, 30, -1)}) {
+  for (const Settings& s :
+       {AlarmAt(24, false), AlarmAt(-1, true), AlarmAt(7, true, 60), AlarmAt(7, true, 30, -1)}) {
     EXPECT_EQ(AlarmTimesBetween(s, At(1, 0, 0, 0), At(2, 0, 0, 0)), 0);
   }
 }

@@ -77,8 +77,8 @@ class QtWindowTest : public ::testing::Test {
     const qreal ratio = whole.devicePixelRatio();
     const QRect client(window_->ClientWidget()->mapTo(frame, QPoint(0, 0)),
                        window_->ClientWidget()->size());
-    QImage part = whole.copy(QRectF(client.x() * ratio, client.y() * ratio,
-                                    client.width() * ratio, client.height() * ratio)
+    QImage part = whole.copy(QRectF(client.x() * ratio, client.y() * ratio, client.width() * ratio,
+                                    client.height() * ratio)
                                  .toAlignedRect());
     part.setDevicePixelRatio(ratio);
     return part;

@@ -32,8 +32,7 @@ TEST(WindowTimersTest, WholeSecondPeriodsGoToTheNearestStepOthersRunFromNow) {
       {60000, 20, 60010},  // the minimised tick
       {10000, 300, 9730},  // the screen saver's change of clock
       {980, 500, 980},     // not whole seconds: from now
-      {1500, 123, 1500},
-      {10, 900, 10},
+      {1500, 123, 1500},  {10, 900, 10},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WindowTimers::FirstDelay(milliseconds(c.period), c.msIntoSecond).count(), c.delay)

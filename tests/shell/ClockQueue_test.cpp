@@ -18,7 +18,8 @@ class ClockQueueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("horalux-queue-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("horalux-queue-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -123,8 +124,9 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
 
   // A second built-in design appears, but an existing queue file is kept.
-  Write(LoadString(IDS_FIRST_CLOCK_NAME, 140) == "default" ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
-                                                           : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
+  Write(LoadString(IDS_FIRST_CLOCK_NAME, 140) == "default"
+            ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
+            : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
         "x");
   EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
   EXPECT_EQ(Read("horalux.que"), "default\r\n");

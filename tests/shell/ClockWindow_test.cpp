@@ -29,7 +29,7 @@ class ClockWindowTest : public ::testing::Test {
     // A short name, so that the paths of the designs in it fit ClockFile.
     dir_ = fs::temp_directory_path() /
            ("hxw-" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
-                                                            info->name()) %
+                                                             info->name()) %
                                     1000000));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -50,7 +50,9 @@ class ClockWindowTest : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  void WriteSettings(const Settings& settings) { ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt); }
+  void WriteSettings(const Settings& settings) {
+    ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt);
+  }
   Settings SavedSettings() { return LoadSettings(dir_).settings; }
 
   // The start-up of the program: construct, create (set-up step), show.
@@ -194,8 +196,9 @@ TEST_F(ClockWindowTest, QueueRunsInFileOrderAndTheStoredPositionFollows) {
     captions.push_back(Main().Caption());
   }
   EXPECT_EQ(positions, (std::vector<int>{0, 2, 4, 0}));
-  EXPECT_EQ(captions, (std::vector<std::string>{"HORALUX   Clock - a.clk", "HORALUX   Clock - b.clk",
-                                                "HORALUX   Clock - c.clk", "HORALUX   Clock - a.clk"}));
+  EXPECT_EQ(captions,
+            (std::vector<std::string>{"HORALUX   Clock - a.clk", "HORALUX   Clock - b.clk",
+                                      "HORALUX   Clock - c.clk", "HORALUX   Clock - a.clk"}));
   EXPECT_EQ(window_->CurrentSettings().ClockFileName(), "default.clk");  // the user's own clock
 }
 
