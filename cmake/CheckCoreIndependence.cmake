@@ -1,5 +1,9 @@
-# Fails when a core source includes a Qt or X11 header. Run as a script with
-# SOURCE_DIR and FOLDERS set.
+# Checks the layers of the program. Run as a script with SOURCE_DIR and
+# FOLDERS set; fails naming every offending file and include.
+#  - No core source includes a Qt or X11 header: platform code belongs in
+#    platform/.
+#  - The framework interface (shell/framework/) is the ground floor: it
+#    includes the standard library and itself, nothing else of the program.
 set(bad "")
 foreach(folder IN LISTS FOLDERS)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.hpp"
@@ -8,10 +12,22 @@ foreach(folder IN LISTS FOLDERS)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]*/|X11/|xcb/)")
     foreach(line IN LISTS lines)
       file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-      string(APPEND bad "  ${rel}: ${line}\n")
+      string(APPEND bad "  ${rel}: ${line} (a Qt or X11 header in the core)\n")
     endforeach()
   endforeach()
 endforeach()
+
+file(GLOB_RECURSE framework "${SOURCE_DIR}/shell/framework/*.h" "${SOURCE_DIR}/shell/framework/*.cpp")
+foreach(file IN LISTS framework)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"shell/framework/")
+      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+      string(APPEND bad "  ${rel}: ${line} (the framework interface includes only itself)\n")
+    endif()
+  endforeach()
+endforeach()
+
 if(bad)
-  message(FATAL_ERROR "The core includes only the standard library and itself; platform code belongs in platform/:\n${bad}")
+  message(FATAL_ERROR "The program's layers are crossed:\n${bad}")
 endif()

@@ -46,7 +46,7 @@
 
 #include "design/ObjectList.h"
 #include "design/Real6.h"
-#include "shell/Rect.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -8,8 +8,8 @@
 #include "design/StringList.h"
 #include "hands/Rounding.h"
 #include "shell/Settings.h"
-#include "shell/SystemClock.h"
-#include "shell/Window.h"
+#include "shell/framework/SystemClock.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

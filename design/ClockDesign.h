@@ -47,8 +47,8 @@
 #include "design/ObjectStream.h"
 #include "design/Real6.h"
 #include "hands/ClockHand.h"
-#include "shell/DrawingSurface.h"
-#include "shell/Rect.h"
+#include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -16,8 +16,8 @@
 #include <span>
 
 #include "design/Object.h"
-#include "shell/DrawingSurface.h"
-#include "shell/Rect.h"
+#include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -7,8 +7,8 @@
 // looks the same as a full one.
 
 #include "design/ObjectList.h"
-#include "shell/DrawingSurface.h"
-#include "shell/Rect.h"
+#include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "shell/DrawingSurface.h"
+#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -65,7 +65,7 @@ int AlarmTimesBetween(const Settings& settings, std::int64_t from, std::int64_t 
 
 #include <chrono>
 
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 
 namespace horalux {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 

@@ -7,7 +7,7 @@
 #include "hands/DialGeometry.h"
 #include "hands/PixelScale.h"
 #include "hands/Rounding.h"
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

@@ -22,8 +22,8 @@
 #include <cstdint>
 
 #include "design/Real6.h"
-#include "shell/DrawingSurface.h"
-#include "shell/Rect.h"
+#include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

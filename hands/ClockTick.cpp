@@ -7,8 +7,8 @@
 #include "design/ClockDesign.h"
 #include "hands/Alarm.h"
 #include "shell/Settings.h"
-#include "shell/SystemClock.h"
-#include "shell/Window.h"
+#include "shell/framework/SystemClock.h"
+#include "shell/framework/Window.h"
 #include "timekeeping/DateCalc.h"
 
 namespace horalux {

@@ -7,7 +7,7 @@
 // layout of a design rounds to the same pixels as it always has.
 
 #include "design/Real6.h"
-#include "shell/Rect.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

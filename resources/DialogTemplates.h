@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "resources/DialogTemplate.h"
+#include "shell/framework/DialogTemplate.h"
 
 namespace horalux {
 

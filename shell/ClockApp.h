@@ -4,7 +4,7 @@
 // loop until the window is destroyed.
 
 #include "shell/ClockWindow.h"
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 

@@ -1,8 +1,8 @@
 #include "shell/ClockFileStream.h"
 
 #include "resources/StringTable.h"
-#include "shell/Dialog.h"
-#include "shell/Platform.h"
+#include "shell/framework/Dialog.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 

@@ -21,9 +21,9 @@
 
 #include "hands/AlarmRinger.h"
 #include "shell/ClockQueue.h"
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 #include "shell/Settings.h"
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

@@ -11,7 +11,7 @@
 #include <type_traits>
 
 #include "resources/StringTable.h"
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 namespace {

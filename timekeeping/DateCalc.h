@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 
 namespace horalux {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "resources/DialogTemplate.h"
-#include "shell/Dialog.h"
+#include "shell/framework/DialogTemplate.h"
+#include "shell/framework/Dialog.h"
 
 class QButtonGroup;
 class QDialog;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Dialog.h"
+#include "shell/framework/Dialog.h"
 
 class QWidget;
 

@@ -17,7 +17,7 @@
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtWindow.h"
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 

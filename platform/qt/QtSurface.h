@@ -29,7 +29,7 @@
 
 #include <QPainter>
 
-#include "shell/DrawingSurface.h"
+#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 
 namespace horalux {
 

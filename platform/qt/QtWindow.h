@@ -75,7 +75,7 @@
 #include <vector>
 
 #include "platform/qt/WindowTimers.h"
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 class QMenuBar;
 class QPainter;

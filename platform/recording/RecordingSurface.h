@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/DrawingSurface.h"
+#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -45,7 +45,7 @@ inline void PumpFor(int milliseconds) {
 #include <string>
 #include <vector>
 
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

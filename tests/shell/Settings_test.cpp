@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Platform.h"
+#include "shell/framework/Platform.h"
 
 namespace horalux {
 namespace {

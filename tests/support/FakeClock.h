@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 
 namespace horalux {
 

@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/DialogTemplate.h"
-#include "shell/Dialog.h"
-#include "shell/Window.h"
+#include "shell/framework/DialogTemplate.h"
+#include "shell/framework/Dialog.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

@@ -51,7 +51,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

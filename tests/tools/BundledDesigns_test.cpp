@@ -28,7 +28,7 @@
 #include "platform/qt/QtSurface.h"
 #include "resources/StringTable.h"
 #include "shell/Settings.h"
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"

@@ -15,7 +15,7 @@
 #include <variant>
 
 #include "design/Real6.h"
-#include "shell/DrawingSurface.h"
+#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

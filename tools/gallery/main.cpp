@@ -30,7 +30,7 @@
 #include "design/Palette.h"
 #include "platform/qt/QtSurface.h"
 #include "shell/Settings.h"
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 #include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
 

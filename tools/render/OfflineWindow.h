@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/Window.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

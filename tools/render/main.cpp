@@ -27,7 +27,7 @@
 #include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
 #include "shell/Settings.h"
-#include "shell/SystemClock.h"
+#include "shell/framework/SystemClock.h"
 #include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
 

@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/Rect.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "resources/DialogTemplate.h"
-#include "shell/Dialog.h"
-#include "shell/SystemClock.h"
-#include "shell/Window.h"
+#include "shell/framework/DialogTemplate.h"
+#include "shell/framework/Dialog.h"
+#include "shell/framework/SystemClock.h"
+#include "shell/framework/Window.h"
 
 namespace horalux {
 

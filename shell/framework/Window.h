@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/DrawingSurface.h"
-#include "shell/Messages.h"
-#include "shell/Rect.h"
+#include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Messages.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/Rect.h"
+#include "shell/framework/Rect.h"
 
 namespace horalux {
 

@@ -1,0 +1,2 @@
+#include "design/Face.h"
+#include "shell/framework/Window.h"

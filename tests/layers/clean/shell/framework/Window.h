@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+
+#include "shell/framework/Rect.h"

@@ -1,0 +1,2 @@
+// A core source that includes a toolkit header.
+#include <QPainter>
