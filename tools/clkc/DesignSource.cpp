@@ -20,11 +20,11 @@
 namespace horalux {
 
 std::string SourceMessage::Format(std::string_view fileName, bool warning) const {
-  std::string text(fileName);
-  if (where) text += ":" + std::to_string(where->line) + ":" + std::to_string(where->column);
-  text += ": ";
-  if (warning) text += "warning: ";
-  return text + this->text;
+  std::string line(fileName);
+  if (where) line += ":" + std::to_string(where->line) + ":" + std::to_string(where->column);
+  line += ": ";
+  if (warning) line += "warning: ";
+  return line + text;
 }
 
 namespace {
