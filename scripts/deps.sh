@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
   xvfb xauth openbox x11-utils wmctrl fonts-dejavu-core
+  clang-format
 )
 
 missing=()

@@ -21,8 +21,8 @@
 
 #include "hands/AlarmRinger.h"
 #include "shell/ClockQueue.h"
-#include "shell/framework/Platform.h"
 #include "shell/Settings.h"
+#include "shell/framework/Platform.h"
 #include "shell/framework/Window.h"
 
 namespace horalux {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/DialogTemplate.h"
 #include "shell/framework/Dialog.h"
+#include "shell/framework/DialogTemplate.h"
 
 class QButtonGroup;
 class QDialog;

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/framework/DialogTemplate.h"
 #include "shell/framework/Dialog.h"
+#include "shell/framework/DialogTemplate.h"
 #include "shell/framework/SystemClock.h"
 #include "shell/framework/Window.h"
 

@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/DialogTemplate.h"
 #include "shell/framework/Dialog.h"
+#include "shell/framework/DialogTemplate.h"
 #include "shell/framework/Window.h"
 
 namespace horalux {

@@ -1,2 +1,3 @@
 #include "design/Face.h"
+
 #include "shell/framework/Window.h"
