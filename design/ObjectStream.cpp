@@ -21,44 +21,46 @@ bool MemorySource::Read(std::span<std::uint8_t> out) {
   return true;
 }
 
-FileSource::FileSource(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    openError_ = "cannot open " + path.string() + ": no such file";
+FileSource::FileSource(const std::filesystem::path& path, std::uint64_t maxSize) {
+  auto file = InputFile::Open(path, maxSize, "a design file");
+  if (!file) {
+    openError_ = file.error().Message();
     return;
   }
-  if (!std::filesystem::is_regular_file(status)) {
-    openError_ = path.string() + " is not a regular file";
-    return;
-  }
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    openError_ = "cannot open " + path.string() + ": " + std::strerror(errno);
-    return;
-  }
-  // The size comes from the open file itself, so it belongs to what is read.
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-    openError_ = "cannot find the size of " + path.string();
-    std::fclose(file);
-    return;
-  }
-  file_ = file;
-  size_ = static_cast<std::uint64_t>(size);
+  size_ = file->Size();
+  file_ = std::make_unique<InputFile>(std::move(*file));
 }
 
-FileSource::~FileSource() {
-  if (file_ != nullptr) std::fclose(file_);
-}
+FileSource::~FileSource() = default;
 
 bool FileSource::Read(std::span<std::uint8_t> out) {
+  constexpr std::size_t kBlock = 64 * 1024;
   if (file_ == nullptr || out.size() > size_ - position_) return false;
-  const std::size_t got = std::fread(out.data(), 1, out.size(), file_);
-  position_ += got;
-  return got == out.size();
+  std::size_t done = 0;
+  while (done < out.size()) {
+    if (bufferStart_ == bufferEnd_) {
+      const std::size_t wanted = out.size() - done;
+      // A large field goes straight to its place.
+      if (wanted >= kBlock) {
+        if (!file_->Read(out.subspan(done))) return false;
+        done = out.size();
+        break;
+      }
+      const auto next =
+          static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - position_ - done));
+      buffer_.resize(kBlock);
+      if (!file_->Read(std::span(buffer_.data(), next))) return false;
+      bufferStart_ = 0;
+      bufferEnd_ = next;
+    }
+    const std::size_t step = std::min(bufferEnd_ - bufferStart_, out.size() - done);
+    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(bufferStart_), step,
+                out.begin() + static_cast<std::ptrdiff_t>(done));
+    bufferStart_ += step;
+    done += step;
+  }
+  position_ += out.size();
+  return true;
 }
 
 void StreamRegistry::Register(const StreamType& type) {

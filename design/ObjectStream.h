@@ -24,6 +24,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "design/InputFile.h"
 #include "design/Object.h"
 #include "design/Real6.h"
 
@@ -72,12 +73,19 @@ class MemorySource final : public ByteSource {
   std::size_t position_ = 0;
 };
 
+// The largest design file that is read. The format itself sets no useful
+// bound (a reserved object may hold lists of long strings); this is
+// thousands of times the largest face ever drawn, and keeps what a hostile
+// file can cost in memory and time small.
+inline constexpr std::uint64_t kMaxDesignFileSize = 64 * 1024 * 1024;
+
 // A file, opened for reading only, so that a write-protected design loads.
-// Only regular files are taken: a device or a pipe has no end to check
-// against.
+// Only regular files of at most maxSize bytes are taken (design/InputFile.h):
+// a device or a pipe has no end to check against.
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(const std::filesystem::path& path);
+  explicit FileSource(const std::filesystem::path& path,
+                      std::uint64_t maxSize = kMaxDesignFileSize);
   ~FileSource() override;
   FileSource(const FileSource&) = delete;
   FileSource& operator=(const FileSource&) = delete;
@@ -90,10 +98,14 @@ class FileSource final : public ByteSource {
   bool Read(std::span<std::uint8_t> out) override;
 
  private:
-  std::FILE* file_ = nullptr;
+  std::unique_ptr<InputFile> file_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
   std::string openError_;
+  // Fields are small and many: they are served from a block read ahead.
+  std::vector<std::uint8_t> buffer_;
+  std::size_t bufferStart_ = 0;
+  std::size_t bufferEnd_ = 0;
 };
 
 // The constructor from a stream and the writer of one stream type. Load is

@@ -5,7 +5,9 @@
 // ObjectList, then Count strings, each a u16 length L and L bytes (L = 0 for
 // an absent string), then one byte that says whether the list took
 // duplicates. The clock itself never uses one; it is read and kept so that
-// a design stores back as it was.
+// a design stores back as it was, and kept compactly: the bytes of all the
+// strings in one block and where each ends, four bytes a string, so that a
+// file of many absent strings costs about twice its size, not twenty times.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,10 +39,13 @@ class StringList : public Object {
   // Appends a string, or an absent one. An empty string is stored as an
   // absent one: the file knows no difference.
   void Append(std::optional<std::string> text);
-  void FreeAll() { items_.clear(); }
+  void FreeAll();
 
-  std::size_t Count() const { return items_.size(); }
-  const std::vector<std::optional<std::string>>& Items() const { return items_; }
+  std::size_t Count() const { return ends_.size(); }
+  // String i, none for an absent one; i < Count().
+  std::optional<std::string_view> At(std::size_t i) const;
+  // Every string as a value of its own, for tests and tools on small lists.
+  std::vector<std::optional<std::string>> Items() const;
   std::int16_t Limit() const { return limit_; }
   std::int16_t Delta() const { return delta_; }
   bool Duplicates() const { return duplicates_ != 0; }
@@ -53,7 +58,10 @@ class StringList : public Object {
   [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
 
  private:
-  std::vector<std::optional<std::string>> items_;
+  // The strings back to back; string i ends at ends_[i] and starts where
+  // the one before it ends. An absent string is one of no bytes.
+  std::string text_;
+  std::vector<std::uint32_t> ends_;
   std::int16_t limit_ = kDefaultLimit;
   std::int16_t delta_ = kDefaultDelta;
   std::uint8_t duplicates_ = 0;

@@ -17,6 +17,14 @@ std::int16_t Clamp16(long long value) {
   return static_cast<std::int16_t>(std::clamp<long long>(value, -32768, 32767));
 }
 
+// A pixel offset scaled from design units, added to an origin. The offset
+// is rounded within the range of int before the sum is formed, so that the
+// reals of a design, up to about 2^127, never overflow the integer sum; any
+// offset that large puts the pixel at the edge of the 16-bit range anyway.
+std::int16_t PixelFrom(long long origin, double offset) {
+  return Clamp16(origin + RoundHalfEven<int>(offset));
+}
+
 // How a vertex of a base polygon, relative to the pivot (dx, dy), becomes a
 // vertex of the current polygon.
 enum Transform : std::uint8_t {
@@ -137,15 +145,14 @@ void ClockHand::Layout(const Window& window) { Layout(window.ClientRect()); }
 void ClockHand::Layout(const Rect& client) {
   s_ = PixelScale(client, radius_);
   const Point centre = ClientCentre(client);
-  px_ = Clamp16(RoundHalfEven<long long>(pivotX_ * s_) + centre.x);
-  py_ = Clamp16(RoundHalfEven<long long>(pivotY_ * s_) + centre.y);
+  px_ = PixelFrom(centre.x, pivotX_ * s_);
+  py_ = PixelFrom(centre.y, pivotY_ * s_);
   u_ = std::clamp(RoundHalfEven<int>(outline_[0].ToDouble()), 0, kMaxPoints);
   n_ = u_ > 0 ? 2 * u_ - 1 : 0;
   if (u_ == 0) return;
 
   const auto vertex = [&](double x, double y) {
-    return Vertex{Clamp16(RoundHalfEven<long long>(x * s_) + px_),
-                  Clamp16(RoundHalfEven<long long>(y * s_) + py_)};
+    return Vertex{PixelFrom(px_, x * s_), PixelFrom(py_, y * s_)};
   };
   for (int i = 0; i < kBasePositions; ++i) {
     const double a = MinuteAngles[static_cast<std::size_t>(i)];

@@ -59,7 +59,10 @@ void ClockWindow::StopIdleWatch() {
 void ClockWindow::LoadQueue() {
   const std::filesystem::path directory = std::filesystem::current_path();
   CreateQueueFile(directory);
-  queue_.Load(directory / kQueueFileName);
+  if (const auto problem = queue_.Load(directory / kQueueFileName)) {
+    platform_.MessageBox(nullptr, "The clock queue cannot be used: " + *problem + ".",
+                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  }
   queueEmpty_ = queue_.Empty();
   settings_.QueuePosition = queue_.CheckedPosition(settings_.QueuePosition);
 }

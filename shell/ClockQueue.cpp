@@ -3,33 +3,43 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <system_error>
 
+#include "design/InputFile.h"
 #include "resources/StringTable.h"
 
 namespace horalux {
 
-void ClockQueue::Load(const std::filesystem::path& file) {
+std::optional<std::string> ClockQueue::Load(const std::filesystem::path& file) {
   buffer_.fill(0);
   size_ = 0;
   empty_ = true;
 
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return;
+  std::error_code ec;
+  if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
+    return std::nullopt;
+  }
+  auto bytes = ReadInputFile(file, kMaxFileSize, "a clock queue");
+  if (!bytes) return bytes.error().Message();
 
-  std::string line;
-  bool any = false;
-  while (std::getline(in, line)) {
-    any = true;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > kLineLimit) line.resize(kLineLimit);
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  std::size_t start = 0;
+  // Once the buffer cannot take even an empty name, nothing more is stored.
+  while (start < text.size() && size_ < kCapacity) {
+    empty_ = false;
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kLineLimit) line = line.substr(0, kLineLimit);
     // A zero byte inside a line would cut the name short in the buffer.
-    line.erase(std::find(line.begin(), line.end(), '\0'), line.end());
+    line = line.substr(0, std::min(line.find('\0'), line.size()));
     if (size_ + line.size() + 1 > kCapacity) continue;
     std::memcpy(buffer_.data() + size_, line.data(), line.size());
     size_ += line.size() + 1;
   }
-  empty_ = !any;
+  return std::nullopt;
 }
 
 std::int16_t ClockQueue::CheckedPosition(std::int16_t position) const {

@@ -25,9 +25,16 @@ class ClockQueue {
   // Characters of a line that are read; the rest of a longer line is skipped.
   static constexpr std::size_t kLineLimit = 140;
 
+  // The largest queue file that is read. The buffer holds far less; the
+  // rest is room for long lines, which are cut to kLineLimit.
+  static constexpr std::uint64_t kMaxFileSize = 64 * 1024;
+
   // Reads the queue file. Lines may end in CR LF or LF. A name that no longer
-  // fits the buffer is skipped. A missing or unreadable file reads as empty.
-  void Load(const std::filesystem::path& file);
+  // fits the buffer is skipped, and reading ends once the buffer is full. A
+  // missing file reads as empty; so does one that cannot be used (not a
+  // regular file, larger than kMaxFileSize, unreadable), and then the text
+  // says why.
+  std::optional<std::string> Load(const std::filesystem::path& file);
 
   // The file held no line at all when it was read.
   bool Empty() const { return empty_; }

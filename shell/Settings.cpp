@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <system_error>
 #include <type_traits>
 
+#include "design/InputFile.h"
 #include "resources/StringTable.h"
 #include "shell/framework/Platform.h"
 
@@ -212,28 +214,33 @@ LoadedSettings LoadSettings(const std::filesystem::path& directory) {
     return result;
   };
 
+  // Whether there is a file at all decides only between the first start and
+  // a damaged record; what is read is decided on the opened file.
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
   if (status.type() == std::filesystem::file_type::not_found) {
     result.fileExisted = false;
     return result;
   }
   result.fileExisted = true;
   if (ec) return fail("cannot be examined: " + ec.message());
-  if (status.type() != std::filesystem::file_type::regular) {
-    return fail("is not a regular file");
-  }
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot be opened: " + ErrnoText(errno));
-  SettingsImage image{};
-  in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  const std::streamsize got = in.gcount();
-  if (in.bad()) return fail("cannot be read: " + ErrnoText(errno));
-  if (static_cast<std::size_t>(got) < kSettingsSize) {
-    return fail("holds " + std::to_string(got) + " bytes; a settings record has " +
+  // A longer file is read as far as the record goes, as it always was.
+  auto file = InputFile::Open(path, std::numeric_limits<std::uint64_t>::max(), "a settings record");
+  if (!file) {
+    if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {
+      result.fileExisted = false;
+      return result;
+    }
+    return fail(file.error().notRegular ? "is not a regular file" : file.error().reason);
+  }
+  if (file->Size() < kSettingsSize) {
+    return fail("holds " + std::to_string(file->Size()) + " bytes; a settings record has " +
                 std::to_string(kSettingsSize));
   }
+  SettingsImage image{};
+  errno = 0;
+  if (!file->Read(image)) return fail("cannot be read: " + ErrnoText(errno));
   result.settings = DecodeSettings(image);
   return result;
 }

@@ -399,7 +399,8 @@ class SourceWriter {
         text += " duplicates " + std::to_string(strings->DuplicatesByte());
       }
       text += " {";
-      for (const auto& item : strings->Items()) {
+      for (std::size_t i = 0; i < strings->Count(); ++i) {
+        const auto item = strings->At(i);
         text += "\n" + indent + "  " + (item ? Quoted(*item) : std::string("none"));
       }
       return text + (strings->Count() != 0 ? "\n" + indent + "}" : "}");

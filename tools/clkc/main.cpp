@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/InputFile.h"
 #include "tools/clkc/DesignSource.h"
 
 namespace horalux {
@@ -80,23 +81,18 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
   return std::nullopt;
 }
 
-std::optional<std::vector<char>> ReadAll(const std::string& path, std::string& error) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "it is a directory";
+// The longest design source that is read: far beyond any face, and a bound
+// on what a hostile input (a device, an endless file) can cost.
+constexpr std::uint64_t kMaxSourceSize = 16 * 1024 * 1024;
+
+std::optional<std::vector<char>> ReadAll(const std::string& path, std::uint64_t maxSize,
+                                         std::string_view what, std::string& error) {
+  auto bytes = ReadInputFile(path, maxSize, what);
+  if (!bytes) {
+    error = bytes.error().reason;
     return std::nullopt;
   }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "read error";
-    return std::nullopt;
-  }
-  return bytes;
+  return std::vector<char>(bytes->begin(), bytes->end());
 }
 
 // Writes next to the target first and renames, so that a failed write
@@ -147,7 +143,7 @@ int Compile(const Options& options) {
     return kExitUsage;
   }
   std::string error;
-  const auto text = ReadAll(options.input, error);
+  const auto text = ReadAll(options.input, kMaxSourceSize, "a design source", error);
   if (!text) {
     std::cerr << "horalux-clkc: cannot read " << options.input << ": " << error << "\n";
     return kExitBad;
@@ -181,7 +177,7 @@ int Decompile(const Options& options) {
     return kExitUsage;
   }
   std::string error;
-  const auto bytes = ReadAll(options.input, error);
+  const auto bytes = ReadAll(options.input, kMaxDesignFileSize, "a design file", error);
   if (!bytes) {
     std::cerr << "horalux-clkc: cannot read " << options.input << ": " << error << "\n";
     return kExitBad;

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of tests/fuzz/ with clang into build-fuzz/ and
+# runs each for SECONDS (default 60), one after another, from its seeds:
+# tests/fuzz/seeds/<target>/, the bundled designs for the design readers and
+# their texts for the compiler. The regression files of tests/fuzz/regressions/
+# run first, each once. A finding stops the script with the fuzzer's report;
+# the input that caused it is left in build-fuzz/findings/.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+bash scripts/deps.sh
+
+dir=build-fuzz
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHORALUX_FUZZ=ON \
+         -DHORALUX_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
+       cmake --build "$dir" --target horalux_fuzz_targets horalux_designs; } >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+export QT_QPA_PLATFORM=offscreen
+root=$PWD
+mkdir -p "$dir/findings"
+for target in "${targets[@]}"; do
+  name=${target%_fuzz}
+  program=$root/$dir/tests/$target
+  # The targets work in a directory of their own, so every path is absolute.
+  corpus=$root/$dir/corpus/$name
+  mkdir -p "$corpus"
+  if [ -d "tests/fuzz/seeds/$name" ]; then cp -n tests/fuzz/seeds/"$name"/* "$corpus"/; fi
+  case $name in
+    DesignFile | DecompileDesign) cp -n "$dir"/clocks/*.clk "$corpus"/ ;;
+    DesignSource) cp -n clocks/*.clock "$corpus"/ ;;
+  esac
+  if [ -d "tests/fuzz/regressions/$name" ]; then
+    if ! "$program" -runs=1 "$root"/tests/fuzz/regressions/"$name"/* >"$log" 2>&1; then
+      cat "$log" >&2
+      echo "$target: a regression file fails again" >&2
+      exit 1
+    fi
+  fi
+  echo "== $target, $seconds s" >&2
+  status=0
+  "$program" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$root/$dir/findings/$name-" -print_final_stats=1 "$corpus" >"$log" 2>&1 ||
+    status=$?
+  grep -E '(INITED|DONE) |stat::number_of_executed_units' "$log" >&2 || true
+  if [ "$status" -ne 0 ]; then
+    cat "$log" >&2
+    echo "$target found a fault; the input is in $dir/findings/" >&2
+    exit 1
+  fi
+done

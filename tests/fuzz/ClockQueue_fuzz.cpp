@@ -1,0 +1,61 @@
+// Feeds arbitrary bytes to the clock as its horalux.que: the queue is read at
+// start-up, then followed once round with NextQueueClock.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "resources/MainMenu.h"
+#include "shell/ClockQueue.h"
+#include "shell/ClockWindow.h"
+#include "tests/support/DesignFileWriter.h"
+#include "tests/support/FakePlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path g_directory;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_directory = fs::temp_directory_path() / ("hx-fuzz-queue-" + std::to_string(getpid()));
+  fs::create_directories(g_directory);
+  fs::current_path(g_directory);
+  // Two designs the queue may name; every other name is a missing file.
+  for (const char* name : {"a.clk", "default.clk"}) {
+    horalux::fixture::WriteFile(g_directory / name, horalux::fixture::DesignFile().Build());
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace horalux;
+  std::ofstream(g_directory / kQueueFileName, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  FakePlatform platform;
+  platform.SetNow({2026, 12, 22, 10, 8, 30, 0});
+  ClockWindow window(platform, ClockWindowOptions{{}, g_directory / "docs"});
+  platform.CreateMainWindow(window.Attributes(), window);
+  platform.ShowMainWindow(ShowCommand::Normal);
+  platform.DispatchPosted();
+
+  window.LoadQueue();
+  const ClockQueue& queue = window.Queue();
+  if (queue.Size() > ClockQueue::kCapacity) std::abort();
+  // Every name takes at least its terminator, so one round is at most this
+  // many steps; a position that never comes back to the start is a fault.
+  const std::int16_t start = window.CurrentSettings().QueuePosition;
+  int steps = 0;
+  do {
+    window.NextQueueClock();
+    platform.ClearLog();
+    if (++steps > static_cast<int>(ClockQueue::kCapacity)) std::abort();
+  } while (window.CurrentSettings().QueuePosition != start && !queue.Empty());
+  platform.MainWindow().Command(IDM_EXIT);
+  return 0;
+}

@@ -1,0 +1,49 @@
+// Feeds arbitrary bytes to the clock as its horal.dat and starts it through
+// the platform double: window placement, the timers, a few ticks with the
+// alarm check, the queue position, and the save at exit.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "resources/MainMenu.h"
+#include "shell/ClockWindow.h"
+#include "shell/Settings.h"
+#include "tests/support/DesignFileWriter.h"
+#include "tests/support/FakePlatform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path g_directory;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The clock runs in its working directory: one of its own, with a design
+  // and a queue, so that the names a record holds find something.
+  g_directory = fs::temp_directory_path() / ("hx-fuzz-settings-" + std::to_string(getpid()));
+  fs::create_directories(g_directory);
+  fs::current_path(g_directory);
+  horalux::fixture::WriteFile(g_directory / "default.clk", horalux::fixture::DesignFile().Build());
+  std::ofstream(g_directory / "horalux.que", std::ios::binary) << "default\r\nmissing\r\ndefault\r\n";
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace horalux;
+  std::ofstream(g_directory / kSettingsFileName, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  FakePlatform platform;
+  platform.SetNow({2026, 12, 22, 10, 8, 30, 0});
+  ClockWindow window(platform, ClockWindowOptions{{}, g_directory / "docs"});
+  platform.CreateMainWindow(window.Attributes(), window);
+  platform.ShowMainWindow(ShowCommand::Normal);
+  platform.DispatchPosted();
+  platform.Advance(2500);
+  platform.MainWindow().Command(IDM_EXIT);
+  return 0;
+}

@@ -1,0 +1,251 @@
+// Design files made to hurt: cut short, random, nested without end, with
+// the largest counts and strings, far too large, and things that are no
+// files at all. Each must give one message, in bounded time and memory,
+// from the loading code of the clock and from horalux-render --check.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "design/ClockDesign.h"
+#include "resources/StringTable.h"
+#include "shell/ClockFileStream.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DesignFileWriter.h"
+#include "tests/support/FakePlatform.h"
+
+#ifndef HORALUX_RENDER_TOOL
+#define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
+#endif
+
+namespace horalux {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::Bytes;
+using fixture::DesignFile;
+
+// A string list of count absent strings: nine bytes and two for each.
+Bytes AbsentStrings(int count) {
+  Bytes list;
+  fixture::PutU16(list, 101);
+  fixture::PutI16(list, static_cast<std::int16_t>(count));
+  fixture::PutI16(list, 10);
+  fixture::PutI16(list, 5);
+  list.insert(list.end(), 2 * static_cast<std::size_t>(count), 0);
+  list.push_back(0);
+  return list;
+}
+
+// A design whose reserved object is an object list of `lists` string lists
+// of 16380 absent strings each: about 32 KiB a list, which the clock reads
+// and then never uses.
+Bytes ManyAbsentStrings(int lists) {
+  const Bytes one = AbsentStrings(kMaxListCount);
+  DesignFile file;
+  file.reservedObject.clear();
+  fixture::PutU16(file.reservedObject, 50);
+  fixture::PutI16(file.reservedObject, static_cast<std::int16_t>(lists));
+  fixture::PutI16(file.reservedObject, 10);
+  fixture::PutI16(file.reservedObject, 5);
+  file.reservedObject.reserve(file.reservedObject.size() + one.size() * lists);
+  for (int i = 0; i < lists; ++i) fixture::PutBytes(file.reservedObject, one);
+  return file.Build();
+}
+
+class HostileDesignFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("horalux-hostile-" + std::to_string(::getpid()) + "-" + info->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fixture::ChildRun Check(const fs::path& design) {
+    return fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", design.string()}, dir_);
+  }
+
+  // What the clock shows for the file: the texts of its message boxes.
+  std::vector<std::string> ClockMessages(const fs::path& design) {
+    FakePlatform platform;
+    ClockFileStream stream(platform, design.string(), IDS_INVALID_CLOCK_FILE, IDS_CAPTION_ERROR);
+    const auto loaded = stream.ReadDesign();
+    EXPECT_EQ(loaded == nullptr, stream.Status() != 0);
+    std::vector<std::string> texts;
+    for (const MessageBoxRecord& box : platform.MessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  fs::path dir_;
+};
+
+// One line on stderr, status 1, well within the time limit.
+void ExpectOneMessage(const fixture::ChildRun& run, const std::string& part) {
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_NE(run.err.find(part), std::string::npos) << run.err;
+}
+
+TEST_F(HostileDesignFiles, CutShortAtEveryByteGivesOneMessage) {
+  const Bytes whole = DesignFile().Build();
+  FakePlatform platform;
+  for (std::size_t size = 0; size < whole.size(); ++size) {
+    const LoadedDesign loaded = LoadDesign(std::span(whole.data(), size));
+    ASSERT_EQ(loaded.design, nullptr) << size;
+    ASSERT_TRUE(loaded.error) << size;
+  }
+  // The clock's own stream and the tool, on a sample of the cuts.
+  for (std::size_t size = 0; size < whole.size(); size += 97) {
+    SCOPED_TRACE(size);
+    const fs::path path = dir_ / "cut-short.clk";
+    fixture::WriteFile(path, Bytes(whole.begin(), whole.begin() + static_cast<long>(size)));
+    EXPECT_EQ(ClockMessages(path).size(), 1u);
+    ExpectOneMessage(Check(path), "design file");
+  }
+}
+
+TEST_F(HostileDesignFiles, RandomBytesGiveOneMessageOrLoad) {
+  std::mt19937 random(20261222);
+  for (int i = 0; i < 300; ++i) {
+    Bytes bytes(random() % 9000);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    // Half of them start as a design does, so that they get further in.
+    if (i % 2 == 0 && bytes.size() >= 8) {
+      const Bytes start = DesignFile().Build();
+      std::copy_n(start.begin(), 8, bytes.begin());
+    }
+    const LoadedDesign loaded = LoadDesign(bytes);
+    ASSERT_NE(loaded.design == nullptr, loaded.error == std::nullopt) << i;
+    if (i % 30 == 0) {
+      const fs::path path = dir_ / "random-bytes.clk";
+      fixture::WriteFile(path, bytes);
+      EXPECT_EQ(ClockMessages(path).size(), loaded.design == nullptr ? 1u : 0u);
+      const fixture::ChildRun run = Check(path);
+      EXPECT_FALSE(run.timedOut);
+      EXPECT_EQ(run.status, loaded.design == nullptr ? 1 : 0) << run.err;
+    }
+  }
+}
+
+TEST_F(HostileDesignFiles, EachGivesOneMessageInBoundedTimeAndMemory) {
+  const auto design = [](auto change) {
+    DesignFile file;
+    change(file);
+    return file.Build();
+  };
+  const struct {
+    const char* name;
+    Bytes bytes;
+    std::string message;
+  } cases[] = {
+      {"lists-nested-100000-deep",
+       design([](DesignFile& f) { f.reservedObject = fixture::NestedObjectLists(100000); }),
+       "nested deeper than 16 levels"},
+      {"object-list-count-32767", design([](DesignFile& f) {
+         f.reservedObject = fixture::ObjectListObject(32767, 10, 5);
+       }),
+       "object list count 32767 is beyond 16380"},
+      {"string-list-count-32767", design([](DesignFile& f) {
+         f.reservedObject = fixture::StringListObject({}, 10, 5, 0);
+         f.reservedObject[2] = 0xFF;
+         f.reservedObject[3] = 0x7F;
+       }),
+       "string list count 32767 is beyond 16380"},
+      {"string-of-65535-bytes-cut-short", [&] {
+         Bytes bytes = design([](DesignFile& f) {
+           f.reservedObject = fixture::StringListObject({std::string(65535, 's')}, 10, 5, 0);
+         });
+         // Cut 30000 bytes into the string.
+         bytes.resize(fixture::DesignFileOffsets::kReservedObject + 10 + 30000);
+         return bytes;
+       }(),
+       "expected 65535 bytes of string 0 of the string list, 30000 left"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / (std::string(c.name) + ".clk");
+    fixture::WriteFile(path, c.bytes);
+    EXPECT_EQ(ClockMessages(path).size(), 1u);
+    const fixture::ChildRun run = Check(path);
+    ExpectOneMessage(run, c.message);
+    std::cout << c.name << ": peak " << run.peakKilobytes / 1024 << " MiB, " << run.elapsed.count()
+              << " ms\n";
+  }
+}
+
+TEST_F(HostileDesignFiles, LongestStringsLoad) {
+  DesignFile file;
+  file.reservedObject =
+      fixture::StringListObject(std::vector<std::optional<std::string>>(64, std::string(65535, 'l')),
+                                10, 5, 0);
+  const fs::path path = dir_ / "strings-of-65535-bytes.clk";
+  fixture::WriteFile(path, file.Build());
+  EXPECT_TRUE(ClockMessages(path).empty());
+  const fixture::ChildRun run = Check(path);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(HostileDesignFiles, NoFileAtAllGivesOneMessageWithoutWaiting) {
+  const fs::path fifo = dir_ / "fifo.clk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path zero = dir_ / "dev-zero.clk";
+  fs::create_symlink("/dev/zero", zero);
+  const fs::path directory = dir_ / "directory.clk";
+  fs::create_directory(directory);
+  // Sparse: 100 MB that take no disk.
+  const fs::path huge = dir_ / "file-of-100-MB.clk";
+  fixture::WriteFile(huge, DesignFile().Build());
+  fs::resize_file(huge, 100'000'000);
+
+  const struct {
+    fs::path path;
+    std::string message;
+  } cases[] = {
+      {fifo, "is not a regular file"},
+      {zero, "is not a regular file"},
+      {directory, "is not a regular file"},
+      {huge, "holds 100000000 bytes, more than the 67108864 of a design file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.filename().string());
+    EXPECT_EQ(ClockMessages(c.path).size(), 1u);
+    const fixture::ChildRun run = Check(c.path);
+    ExpectOneMessage(run, c.message);
+    EXPECT_LT(run.elapsed.count(), 5000);
+  }
+}
+
+// A valid design of about 60 MB that is nearly all absent strings in its
+// reserved object once cost twenty times its size in memory; what is read
+// and never used is now held compactly.
+TEST_F(HostileDesignFiles, AbsentStringsCostLittleMoreThanTheirBytes) {
+  const Bytes bytes = ManyAbsentStrings(1900);
+  ASSERT_LT(bytes.size(), kMaxDesignFileSize);
+  const fs::path path = dir_ / "sixty-megabytes-of-absent-strings.clk";
+  fixture::WriteFile(path, bytes);
+  const fixture::ChildRun run = Check(path);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 0) << run.err;
+  const long fileKilobytes = static_cast<long>(bytes.size() / 1024);
+  std::cout << "absent strings: file " << fileKilobytes / 1024 << " MiB, peak "
+            << run.peakKilobytes / 1024 << " MiB, " << run.elapsed.count() << " ms\n";
+  // Twice the file for the string ends, and the tool's own start-up.
+  EXPECT_LT(run.peakKilobytes, 3 * fileKilobytes + 150 * 1024);
+}
+
+}  // namespace
+}  // namespace horalux
