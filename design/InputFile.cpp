@@ -99,8 +99,8 @@ Result<std::vector<std::uint8_t>, InputFileError> InputFile::ReadAll() {
 }
 
 Result<std::vector<std::uint8_t>, InputFileError> ReadInputFile(const std::filesystem::path& path,
-                                                             std::uint64_t maxSize,
-                                                             std::string_view what) {
+                                                                std::uint64_t maxSize,
+                                                                std::string_view what) {
   auto file = InputFile::Open(path, maxSize, what);
   if (!file) return Fail(file.error());
   return file->ReadAll();

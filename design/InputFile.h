@@ -42,7 +42,7 @@ class InputFile {
   // Opens path for reading. maxSize is the most its format holds; what
   // names the content for the message: "a clock queue".
   static Result<InputFile, InputFileError> Open(const std::filesystem::path& path,
-                                             std::uint64_t maxSize, std::string_view what);
+                                                std::uint64_t maxSize, std::string_view what);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -70,7 +70,7 @@ class InputFile {
 
 // The whole of a file of at most maxSize bytes, opened as above.
 Result<std::vector<std::uint8_t>, InputFileError> ReadInputFile(const std::filesystem::path& path,
-                                                             std::uint64_t maxSize,
-                                                             std::string_view what);
+                                                                std::uint64_t maxSize,
+                                                                std::string_view what);
 
 }  // namespace horalux

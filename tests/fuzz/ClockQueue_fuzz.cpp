@@ -1,13 +1,14 @@
 // Feeds arbitrary bytes to the clock as its horalux.que: the queue is read at
 // start-up, then followed once round with NextQueueClock.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockQueue.h"

@@ -2,12 +2,13 @@
 // the platform double: window placement, the timers, a few ticks with the
 // alarm check, the queue position, and the save at exit.
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockWindow.h"
@@ -28,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fs::create_directories(g_directory);
   fs::current_path(g_directory);
   horalux::fixture::WriteFile(g_directory / "default.clk", horalux::fixture::DesignFile().Build());
-  std::ofstream(g_directory / "horalux.que", std::ios::binary) << "default\r\nmissing\r\ndefault\r\n";
+  std::ofstream(g_directory / "horalux.que", std::ios::binary)
+      << "default\r\nmissing\r\ndefault\r\n";
   return 0;
 }
 

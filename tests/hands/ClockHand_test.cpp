@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,51 @@ TEST(ClockHandTest, LastPointOffTheAxisIsTakenFromTheMirrorSide) {
   hand.SetPosition(0);
   // At twelve o'clock a point (x, y) of the outline lands at (100 + y, 100 - x).
   EXPECT_EQ(Vertices(hand), (std::vector<Point>{{103, 100}, {96, 60}, {97, 100}}));
+}
+
+// A design real reaches about 2^127. A point or pivot that far out was
+// once added to the centre as a 64-bit integer after rounding, which
+// overflowed and put the vertex at -32768 whatever its side; every pixel is
+// now held to the 16-bit range on its own side.
+TEST(ClockHandTest, OutlineOrPivotOfTwoToThe126IsHeldToThe16BitRange) {
+  const double huge = std::ldexp(1.0, 126);
+  HandSpec farPivotX = Hand({{0, 0}}, 0);
+  farPivotX.pivotX = huge;
+  HandSpec farPivotY = Hand({{0, 0}}, 0);
+  farPivotY.pivotY = huge;
+  // Along the hand the vertex lies at the end of the range on the hand's
+  // side; across it the rounding error of the turn, scaled by 2^126, may
+  // put it anywhere, so only the pivots are known in both coordinates.
+  const struct {
+    const char* name;
+    HandSpec spec;
+    int position;
+    Point pivot;
+    std::optional<int> x;
+    std::optional<int> y;
+  } cases[] = {
+      {"outline x at three o'clock", Hand({{huge, 0}}, 0), 15, {100, 100}, 32767, {}},
+      {"outline x at nine o'clock", Hand({{huge, 0}}, 0), 45, {100, 100}, -32768, {}},
+      {"outline x at twelve o'clock", Hand({{huge, 0}}, 0), 0, {100, 100}, {}, -32768},
+      {"outline x at six o'clock", Hand({{huge, 0}}, 0), 30, {100, 100}, {}, 32767},
+      {"pivot x", farPivotX, 15, {32767, 100}, 32767, 100},
+      {"pivot y, counted upwards", farPivotY, 0, {100, -32768}, 100, -32768},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClockHand hand = MakeHand(c.spec);
+    hand.Layout(Rect{0, 0, 200, 200});
+    hand.SetPosition(c.position);
+    EXPECT_EQ(hand.Pivot(), c.pivot);
+    ASSERT_EQ(hand.VertexCount(), 1);
+    const ClockHand::Vertex v = hand.CurrentPolygon()[0];
+    if (c.x) {
+      EXPECT_EQ(v.x, *c.x);
+    }
+    if (c.y) {
+      EXPECT_EQ(v.y, *c.y);
+    }
+  }
 }
 
 TEST(ClockHandTest, WideWindowScalesByItsHeightAndPivotYGrowsUpwards) {

@@ -1,6 +1,7 @@
 #include "shell/ClockQueue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -116,6 +117,51 @@ TEST_F(ClockQueueTest, MissingOrEmptyFileIsAnEmptyQueue) {
   queue.Load(dir_ / "horalux.que");
   EXPECT_FALSE(queue.Empty());
   EXPECT_EQ(queue.NameAt(0), "");
+}
+
+// A queue file linked to /dev/zero was once read until memory ran out, and
+// a FIFO held the clock in open() at start-up for ever. Only a regular file
+// of a sensible size is read; anything else is an empty queue and a reason.
+TEST_F(ClockQueueTest, QueueThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaiting) {
+  const fs::path file = dir_ / "horalux.que";
+  const struct {
+    const char* name;
+    void (*make)(const fs::path& file);
+    std::string reason;
+  } cases[] = {
+      {"queue-links-to-dev-zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); },
+       "is not a regular file"},
+      {"queue-is-a-fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
+       "is not a regular file"},
+      {"queue-is-a-directory", [](const fs::path& f) { fs::create_directory(f); },
+       "is not a regular file"},
+      {"queue-larger-than-64-KiB",
+       [](const fs::path& f) {
+         std::ofstream(f, std::ios::binary) << "default\r\n";
+         fs::resize_file(f, ClockQueue::kMaxFileSize + 1);
+       },
+       "holds 65537 bytes, more than the 65536 of a clock queue"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    c.make(file);
+    ClockQueue queue;
+    const auto problem = queue.Load(file);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_EQ(queue.Size(), 0u);
+  }
+  // A good file, and a missing one, have nothing to say.
+  fs::remove_all(file);
+  ClockQueue queue;
+  EXPECT_EQ(queue.Load(file), std::nullopt);
+  Write("horalux.que", "default\r\n");
+  EXPECT_EQ(queue.Load(file), std::nullopt);
+  EXPECT_EQ(queue.NameAt(0), "default");
 }
 
 TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {

@@ -1,6 +1,7 @@
 #include "shell/ClockWindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,23 @@ TEST_F(ClockWindowTest, StaleQueuePositionResetsWhenTheQueueIsRead) {
   WriteSettings(s);
   Start();
   EXPECT_EQ(window_->CurrentSettings().QueuePosition, 0);
+}
+
+// A FIFO in place of horalux.que once held the clock in open() at start-up
+// for ever; now the clock says why the queue cannot be used and starts.
+TEST_F(ClockWindowTest, QueueThatIsAFifoGivesAWarningAndTheClockStarts) {
+  WriteDesign("default.clk");
+  WriteSettings(Settings{});
+  ASSERT_EQ(::mkfifo((dir_ / "horalux.que").c_str(), 0600), 0);
+  Start();
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  const MessageBoxRecord& box = platform_.MessageBoxes()[0];
+  EXPECT_EQ(box.text, "The clock queue cannot be used: " + (dir_ / "horalux.que").string() +
+                          " is not a regular file.");
+  EXPECT_EQ(box.caption, "WARNING");
+  EXPECT_TRUE(window_->QueueEmpty());
+  EXPECT_NE(window_->Design(), nullptr);
+  EXPECT_EQ(fs::status(dir_ / "horalux.que").type(), fs::file_type::fifo);  // left as it is
 }
 
 TEST_F(ClockWindowTest, AQueuedNameWithItsExtensionIsMissing) {

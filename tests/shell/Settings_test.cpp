@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <cstdint>
@@ -380,11 +381,16 @@ TEST_F(SettingsFileTest, FilesThatCannotBeUsedGiveTheDefaults) {
          std::ofstream(f, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), 146);
        }},
       {"directory named horal.dat", [](const fs::path& f) { fs::create_directory(f); }},
+      // Once read without end, and waited on in open() for ever.
+      {"horal.dat-links-to-dev-zero",
+       [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"horal.dat-is-a-fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::error_code ec;
     fs::remove_all(File(), ec);
+    fs::remove(File(), ec);
     c.make(File());
     const LoadedSettings loaded = LoadSettings(dir_);
     EXPECT_TRUE(loaded.fileExisted);

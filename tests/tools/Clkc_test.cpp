@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -979,6 +980,28 @@ TEST_F(ClkcTool, BadInputExitsOneWithTheReason) {
   const Run missing = Tool("--decompile missing.clk");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("cannot read missing.clk"), std::string::npos) << missing.err;
+
+  // Once read until memory ran out, or waited on for ever.
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.txt");
+  ASSERT_EQ(::mkfifo((dir_ / "fifo.txt").c_str(), 0600), 0);
+  Write("huge.txt", "radius 100\n");
+  std::filesystem::resize_file(dir_ / "huge.txt", 16 * 1024 * 1024 + 1);
+  const struct {
+    const char* arguments;
+    const char* message;
+  } unreadable[] = {
+      {"zero.txt -o zero.clk", "cannot read zero.txt: not a regular file"},
+      {"fifo.txt -o fifo.clk", "cannot read fifo.txt: not a regular file"},
+      {"--decompile fifo.txt", "cannot read fifo.txt: not a regular file"},
+      {"huge.txt -o huge.clk",
+       "cannot read huge.txt: 16777217 bytes, more than the 16777216 of a design source"},
+  };
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.arguments);
+    const Run run = Tool(c.arguments);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("horalux-clkc: ") + c.message + "\n");
+  }
 
   Write("warn.txt",
         "radius 100\nhand hour points 0,0 50,3\nhand minute points 0,0 80,0\n"

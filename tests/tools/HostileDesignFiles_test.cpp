@@ -154,9 +154,8 @@ TEST_F(HostileDesignFiles, EachGivesOneMessageInBoundedTimeAndMemory) {
       {"lists-nested-100000-deep",
        design([](DesignFile& f) { f.reservedObject = fixture::NestedObjectLists(100000); }),
        "nested deeper than 16 levels"},
-      {"object-list-count-32767", design([](DesignFile& f) {
-         f.reservedObject = fixture::ObjectListObject(32767, 10, 5);
-       }),
+      {"object-list-count-32767",
+       design([](DesignFile& f) { f.reservedObject = fixture::ObjectListObject(32767, 10, 5); }),
        "object list count 32767 is beyond 16380"},
       {"string-list-count-32767", design([](DesignFile& f) {
          f.reservedObject = fixture::StringListObject({}, 10, 5, 0);
@@ -164,7 +163,8 @@ TEST_F(HostileDesignFiles, EachGivesOneMessageInBoundedTimeAndMemory) {
          f.reservedObject[3] = 0x7F;
        }),
        "string list count 32767 is beyond 16380"},
-      {"string-of-65535-bytes-cut-short", [&] {
+      {"string-of-65535-bytes-cut-short",
+       [&] {
          Bytes bytes = design([](DesignFile& f) {
            f.reservedObject = fixture::StringListObject({std::string(65535, 's')}, 10, 5, 0);
          });
@@ -188,9 +188,8 @@ TEST_F(HostileDesignFiles, EachGivesOneMessageInBoundedTimeAndMemory) {
 
 TEST_F(HostileDesignFiles, LongestStringsLoad) {
   DesignFile file;
-  file.reservedObject =
-      fixture::StringListObject(std::vector<std::optional<std::string>>(64, std::string(65535, 'l')),
-                                10, 5, 0);
+  file.reservedObject = fixture::StringListObject(
+      std::vector<std::optional<std::string>>(64, std::string(65535, 'l')), 10, 5, 0);
   const fs::path path = dir_ / "strings-of-65535-bytes.clk";
   fixture::WriteFile(path, file.Build());
   EXPECT_TRUE(ClockMessages(path).empty());
