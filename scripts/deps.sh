@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libcanberra-dev
   xvfb xauth openbox x11-utils wmctrl fonts-dejavu-core
   clang-format
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -215,6 +215,23 @@ class Parser {
     return {x, y};
   }
 
+  // A point that has a name in its statement: "the second corner X2,Y2 of
+  // the ellipse". When it is missing the message names it, and at the end
+  // of the file it stands just after the last thing there was, the line
+  // where the point belongs.
+  std::pair<Real6, Real6> NamedPoint(std::string_view after, const std::string& role) {
+    if (!PeekNumber()) MissingPoint(role);
+    return Point(after);
+  }
+  [[noreturn]] void MissingPoint(const std::string& role) {
+    const Token& token = Peek();
+    if (token.kind != TokenKind::End || next_ == 0) Expected(role);
+    const Token& last = tokens_[next_ - 1];
+    SourcePosition where = last.where;
+    where.column += static_cast<int>(last.text.size());
+    Fail(where, "expected " + role + ", found " + Describe(token));
+  }
+
   struct Integer {
     long long value;
     SourcePosition where;
@@ -471,8 +488,8 @@ class Parser {
     std::vector<Real6>& v = record.values;
 
     if (shape == "ellipse" || shape == "rectangle" || shape == "roundrect") {
-      const auto first = Point(shape);
-      const auto second = Point(shape);
+      const auto first = NamedPoint(shape, "the first corner X1,Y1 of the " + shape);
+      const auto second = NamedPoint(shape, "the second corner X2,Y2 of the " + shape);
       std::optional<std::pair<Real6, Real6>> corner;
       if (shape == "roundrect") {
         ExpectWord("corner", "the two corners of a roundrect");

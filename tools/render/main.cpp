@@ -8,7 +8,6 @@
 // not be written (the reason on stderr), 2 for wrong usage.
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QString>
@@ -187,6 +186,12 @@ bool WritePng(const Options& options, ClockDesign& design, OfflineWindow& window
               << options.height << " pixels\n";
     return false;
   }
+  // The picture is painted in memory, with no GUI application and so
+  // without a platform to start (which would have its own say on stderr);
+  // it is marked 96 dots an inch, as a screen picture.
+  constexpr int kDotsPerMetre = 3780;
+  image.setDotsPerMeterX(kDotsPerMetre);
+  image.setDotsPerMeterY(kDotsPerMetre);
   image.fill(QColor(RedOf(background), GreenOf(background), BlueOf(background)));
   {
     QPainter painter(&image);
@@ -257,12 +262,6 @@ int Run(int argc, char** argv) {
     }
   }
   if (options.png) {
-    // Pictures need a GUI application; without a display the offscreen
-    // platform draws them just the same.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
     if (!WritePng(options, design, window, paintRect, settings, background)) return kExitBad;
   }
   return kExitGood;
