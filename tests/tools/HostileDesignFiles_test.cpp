@@ -228,6 +228,23 @@ TEST_F(HostileDesignFiles, NoFileAtAllGivesOneMessageWithoutWaiting) {
   }
 }
 
+// The bundled default design with the hour hand's first outline x, or its
+// pivot x, at 2^126 (bytes FF 00 00 00 00 00): it loads, and laying it out
+// once overflowed an integer in the hand's layout.
+TEST_F(HostileDesignFiles, HandRealsOfTwoToThe126LayOutWithinTheRange) {
+  for (const char* name :
+       {"hour-outline-x-of-2-to-the-126.clk", "hour-pivot-x-of-2-to-the-126.clk"}) {
+    SCOPED_TRACE(name);
+    const fs::path path = fs::path(HORALUX_SOURCE_DIR) / "tests/fuzz/regressions/DesignFile" / name;
+    const fixture::ChildRun run = fixture::RunChild(
+        HORALUX_RENDER_TOOL, {path.string(), "--dump", "--size", "350x350", "--time", "10:08:30"},
+        dir_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("polygon"), std::string::npos);
+  }
+}
+
 // A valid design of about 60 MB that is nearly all absent strings in its
 // reserved object once cost twenty times its size in memory; what is read
 // and never used is now held compactly.

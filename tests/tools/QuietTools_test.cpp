@@ -58,7 +58,9 @@ TEST(QuietTools, GoodRunsWriteNothingToStandardError) {
   } cases[] = {
       {"render --check", HORALUX_RENDER_TOOL, {design, "--check"}, false},
       {"render --dump", HORALUX_RENDER_TOOL, {design, "--dump", "--time", "10:08:30"}, true},
-      {"render --png", HORALUX_RENDER_TOOL, {design, "--png", (dir / "station.png").string()},
+      {"render --png",
+       HORALUX_RENDER_TOOL,
+       {design, "--png", (dir / "station.png").string()},
        false},
       {"clkc", clkc, {source, "-o", (dir / "station.clk").string()}, true},
       {"clkc --decompile", clkc, {"--decompile", design}, true},
