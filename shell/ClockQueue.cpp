@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "resources/StringTable.h"
+#include "shell/ReplaceFile.h"
 
 namespace horalux {
 
@@ -63,22 +64,10 @@ std::optional<std::string> CreateQueueFile(const std::filesystem::path& director
     if (std::filesystem::is_regular_file(directory / (name + ".clk"), ec)) text += name + "\r\n";
   }
 
-  // Written under a temporary name first, so that a failed write never
-  // leaves a queue file that lists only some of the clocks.
-  const std::filesystem::path temporary = directory / (std::string(kQueueFileName) + ".new");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      return "could not write " + file.string();
-    }
-  }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return "could not write " + file.string() + ": " + ec.message();
+  // Replaced as a whole, so that a failed write never leaves a queue file
+  // that lists only some of the clocks.
+  if (auto written = ReplaceFile(file, text); !written) {
+    return "could not write " + file.string() + ": " + written.error();
   }
   return std::nullopt;
 }

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <type_traits>
 
 #include "resources/StringTable.h"
+#include "shell/ReplaceFile.h"
 #include "shell/framework/Platform.h"
 
 namespace horalux {
@@ -74,23 +73,6 @@ std::string ErrnoText(int error) {
 std::filesystem::path SettingsPath(const std::filesystem::path& directory) {
   return directory.empty() ? std::filesystem::path(kSettingsFileName)
                            : directory / kSettingsFileName;
-}
-
-// Opens a new temporary file beside target, with a name no other file has.
-// The name starts with a dot and carries a random tag, so that a file left
-// by a crash neither passes for the settings nor blocks the next save.
-std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        "." + target.filename().string() + "." + std::to_string(random() % 1000000000u) + ".tmp";
-    tempPath = target.parent_path() / name;
-    // "x": fails when the file exists, so no other file is ever overwritten.
-    if (std::FILE* file = std::fopen(tempPath.string().c_str(), "wbx")) return file;
-    if (errno != EEXIST) return nullptr;
-  }
-  errno = EEXIST;
-  return nullptr;
 }
 
 }  // namespace
@@ -241,32 +223,9 @@ LoadedSettings LoadSettings(const std::filesystem::path& directory) {
 std::optional<SettingsError> SaveSettings(const Settings& settings,
                                           const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
-  auto fail = [&](const std::string& what, int error) {
-    return SettingsError{path.string(), what + ": " + ErrnoText(error)};
-  };
-
-  std::filesystem::path tempPath;
-  std::FILE* file = CreateTemporary(path, tempPath);
-  if (file == nullptr) return fail("cannot create the temporary file " + tempPath.string(), errno);
-
   const SettingsImage image = EncodeSettings(settings);
-  errno = 0;
-  const bool written =
-      std::fwrite(image.data(), 1, image.size(), file) == image.size() && std::fflush(file) == 0;
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(tempPath, ec);
-    return fail("cannot write the temporary file " + tempPath.string(),
-                !written ? writeError : closeError);
-  }
-  std::filesystem::rename(tempPath, path, ec);
-  if (ec) {
-    const std::string reason = "cannot replace it with " + tempPath.string() + ": " + ec.message();
-    std::filesystem::remove(tempPath, ec);
-    return SettingsError{path.string(), reason};
+  if (auto replaced = ReplaceFile(path, image); !replaced) {
+    return SettingsError{path.string(), replaced.error()};
   }
   return std::nullopt;
 }

@@ -201,10 +201,10 @@ struct LoadedSettings {
 // is accepted and its first 147 bytes are used.
 LoadedSettings LoadSettings(const std::filesystem::path& directory = {});
 
-// Writes horal.dat in directory (the current directory when empty) so that
-// it is either the old file or the whole new record, never anything between:
-// the record goes to a temporary file beside it, which is flushed to disk and
-// then renamed over horal.dat. On failure the old file is untouched, no
+// Writes horal.dat in directory (the current directory when empty) through
+// ReplaceFile, so that it is either the old file or the whole new record,
+// never anything between; a horal.dat that is a symbolic link stays one and
+// its target gets the record. On failure the old file is untouched, no
 // temporary file is left, and the error says which file and why.
 [[nodiscard]] std::optional<SettingsError> SaveSettings(
     const Settings& settings, const std::filesystem::path& directory = {});

@@ -989,6 +989,25 @@ TEST_F(ClkcTool, BadInputExitsOneWithTheReason) {
       << warned.err;
 }
 
+// The output is replaced as a whole: a link planted under the name it was
+// once written through leads nowhere, and an output that is a link stays one.
+TEST_F(ClkcTool, WritesNoFileThroughAPlantedLink) {
+  Write("a.txt", "radius 100\n" + std::string(kHands));
+  Write("victim", "not the compiler's");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "a.clk.clkc-new");
+  std::filesystem::create_symlink("real.clk", dir_ / "linked.clk");
+  const Run run = Tool("a.txt -o linked.clk");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir_ / "victim"), "not the compiler's");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "linked.clk"));
+  EXPECT_EQ(Read(dir_ / "real.clk").size(), offsets::kMinimalFileSize);
+
+  const Run plain = Tool("a.txt");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(Read(dir_ / "victim"), "not the compiler's");
+  EXPECT_EQ(Read(dir_ / "a.clk").size(), offsets::kMinimalFileSize);
+}
+
 TEST_F(ClkcTool, WrongUsageExitsTwoWithTheUsageLine) {
   Write("a.txt", "radius 100\n" + std::string(kHands));
   Write("a.clk", "not a design");

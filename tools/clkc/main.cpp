@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "shell/ReplaceFile.h"
 #include "tools/clkc/DesignSource.h"
 
 namespace horalux {
@@ -99,33 +100,12 @@ std::optional<std::vector<char>> ReadAll(const std::string& path, std::string& e
   return bytes;
 }
 
-// Writes next to the target first and renames, so that a failed write
-// never leaves half a file where a good one was.
+// Replaces the file as a whole, so that a failed write never leaves half a
+// file where a good one was.
 bool WriteAll(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-  std::filesystem::path temporary = path;
-  temporary += ".clkc-new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      error = std::strerror(errno);
-      return false;
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      error = "write error";
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  auto written = ReplaceFile(path, bytes);
+  if (!written) error = written.error();
+  return static_cast<bool>(written);
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
