@@ -137,7 +137,7 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
   return design;
 }
 
-std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
+Result<void, StreamError> ClockDesign::Store(ObjectWriter& writer) const {
   writer.WriteReal6(radius_);
   writer.WriteBytes(reservedReference_);
   for (const Real6& value : faceDescription_) writer.WriteReal6(value);
@@ -145,7 +145,7 @@ std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
   writer.WriteObject(reservedObject_.get());
   writer.WriteObject(shapes_.get());
   writer.WriteBytes(handBlock_.Bytes());
-  return writer.Error();
+  return writer.Outcome();
 }
 
 void ClockDesign::SetupHands(Window&, SystemClock& clock) {
@@ -241,10 +241,11 @@ namespace {
 
 LoadedDesign ReadFrom(ByteSource& source) {
   ObjectReader reader(source, DesignStreamTypes());
-  LoadedDesign loaded;
-  loaded.design = ReadDesign(reader);
-  loaded.error = reader.Error();
-  return loaded;
+  std::unique_ptr<ClockDesign> design = ReadDesign(reader);
+  if (reader.Failed() || design == nullptr) {
+    return Fail(reader.Error().value_or(StreamError{std::nullopt, "no clock design"}));
+  }
+  return design;
 }
 
 }  // namespace
@@ -256,19 +257,15 @@ LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes) {
 
 LoadedDesign LoadDesignFile(const std::filesystem::path& path) {
   FileSource source(path);
-  if (!source.IsOpen()) return LoadedDesign{nullptr, StreamError{std::nullopt, source.OpenError()}};
+  if (!source.IsOpen()) return Fail(StreamError{std::nullopt, source.OpenError()});
   return ReadFrom(source);
 }
 
-std::optional<StreamError> StoreDesign(const ClockDesign& design, std::vector<std::uint8_t>& out) {
+Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design) {
   ObjectWriter writer(DesignStreamTypes());
   writer.WriteObject(&design);
-  if (writer.Failed()) {
-    out.clear();
-    return writer.Error();
-  }
-  out = writer.TakeBytes();
-  return std::nullopt;
+  if (auto written = writer.Outcome(); !written) return Fail(written.error());
+  return writer.TakeBytes();
 }
 
 }  // namespace horalux

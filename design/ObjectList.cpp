@@ -67,9 +67,9 @@ std::unique_ptr<ObjectList> ObjectList::Load(ObjectReader& reader) {
   return list;
 }
 
-std::optional<StreamError> ObjectList::Store(ObjectWriter& writer) const {
+Result<void, StreamError> ObjectList::Store(ObjectWriter& writer) const {
   WriteListHeader(writer, items_.size(), limit_, delta_, kStreamName);
-  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Error();
+  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Outcome();
   for (std::size_t i = 0; i < items_.size() && !writer.Failed(); ++i) {
     const Object* item = items_[i].get();
     if (item != nullptr && writer.Types().Find(*item) == nullptr) {
@@ -78,7 +78,7 @@ std::optional<StreamError> ObjectList::Store(ObjectWriter& writer) const {
     }
     writer.WriteObject(item);
   }
-  return writer.Error();
+  return writer.Outcome();
 }
 
 }  // namespace horalux

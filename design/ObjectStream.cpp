@@ -236,4 +236,9 @@ void ObjectWriter::Fail(std::string what) {
   error_ = StreamError{Offset(), std::move(what)};
 }
 
+Result<void, StreamError> ObjectWriter::Outcome() const {
+  if (error_) return horalux::Fail(*error_);
+  return {};
+}
+
 }  // namespace horalux

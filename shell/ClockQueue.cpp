@@ -52,10 +52,10 @@ std::int16_t ClockQueue::Next(std::int16_t position) const {
   return static_cast<std::int16_t>(p + 1);
 }
 
-std::optional<std::string> CreateQueueFile(const std::filesystem::path& directory) {
+Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kQueueFileName;
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return std::nullopt;
+  if (std::filesystem::exists(file, ec)) return {};
 
   std::string text;
   for (int id = IDS_FIRST_CLOCK_NAME;; ++id) {
@@ -67,9 +67,9 @@ std::optional<std::string> CreateQueueFile(const std::filesystem::path& director
   // Replaced as a whole, so that a failed write never leaves a queue file
   // that lists only some of the clocks.
   if (auto written = ReplaceFile(file, text); !written) {
-    return "could not write " + file.string() + ": " + written.error();
+    return Fail("could not write " + file.string() + ": " + written.error());
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace horalux

@@ -85,8 +85,8 @@ std::string RandomTag() {
 bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                               static_cast<off_t>(done));
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
@@ -119,8 +119,7 @@ void RemoveStaleTemporaries(int folder, const fs::path& folderPath, const std::s
 // where it is and cut to the new length.
 Result<void, std::string> WriteInPlace(int folder, const fs::path& target, std::string_view bytes,
                                        const std::string& whyNotReplaced) {
-  Descriptor file(
-      ::openat(folder, target.filename().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor file(::openat(folder, target.filename().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!file) return Fail(whyNotReplaced);
   if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) ||
       ::fsync(file.get()) != 0) {
@@ -146,8 +145,8 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
 }
 
 Result<void, std::string> ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  return ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                            bytes.size()));
+  return ReplaceFile(path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes) {

@@ -154,18 +154,19 @@ std::string Settings::ClockFileName() const {
   return std::string(ClockFile.begin(), end);
 }
 
-std::optional<SettingsError> Settings::SetClockFile(std::string_view name) {
+Result<void, SettingsError> Settings::SetClockFile(std::string_view name) {
   if (name.size() > kClockFileMaxChars) {
-    return SettingsError{std::string(name),
-                         "the clock file name has " + std::to_string(name.size()) +
-                             " characters; at most " + std::to_string(kClockFileMaxChars) + " fit"};
+    return Fail(SettingsError{std::string(name), "the clock file name has " +
+                                                     std::to_string(name.size()) +
+                                                     " characters; at most " +
+                                                     std::to_string(kClockFileMaxChars) + " fit"});
   }
   if (name.find('\0') != std::string_view::npos) {
-    return SettingsError{std::string(name), "the clock file name holds a zero byte"};
+    return Fail(SettingsError{std::string(name), "the clock file name holds a zero byte"});
   }
   ClockFile.fill('\0');
   std::copy(name.begin(), name.end(), ClockFile.begin());
-  return std::nullopt;
+  return {};
 }
 
 std::uint16_t Settings::AlarmBeepCount() const {
@@ -185,22 +186,16 @@ std::uint32_t Settings::SaverChangePeriodMs() const {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 1000, 65535));
 }
 
-LoadedSettings LoadSettings(const std::filesystem::path& directory) {
+Result<std::optional<Settings>, SettingsError> LoadSettings(
+    const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
-  LoadedSettings result;
-  auto fail = [&](std::string reason) {
-    result.settings = Settings{};
-    result.problem = SettingsError{path.string(), std::move(reason)};
-    return result;
+  auto fail = [&](std::string reason) -> Result<std::optional<Settings>, SettingsError> {
+    return Fail(SettingsError{path.string(), std::move(reason)});
   };
 
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    result.fileExisted = false;
-    return result;
-  }
-  result.fileExisted = true;
+  if (status.type() == std::filesystem::file_type::not_found) return std::optional<Settings>();
   if (ec) return fail("cannot be examined: " + ec.message());
   if (status.type() != std::filesystem::file_type::regular) {
     return fail("is not a regular file");
@@ -216,18 +211,17 @@ LoadedSettings LoadSettings(const std::filesystem::path& directory) {
     return fail("holds " + std::to_string(got) + " bytes; a settings record has " +
                 std::to_string(kSettingsSize));
   }
-  result.settings = DecodeSettings(image);
-  return result;
+  return std::optional<Settings>(DecodeSettings(image));
 }
 
-std::optional<SettingsError> SaveSettings(const Settings& settings,
-                                          const std::filesystem::path& directory) {
+Result<void, SettingsError> SaveSettings(const Settings& settings,
+                                         const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
   const SettingsImage image = EncodeSettings(settings);
   if (auto replaced = ReplaceFile(path, image); !replaced) {
-    return SettingsError{path.string(), replaced.error()};
+    return Fail(SettingsError{path.string(), replaced.error()});
   }
-  return std::nullopt;
+  return {};
 }
 
 void ReportSettingsSaveFailure(Platform& platform, Window* owner, const SettingsError& error) {

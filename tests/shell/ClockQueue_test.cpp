@@ -120,7 +120,7 @@ TEST_F(ClockQueueTest, MissingOrEmptyFileIsAnEmptyQueue) {
 
 TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
   Write("default.clk", "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
 
   // A second built-in design appears, but an existing queue file is kept.
@@ -128,7 +128,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
             ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
             : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
         "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "horalux.que.new"));
 }
@@ -136,7 +136,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
 TEST_F(ClockQueueTest, CreateQueueFileReportsAFailedWrite) {
   const fs::path notADirectory = dir_ / "file";
   Write("file", "x");
-  EXPECT_NE(CreateQueueFile(notADirectory), std::nullopt);
+  EXPECT_FALSE(CreateQueueFile(notADirectory));
 }
 
 }  // namespace

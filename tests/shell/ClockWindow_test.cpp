@@ -50,10 +50,12 @@ class ClockWindowTest : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  void WriteSettings(const Settings& settings) {
-    ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt);
+  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
+  Settings SavedSettings() {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
   }
-  Settings SavedSettings() { return LoadSettings(dir_).settings; }
 
   // The start-up of the program: construct, create (set-up step), show.
   ClockWindow& Start(std::vector<std::string> arguments = {}) {

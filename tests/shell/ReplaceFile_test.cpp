@@ -133,11 +133,13 @@ TEST(ReplaceFile, ASymlinkedSettingsFileKeepsItsLinkAndItsTargetGetsTheRecord) {
     c.link(dir);
 
     const auto saved = SaveSettings(WithAlarmMinute(22), dir / "link");
-    ASSERT_FALSE(saved) << saved->Message();
+    ASSERT_TRUE(saved) << saved.error().Message();
 
     EXPECT_TRUE(fs::is_symlink(dir / "link" / "horal.dat"));
     EXPECT_EQ(ReadText(dir / "real" / "horal.dat"), RecordOf(WithAlarmMinute(22)));
-    EXPECT_EQ(LoadSettings(dir / "link").settings, WithAlarmMinute(22));
+    const auto loaded = LoadSettings(dir / "link");
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_EQ(**loaded, WithAlarmMinute(22));
     EXPECT_EQ(Entries(dir / "real"), std::vector<std::string>{"horal.dat"});
     EXPECT_EQ(Entries(dir / "link"), std::vector<std::string>{"horal.dat"});
   }
@@ -147,7 +149,7 @@ TEST(ReplaceFile, ALinkToNothingGetsItsTargetMade) {
   const fixture::TemporaryDirectory dir("hx-link");
   fs::create_symlink("elsewhere.dat", dir / "horal.dat");
   const auto saved = SaveSettings(WithAlarmMinute(5), dir);
-  ASSERT_FALSE(saved) << saved->Message();
+  ASSERT_TRUE(saved) << saved.error().Message();
   EXPECT_TRUE(fs::is_symlink(dir / "horal.dat"));
   EXPECT_EQ(ReadText(dir / "elsewhere.dat"), RecordOf(WithAlarmMinute(5)));
 }
@@ -160,7 +162,7 @@ TEST(ReplaceFile, ThePermissionBitsOfTheOldFileSurvive) {
     WriteText(dir / "horal.dat", RecordOf(WithAlarmMinute(1)));
     ASSERT_EQ(::chmod((dir / "horal.dat").c_str(), mode), 0);
     const auto saved = SaveSettings(WithAlarmMinute(2), dir);
-    ASSERT_FALSE(saved) << saved->Message();
+    ASSERT_TRUE(saved) << saved.error().Message();
     EXPECT_EQ(ModeOf(dir / "horal.dat"), mode);
     EXPECT_EQ(ReadText(dir / "horal.dat"), RecordOf(WithAlarmMinute(2)));
   }
@@ -171,7 +173,7 @@ TEST(ReplaceFile, ANewFileGetsTheBitsOfAnyNewFile) {
   const mode_t previous = ::umask(027);
   const auto saved = SaveSettings(Settings{}, dir);
   ::umask(previous);
-  ASSERT_FALSE(saved) << saved->Message();
+  ASSERT_TRUE(saved) << saved.error().Message();
   EXPECT_EQ(ModeOf(dir / "horal.dat"), 0640u);
 }
 
@@ -195,9 +197,8 @@ TEST(ReplaceFile, ALinkPlantedUnderATemporaryNameIsNotFollowed) {
 
     std::vector<std::string> tags = {"AAAAAAAA", "BBBBBBBB"};
     std::size_t next = 0;
-    const auto replaced =
-        ReplaceFile(dir / "horal.dat", RecordOf(WithAlarmMinute(2)),
-                    [&] { return tags[std::min(next++, tags.size() - 1)]; });
+    const auto replaced = ReplaceFile(dir / "horal.dat", RecordOf(WithAlarmMinute(2)),
+                                      [&] { return tags[std::min(next++, tags.size() - 1)]; });
     ASSERT_TRUE(replaced) << replaced.error();
 
     EXPECT_EQ(next, 2u) << "the planted name is passed over and the next one used";
@@ -218,7 +219,7 @@ TEST(ReplaceFile, TheQueueFileIsNotWrittenThroughALinkPlantedBesideIt) {
   WriteText(dir / "victim", "not the clock's");
   WriteText(dir / "default.clk", "x");
   fs::create_symlink(dir / "victim", dir / "horalux.que.new");
-  EXPECT_EQ(CreateQueueFile(dir), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir));
   EXPECT_EQ(ReadText(dir / "horalux.que"), "default\r\n");
   EXPECT_EQ(ReadText(dir / "victim"), "not the clock's");
 }
@@ -243,7 +244,7 @@ TEST(ReplaceFile, AStaleTemporaryFileIsRemovedByTheNextSave) {
 
   const auto saved = SaveSettings(WithAlarmMinute(2), dir);
   ::close(inFlight);
-  ASSERT_FALSE(saved) << saved->Message();
+  ASSERT_TRUE(saved) << saved.error().Message();
 
   EXPECT_EQ(Entries(dir),
             (std::vector<std::string>{".horal.dat.InFlight.tmp", ".horal.dat.LinkLink.tmp",
@@ -271,7 +272,7 @@ class ReadOnlyFolderTest : public ::testing::Test {
   fs::path File() const { return dir_ / "horal.dat"; }
 
   struct Outcome {
-    bool ran = false;   // false: the user could not be taken on, see message
+    bool ran = false;  // false: the user could not be taken on, see message
     bool saved = false;
     std::string message;
   };
@@ -281,9 +282,9 @@ class ReadOnlyFolderTest : public ::testing::Test {
     const bool root = ::geteuid() == 0;
     if (!root) {
       if (::chmod(dir_.path().c_str(), 0555) != 0) return {false, false, "cannot chmod"};
-      const auto error = SaveSettings(settings, dir_);
+      const auto saved = SaveSettings(settings, dir_);
       ::chmod(dir_.path().c_str(), 0755);
-      return {true, !error, error ? error->Message() : ""};
+      return {true, static_cast<bool>(saved), saved ? "" : saved.error().Message()};
     }
     int pipe[2];
     if (::pipe(pipe) != 0) return {false, false, "no pipe"};
@@ -301,8 +302,8 @@ class ReadOnlyFolderTest : public ::testing::Test {
       if (::access(dir_.path().c_str(), X_OK) != 0) {
         report(2, "the user nobody cannot reach " + dir_.path().string());
       }
-      const auto error = SaveSettings(settings, dir_);
-      report(error ? 1 : 0, error ? error->Message() : "");
+      const auto saved = SaveSettings(settings, dir_);
+      report(saved ? 0 : 1, saved ? "" : saved.error().Message());
     }
     ::close(pipe[1]);
     std::string text;

@@ -11,7 +11,7 @@ using namespace DesignFileOffsets;
 
 Real6Bytes R6(double value) {
   const auto encoded = Real6::FromDouble(value);
-  if (const auto* real = std::get_if<Real6>(&encoded)) return real->Bytes();
+  if (encoded) return encoded->Bytes();
   ADD_FAILURE() << value << " has no six-byte real";
   return {};
 }

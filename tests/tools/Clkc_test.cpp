@@ -40,9 +40,9 @@ constexpr std::string_view kHands =
 
 CompiledDesign CompileOk(std::string_view source) {
   CompileResult result = CompileDesignSource(source);
-  EXPECT_FALSE(result.error) << result.error->Format("source") << "\n" << source;
-  if (!result.design) return {};
-  return std::move(*result.design);
+  EXPECT_TRUE(result) << result.error().Format("source") << "\n" << source;
+  if (!result) return {};
+  return std::move(result).value();
 }
 
 double RealAt(const Bytes& bytes, std::size_t offset) {
@@ -129,7 +129,7 @@ TEST(ClkcCompile, WritesEveryFieldAtItsFileOffset) {
   EXPECT_TRUE(design.warnings.empty());
 
   const LoadedDesign loaded = LoadDesign(bytes);
-  ASSERT_FALSE(loaded.error) << loaded.error->Message();
+  ASSERT_TRUE(loaded) << loaded.error().Message();
 }
 
 TEST(ClkcCompile, FaceRecordsGiveTheirDescriptionValues) {
@@ -450,20 +450,20 @@ TEST(ClkcCompile, MistakesNameLineColumnAndWhatWasExpected) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const CompileResult result = CompileDesignSource(c.source);
-    ASSERT_TRUE(result.error) << "compiled without error";
-    EXPECT_FALSE(result.design);
-    ASSERT_TRUE(result.error->where);
-    EXPECT_EQ(result.error->where->line, c.line) << result.error->text;
-    EXPECT_EQ(result.error->where->column, c.column) << result.error->text;
-    EXPECT_NE(result.error->text.find(c.message), std::string::npos) << result.error->text;
+    ASSERT_FALSE(result) << "compiled without error";
+    const SourceMessage& error = result.error();
+    ASSERT_TRUE(error.where);
+    EXPECT_EQ(error.where->line, c.line) << error.text;
+    EXPECT_EQ(error.where->column, c.column) << error.text;
+    EXPECT_NE(error.text.find(c.message), std::string::npos) << error.text;
   }
 }
 
 TEST(ClkcCompile, ErrorsFormatWithFileLineAndColumn) {
   const CompileResult result =
       CompileDesignSource("radius 100\n\n# a comment\nellipse -1,-1 1,1 pen thick\n");
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Format("station.txt"),
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().Format("station.txt"),
             "station.txt:4:23: expected a number after 'pen', found 'thick'");
 }
 
@@ -548,8 +548,8 @@ TEST(ClkcReal6Text, EveryBitPatternReadsBackExactly) {
       ASSERT_NE(value, Real6()) << text;
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<Real6>(read)) << text;
-    ASSERT_EQ(std::get<Real6>(read), value) << text;
+    ASSERT_TRUE(read) << text;
+    ASSERT_EQ(*read, value) << text;
   }
 }
 
@@ -557,14 +557,14 @@ TEST(ClkcReal6Text, EveryBitPatternReadsBackExactly) {
 
 void ExpectRoundTrip(const Bytes& file, std::string_view name) {
   const DecompileResult decompiled = DecompileDesignFile(file, name);
-  ASSERT_FALSE(decompiled.error) << decompiled.error->Message();
-  const CompileResult compiled = CompileDesignSource(decompiled.text);
-  ASSERT_FALSE(compiled.error) << compiled.error->Format(name) << "\n" << decompiled.text;
-  ASSERT_EQ(compiled.design->bytes.size(), file.size()) << decompiled.text;
-  const auto [a, b] = std::mismatch(file.begin(), file.end(), compiled.design->bytes.begin());
+  ASSERT_TRUE(decompiled) << decompiled.error().Message();
+  const CompileResult compiled = CompileDesignSource(decompiled->text);
+  ASSERT_TRUE(compiled) << compiled.error().Format(name) << "\n" << decompiled->text;
+  ASSERT_EQ(compiled->bytes.size(), file.size()) << decompiled->text;
+  const auto [a, b] = std::mismatch(file.begin(), file.end(), compiled->bytes.begin());
   ASSERT_EQ(a, file.end()) << "first difference at offset " << (a - file.begin()) << "\n"
-                           << decompiled.text;
-  EXPECT_EQ(compiled.design->valuesUsed, decompiled.valuesUsed);
+                           << decompiled->text;
+  EXPECT_EQ(compiled->valuesUsed, decompiled->valuesUsed);
 }
 
 TEST(ClkcRoundTrip, FixturesComeBackByteForByte) {
@@ -633,7 +633,7 @@ TEST(ClkcRoundTrip, FixturesComeBackByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes bytes = c.file.Build();
-    ASSERT_FALSE(LoadDesign(bytes).error) << "fixture does not load";
+    ASSERT_TRUE(LoadDesign(bytes)) << "fixture does not load";
     ExpectRoundTrip(bytes, "fixture");
   }
 }
@@ -655,8 +655,8 @@ TEST(ClkcRoundTrip, ReadableSourcesDecompileToReadableStatements) {
   const CompiledDesign design = CompileOk(source);
   ASSERT_FALSE(design.bytes.empty());
   const DecompileResult decompiled = DecompileDesignFile(design.bytes, "station");
-  ASSERT_FALSE(decompiled.error) << decompiled.error->Message();
-  const std::string& text = decompiled.text;
+  ASSERT_TRUE(decompiled) << decompiled.error().Message();
+  const std::string& text = decompiled->text;
   EXPECT_EQ(text.find("raw"), std::string::npos) << text;
   EXPECT_EQ(text.find("r6:"), std::string::npos) << text;
   EXPECT_EQ(text.find("reserved"), std::string::npos) << text;
@@ -855,10 +855,9 @@ TEST(ClkcRoundTrip, RandomValidDesignsComeBackByteForByte) {
     SCOPED_TRACE("design " + std::to_string(i));
     const Bytes bytes = designs.Next();
     const LoadedDesign loaded = LoadDesign(bytes);
-    ASSERT_FALSE(loaded.error) << "the generator made an invalid design: "
-                               << loaded.error->Message();
+    ASSERT_TRUE(loaded) << "the generator made an invalid design: " << loaded.error().Message();
     ExpectRoundTrip(bytes, "random");
-    const std::string text = DecompileDesignFile(bytes, "random").text;
+    const std::string text = DecompileDesignFile(bytes, "random")->text;
     for (const char* word : {"\nellipse ", "\nrectangle ", "\nroundrect ", "\npolyline ",
                              "\npolygon ", "\npolygons "}) {
       for (std::size_t at = text.find(word); at != std::string::npos;
@@ -881,10 +880,9 @@ TEST(ClkcDecompile, RefusesFilesTheClockRefusesWithTheLoadersMessage) {
   DesignFile badBackground;
   badBackground.backgroundIndex = 48;
   const DecompileResult result = DecompileDesignFile(badBackground.Build(), "bad");
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Message(),
+  ASSERT_FALSE(result) << "decompiled to a text";
+  EXPECT_EQ(result.error().Message(),
             "design file, offset 3018: background index 48 is outside 0..47");
-  EXPECT_TRUE(result.text.empty());
 }
 
 // The tool as a program.

@@ -66,9 +66,9 @@ class RenderToolTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   fs::path Write(const std::string& name, const DesignSpec& spec) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_FALSE(StoreDesign(*MakeDesign(spec), bytes));
-    return WriteBytes(name, bytes);
+    const auto stored = StoreDesign(*MakeDesign(spec));
+    EXPECT_TRUE(stored);
+    return WriteBytes(name, stored ? stored.value() : std::vector<std::uint8_t>());
   }
   fs::path WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path path = dir_ / name;
@@ -172,8 +172,9 @@ TEST_F(RenderToolTest, CheckSaysWhatIsWrongAndWhere) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
 
-  std::vector<std::uint8_t> bytes;
-  ASSERT_FALSE(StoreDesign(*MakeDesign(Dots()), bytes));
+  auto stored = StoreDesign(*MakeDesign(Dots()));
+  ASSERT_TRUE(stored);
+  std::vector<std::uint8_t> bytes = std::move(stored).value();
   bytes.resize(4000);
   const fs::path cut = WriteBytes("cut-in-hand-block.clk", bytes);
   const Result bad = Run({cut.string(), "--check"});
