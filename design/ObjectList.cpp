@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "design/LittleEndian.h"
+
 namespace horalux {
 
 ListHeader ReadListHeader(ObjectReader& reader, std::string_view listName) {
@@ -19,7 +21,7 @@ ListHeader ReadListHeader(ObjectReader& reader, std::string_view listName) {
   }
   reader.ReadBytes(bytes, "list header");
   const auto field = [&](std::size_t at) {
-    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return ReadLittleEndian<std::int16_t>(std::span(bytes).subspan(at));
   };
   ListHeader header{field(0), field(2), field(4)};
   if (header.count < 0) {

@@ -1,6 +1,7 @@
 #include "shell/Settings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "design/LittleEndian.h"
 #include "resources/StringTable.h"
 #include "shell/ReplaceFile.h"
 #include "shell/framework/Platform.h"
@@ -17,29 +19,15 @@ namespace {
 
 namespace L = SettingsLayout;
 
-// Little-endian field access on the byte image, independent of the host's
-// byte order. Signed values go through their unsigned form, whose
-// conversion is exact in both directions.
-std::uint32_t GetUnsigned(const std::uint8_t* image, L::Field field) {
-  std::uint32_t value = 0;
-  for (std::size_t i = field.size; i-- > 0;) value = (value << 8) | image[field.offset + i];
-  return value;
-}
-
-void PutUnsigned(std::uint8_t* image, L::Field field, std::uint32_t value) {
-  for (std::size_t i = 0; i < field.size; ++i) {
-    image[field.offset + i] = static_cast<std::uint8_t>(value & 0xFF);
-    value >>= 8;
-  }
-}
-
+// Field access on the byte image; every integer field is as wide as its
+// type.
 template <typename T>
 T Get(const std::uint8_t* image, L::Field field) {
-  static_assert(sizeof(T) <= 4);
   if constexpr (std::is_same_v<T, bool>) {
     return image[field.offset] != 0;
   } else {
-    return static_cast<T>(GetUnsigned(image, field));
+    assert(field.size == sizeof(T));
+    return ReadLittleEndian<T>(std::span(image + field.offset, field.size));
   }
 }
 
@@ -48,9 +36,8 @@ void Put(std::uint8_t* image, L::Field field, T value) {
   if constexpr (std::is_same_v<T, bool>) {
     image[field.offset] = value ? 1 : 0;
   } else {
-    // Through the unsigned type of the same width, so that a negative value
-    // gives its two's complement bytes.
-    PutUnsigned(image, field, static_cast<std::make_unsigned_t<T>>(value));
+    assert(field.size == sizeof(T));
+    WriteLittleEndian(std::span(image + field.offset, field.size), value);
   }
 }
 

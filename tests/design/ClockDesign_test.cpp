@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "design/ObjectList.h"
 #include "design/StringList.h"
 #include "tests/support/DesignFileWriter.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -28,21 +28,8 @@ using fixture::StringListObject;
 // A directory of its own for each test, removed afterwards.
 class DesignFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("horalux-design-") + info->name() + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-design"};
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 // Reads a design from bytes and counts how often the error operation ran.

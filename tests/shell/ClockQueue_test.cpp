@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 
 class ClockQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("horalux-queue-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -44,7 +36,8 @@ class ClockQueueTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-queue"};
+  fs::path dir_ = temporary_.path();
 };
 
 TEST_F(ClockQueueTest, ThreeNamesRunInFileOrderAndWrap) {

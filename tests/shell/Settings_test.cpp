@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "shell/framework/Platform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -59,16 +59,6 @@ Bytes ImageBytes(const SettingsImage& image) { return Bytes(image.begin(), image
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "horalux-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path File() const { return dir_ / "horal.dat"; }
   void Write(const Bytes& bytes) {
     std::ofstream out(File(), std::ios::binary);
@@ -94,7 +84,8 @@ class SettingsFileTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-settings"};
+  fs::path dir_ = temporary_.path();
 };
 
 TEST(Settings, DefaultsAreTheFirstStartRecordByteForByte) {

@@ -22,7 +22,10 @@ TemporaryDirectory::TemporaryDirectory(std::string_view prefix) {
 
 TemporaryDirectory::~TemporaryDirectory() {
   if (path_.empty()) return;
+  // A test may have taken its own rights to the folder away.
   std::error_code ec;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
 }
 

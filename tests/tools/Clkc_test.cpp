@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +14,11 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/LittleEndian.h"
 #include "design/ObjectList.h"
 #include "design/StringList.h"
 #include "tests/support/DesignFileWriter.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/clkc/SourceFormat.h"
 
@@ -57,8 +58,7 @@ Real6Bytes Real6BytesAt(const Bytes& bytes, std::size_t offset) {
 }
 
 std::uint32_t U32At(const Bytes& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (bytes[offset + 1] << 8) |
-         (bytes[offset + 2] << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  return ReadLittleEndian<std::uint32_t>(std::span(bytes).subspan(offset));
 }
 
 double Element(const Bytes& bytes, std::size_t k) {
@@ -889,18 +889,6 @@ TEST(ClkcDecompile, RefusesFilesTheClockRefusesWithTheLoadersMessage) {
 
 class ClkcTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("horalux-clkc-") + info->name() + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   struct Run {
     int status = -1;
     std::string out;
@@ -928,7 +916,8 @@ class ClkcTool : public ::testing::Test {
     fixture::WriteFile(dir_ / name, Bytes(text.begin(), text.end()));
   }
 
-  std::filesystem::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-clkc"};
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 TEST_F(ClkcTool, CompilesAndDecompilesWithExitZero) {

@@ -16,6 +16,7 @@
 
 #include "design/ClockDesign.h"
 #include "tests/support/DesignInMemory.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #ifndef HORALUX_RENDER_TOOL
 #define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
@@ -56,15 +57,6 @@ std::string Quoted(const std::string& s) {
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("horalux-render-test-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const DesignSpec& spec) {
     const auto stored = StoreDesign(*MakeDesign(spec));
     EXPECT_TRUE(stored);
@@ -95,7 +87,8 @@ class RenderToolTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-render-test"};
+  fs::path dir_ = temporary_.path();
 };
 
 // Twelve dots on the hours, 80 units out, on a light grey background.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/LittleEndian.h"
 #include "design/ObjectList.h"
 #include "design/Palette.h"
 #include "design/StringList.h"
@@ -69,10 +70,7 @@ std::string PositionText(SourcePosition where) {
   return std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) { AppendLittleEndian(out, value); }
 
 void PutReal(std::span<std::uint8_t> out, std::size_t offset, const Real6& value) {
   std::copy(value.Bytes().begin(), value.Bytes().end(),
