@@ -73,9 +73,9 @@ std::unique_ptr<StringList> StringList::Load(ObjectReader& reader) {
   return list;
 }
 
-std::optional<StreamError> StringList::Store(ObjectWriter& writer) const {
+Result<void, StreamError> StringList::Store(ObjectWriter& writer) const {
   WriteListHeader(writer, Count(), limit_, delta_, kStreamName);
-  if (Count() > static_cast<std::size_t>(kMaxListCount)) return writer.Error();
+  if (Count() > static_cast<std::size_t>(kMaxListCount)) return writer.Outcome();
   for (std::size_t i = 0; i < Count(); ++i) {
     const std::optional<std::string_view> text = At(i);
     if (!text) {
@@ -85,13 +85,13 @@ std::optional<StreamError> StringList::Store(ObjectWriter& writer) const {
     if (text->size() > kMaxStringLength) {
       writer.Fail("string " + std::to_string(i) + " of the string list is longer than " +
                   std::to_string(kMaxStringLength) + " bytes");
-      return writer.Error();
+      return writer.Outcome();
     }
     writer.WriteU16(static_cast<std::uint16_t>(text->size()));
     writer.WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
   }
   writer.WriteU8(duplicates_);
-  return writer.Error();
+  return writer.Outcome();
 }
 
 }  // namespace horalux

@@ -58,9 +58,11 @@ void ClockWindow::StopIdleWatch() {
 
 void ClockWindow::LoadQueue() {
   const std::filesystem::path directory = std::filesystem::current_path();
-  CreateQueueFile(directory);
-  if (const auto problem = queue_.Load(directory / kQueueFileName)) {
-    platform_.MessageBox(nullptr, "The clock queue cannot be used: " + *problem + ".",
+  // A queue file that cannot be made reads as empty, and screen-saver mode
+  // keeps the design on show: nothing to interrupt it with.
+  static_cast<void>(CreateQueueFile(directory));
+  if (auto loaded = queue_.Load(directory / kQueueFileName); !loaded) {
+    platform_.MessageBox(nullptr, "The clock queue cannot be used: " + loaded.error() + ".",
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
   }
   queueEmpty_ = queue_.Empty();

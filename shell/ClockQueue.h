@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/framework/Result.h"
+
 namespace horalux {
 
 inline constexpr const char* kQueueFileName = "horalux.que";
@@ -32,9 +34,9 @@ class ClockQueue {
   // Reads the queue file. Lines may end in CR LF or LF. A name that no longer
   // fits the buffer is skipped, and reading ends once the buffer is full. A
   // missing file reads as empty; so does one that cannot be used (not a
-  // regular file, larger than kMaxFileSize, unreadable), and then the text
-  // says why.
-  std::optional<std::string> Load(const std::filesystem::path& file);
+  // regular file, larger than kMaxFileSize, unreadable), which is a failure
+  // whose text says why.
+  Result<void, std::string> Load(const std::filesystem::path& file);
 
   // The file held no line at all when it was read.
   bool Empty() const { return empty_; }
@@ -60,8 +62,8 @@ class ClockQueue {
 
 // Writes the queue file in directory when it does not exist: one line, ended
 // in CR LF, for each built-in clock name whose design file lies in directory,
-// in the order of the string table. An error text when it could not be
-// written; nothing when it was written or already there.
-std::optional<std::string> CreateQueueFile(const std::filesystem::path& directory);
+// in the order of the string table. Success when it was written or already
+// there; otherwise why it could not be written.
+Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory);
 
 }  // namespace horalux

@@ -13,8 +13,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horalux;
   const std::span<const std::uint8_t> bytes(data, size);
-  const bool loads = LoadDesign(bytes).design != nullptr;
+  const bool loads = static_cast<bool>(LoadDesign(bytes));
   const DecompileResult source = DecompileDesignFile(bytes, "fuzz");
-  if (loads == source.error.has_value()) std::abort();
+  if (loads != static_cast<bool>(source)) std::abort();
   return 0;
 }

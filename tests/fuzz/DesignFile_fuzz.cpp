@@ -13,20 +13,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horalux;
-  LoadedDesign loaded = LoadDesign(std::span(data, size));
-  if ((loaded.design == nullptr) == !loaded.error) std::abort();
-  if (loaded.design == nullptr) return 0;
+  const LoadedDesign loaded = LoadDesign(std::span(data, size));
+  if (!loaded) return 0;
+  if (loaded.value() == nullptr) std::abort();
 
-  std::vector<std::uint8_t> stored;
-  if (StoreDesign(*loaded.design, stored)) std::abort();
-  const LoadedDesign again = LoadDesign(stored);
-  std::vector<std::uint8_t> storedAgain;
-  if (again.design == nullptr || StoreDesign(*again.design, storedAgain) || storedAgain != stored) {
-    std::abort();
-  }
+  const auto stored = StoreDesign(*loaded.value());
+  if (!stored) std::abort();
+  const LoadedDesign again = LoadDesign(stored.value());
+  if (!again || again.value() == nullptr) std::abort();
+  const auto storedAgain = StoreDesign(*again.value());
+  if (!storedAgain || storedAgain.value() != stored.value()) std::abort();
 
   design_fixture::DesignWindow w;
-  ClockDesign& design = *loaded.design;
+  ClockDesign& design = *loaded.value();
   w.SetDesign(&design);
   design.SetupHands(w.Window(), w.Platform());
   for (const auto [width, height] : {std::pair{1, 1}, {80, 80}, {350, 350}, {4000, 100}}) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -17,15 +18,6 @@ namespace fs = std::filesystem;
 
 class ClockQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("horalux-queue-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -45,7 +37,8 @@ class ClockQueueTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-queue"};
+  fs::path dir_ = temporary_.path();
 };
 
 TEST_F(ClockQueueTest, ThreeNamesRunInFileOrderAndWrap) {
@@ -57,7 +50,7 @@ TEST_F(ClockQueueTest, ThreeNamesRunInFileOrderAndWrap) {
     SCOPED_TRACE(c.name);
     Write("horalux.que", c.file);
     ClockQueue queue;
-    queue.Load(dir_ / "horalux.que");
+    ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
     std::vector<int> positions;
     EXPECT_EQ(Walk(queue, 4, &positions), (std::vector<std::string>{"a", "b", "c", "a"}));
     EXPECT_EQ(positions, (std::vector<int>{0, 2, 4, 0}));
@@ -68,14 +61,14 @@ TEST_F(ClockQueueTest, ThreeNamesRunInFileOrderAndWrap) {
 TEST_F(ClockQueueTest, AnEmptyLineEndsTheQueue) {
   Write("horalux.que", "a\r\n\r\nb\r\n");
   ClockQueue queue;
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   EXPECT_EQ(Walk(queue, 3, nullptr), (std::vector<std::string>{"a", "a", "a"}));
 }
 
 TEST_F(ClockQueueTest, StoredPositionSurvivesOnlyWithANameAtIt) {
   Write("horalux.que", "abc\r\ndef\r\n");  // 8 bytes of names and terminators
   ClockQueue queue;
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   ASSERT_EQ(queue.Size(), 8u);
   EXPECT_EQ(queue.CheckedPosition(10), 0);
   EXPECT_EQ(queue.CheckedPosition(6), 6);   // "f" and its terminator lie at 6 and 7
@@ -95,7 +88,7 @@ TEST_F(ClockQueueTest, NamesAreUsedAsWrittenAndThoseThatDoNotFitAreSkipped) {
   Write("horalux.que", file);
 
   ClockQueue queue;
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   std::vector<std::string> names = Walk(queue, 7, nullptr);
   EXPECT_EQ(names[0], longName);  // longer than an old 8.3 name, kept whole
   EXPECT_EQ(names[1], "x.clk");   // the program appends ".clk" to it: x.clk.clk
@@ -107,14 +100,14 @@ TEST_F(ClockQueueTest, NamesAreUsedAsWrittenAndThoseThatDoNotFitAreSkipped) {
 
 TEST_F(ClockQueueTest, MissingOrEmptyFileIsAnEmptyQueue) {
   ClockQueue queue;
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   EXPECT_TRUE(queue.Empty());
   Write("horalux.que", "");
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   EXPECT_TRUE(queue.Empty());
   EXPECT_EQ(queue.Next(0), 0);
   Write("horalux.que", "\r\n");  // one empty line is a line
-  queue.Load(dir_ / "horalux.que");
+  ASSERT_TRUE(queue.Load(dir_ / "horalux.que"));
   EXPECT_FALSE(queue.Empty());
   EXPECT_EQ(queue.NameAt(0), "");
 }
@@ -148,25 +141,25 @@ TEST_F(ClockQueueTest, QueueThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaiting
     fs::remove_all(file, ec);
     c.make(file);
     ClockQueue queue;
-    const auto problem = queue.Load(file);
-    ASSERT_TRUE(problem);
-    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
-    EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
+    const auto loaded = queue.Load(file);
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.error().find(c.reason), std::string::npos) << loaded.error();
+    EXPECT_NE(loaded.error().find(file.string()), std::string::npos) << loaded.error();
     EXPECT_TRUE(queue.Empty());
     EXPECT_EQ(queue.Size(), 0u);
   }
   // A good file, and a missing one, have nothing to say.
   fs::remove_all(file);
   ClockQueue queue;
-  EXPECT_EQ(queue.Load(file), std::nullopt);
+  EXPECT_TRUE(queue.Load(file));
   Write("horalux.que", "default\r\n");
-  EXPECT_EQ(queue.Load(file), std::nullopt);
+  EXPECT_TRUE(queue.Load(file));
   EXPECT_EQ(queue.NameAt(0), "default");
 }
 
 TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
   Write("default.clk", "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
 
   // A second built-in design appears, but an existing queue file is kept.
@@ -174,7 +167,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
             ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
             : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
         "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "horalux.que.new"));
 }
@@ -182,7 +175,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
 TEST_F(ClockQueueTest, CreateQueueFileReportsAFailedWrite) {
   const fs::path notADirectory = dir_ / "file";
   Write("file", "x");
-  EXPECT_NE(CreateQueueFile(notADirectory), std::nullopt);
+  EXPECT_FALSE(CreateQueueFile(notADirectory));
 }
 
 }  // namespace

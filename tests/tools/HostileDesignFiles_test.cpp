@@ -104,8 +104,8 @@ TEST_F(HostileDesignFiles, CutShortAtEveryByteGivesOneMessage) {
   FakePlatform platform;
   for (std::size_t size = 0; size < whole.size(); ++size) {
     const LoadedDesign loaded = LoadDesign(std::span(whole.data(), size));
-    ASSERT_EQ(loaded.design, nullptr) << size;
-    ASSERT_TRUE(loaded.error) << size;
+    ASSERT_FALSE(loaded) << size;
+    EXPECT_FALSE(loaded.error().what.empty()) << size;
   }
   // The clock's own stream and the tool, on a sample of the cuts.
   for (std::size_t size = 0; size < whole.size(); size += 97) {
@@ -128,14 +128,14 @@ TEST_F(HostileDesignFiles, RandomBytesGiveOneMessageOrLoad) {
       std::copy_n(start.begin(), 8, bytes.begin());
     }
     const LoadedDesign loaded = LoadDesign(bytes);
-    ASSERT_NE(loaded.design == nullptr, loaded.error == std::nullopt) << i;
+    ASSERT_TRUE(!loaded || loaded.value() != nullptr) << i;
     if (i % 30 == 0) {
       const fs::path path = dir_ / "random-bytes.clk";
       fixture::WriteFile(path, bytes);
-      EXPECT_EQ(ClockMessages(path).size(), loaded.design == nullptr ? 1u : 0u);
+      EXPECT_EQ(ClockMessages(path).size(), loaded ? 0u : 1u);
       const fixture::ChildRun run = Check(path);
       EXPECT_FALSE(run.timedOut);
-      EXPECT_EQ(run.status, loaded.design == nullptr ? 1 : 0) << run.err;
+      EXPECT_EQ(run.status, loaded ? 0 : 1) << run.err;
     }
   }
 }
