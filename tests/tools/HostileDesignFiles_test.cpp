@@ -245,22 +245,38 @@ TEST_F(HostileDesignFiles, HandRealsOfTwoToThe126LayOutWithinTheRange) {
   }
 }
 
-// A valid design of about 60 MB that is nearly all absent strings in its
-// reserved object once cost twenty times its size in memory; what is read
-// and never used is now held compactly.
+// A valid design that is nearly all absent strings in its reserved object
+// (the 100 MB one that showed it held 3,200 lists of them) once cost twenty
+// times its size in memory; what is read and never used is now held
+// compactly. The file here is 13 MB, so that the sanitizer build reads it
+// in good time; what it costs beyond the tool's own start-up is measured.
 TEST_F(HostileDesignFiles, AbsentStringsCostLittleMoreThanTheirBytes) {
-  const Bytes bytes = ManyAbsentStrings(1900);
-  ASSERT_LT(bytes.size(), kMaxDesignFileSize);
-  const fs::path path = dir_ / "sixty-megabytes-of-absent-strings.clk";
+  const fs::path small = dir_ / "minimal.clk";
+  fixture::WriteFile(small, DesignFile().Build());
+  const fixture::ChildRun baseline = Check(small);
+  ASSERT_EQ(baseline.status, 0) << baseline.err;
+
+  const Bytes bytes = ManyAbsentStrings(400);
+  const fs::path path = dir_ / "absent-strings-in-the-reserved-object.clk";
   fixture::WriteFile(path, bytes);
-  const fixture::ChildRun run = Check(path);
+  const fixture::ChildRun run = fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", path.string()},
+                                                  dir_, std::chrono::seconds(120));
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 0) << run.err;
   const long fileKilobytes = static_cast<long>(bytes.size() / 1024);
-  std::cout << "absent strings: file " << fileKilobytes / 1024 << " MiB, peak "
-            << run.peakKilobytes / 1024 << " MiB, " << run.elapsed.count() << " ms\n";
-  // Twice the file for the string ends, and the tool's own start-up.
-  EXPECT_LT(run.peakKilobytes, 3 * fileKilobytes + 150 * 1024);
+  const long extraKilobytes = run.peakKilobytes - baseline.peakKilobytes;
+  std::cout << "absent strings: file " << fileKilobytes << " KiB, peak " << run.peakKilobytes
+            << " KiB, " << extraKilobytes << " KiB beyond a minimal design, " << run.elapsed.count()
+            << " ms\n";
+  // The four bytes of each string's end for its two in the file, and the
+  // file's read-ahead block; the address sanitizer's own bookkeeping and
+  // quarantine of freed blocks add to that.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long kFactor = 5;
+#else
+  constexpr long kFactor = 3;
+#endif
+  EXPECT_LT(extraKilobytes, kFactor * fileKilobytes);
 }
 
 }  // namespace
