@@ -27,7 +27,6 @@
 #include "hands/PixelScale.h"
 #include "platform/qt/QtSurface.h"
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/render/FixedClock.h"
@@ -125,9 +124,7 @@ Painted Paint(ClockDesign& design, const DateTime& time, int width, int height) 
     if (image == &out.face) {
       PaintFace(design.Shapes(), surface, all);
     } else {
-      Settings settings;
-      settings.SecondHand = true;
-      design.Paint(window, surface, all, settings);
+      design.Paint(window, surface, all, true);
     }
     window.SetTarget(nullptr);
   }

@@ -29,7 +29,6 @@
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
 #include "platform/qt/QtSurface.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
@@ -154,14 +153,12 @@ struct Design {
 void PaintDesign(ClockDesign& design, const DateTime& time, bool secondHand, QImage& image) {
   OfflineWindow window(image.width(), image.height());
   FixedClock clock(time);
-  Settings settings;
-  settings.SecondHand = secondHand;
   design.SetupHands(window, clock);
   design.Resize(window);
   QPainter painter(&image);
   QtSurface surface(painter);
   window.SetTarget(&surface);
-  design.Paint(window, surface, Rect{0, 0, image.width(), image.height()}, settings);
+  design.Paint(window, surface, Rect{0, 0, image.width(), image.height()}, secondHand);
   window.SetTarget(nullptr);
 }
 

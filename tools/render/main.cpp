@@ -26,7 +26,6 @@
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/render/FixedClock.h"
 #include "tools/render/OfflineWindow.h"
@@ -180,7 +179,7 @@ void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
 }
 
 bool WritePng(const Options& options, ClockDesign& design, OfflineWindow& window,
-              const Rect& paintRect, const Settings& settings, ColorRef background) {
+              const Rect& paintRect, ColorRef background) {
   QImage image(options.width, options.height, QImage::Format_RGB32);
   if (image.isNull()) {
     std::cerr << *options.png << ": cannot make a picture of " << options.width << 'x'
@@ -192,7 +191,7 @@ bool WritePng(const Options& options, ClockDesign& design, OfflineWindow& window
     QPainter painter(&image);
     QtSurface surface(painter);
     window.SetTarget(&surface);
-    design.Paint(window, surface, paintRect, settings);
+    design.Paint(window, surface, paintRect, options.secondHand);
     window.SetTarget(nullptr);
   }
   if (!image.save(QString::fromStdString(*options.png), "PNG")) {
@@ -237,8 +236,6 @@ int Run(int argc, char** argv) {
   const ColorRef background = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
   OfflineWindow window(options.width, options.height);
   FixedClock clock(options.time.value_or(QtSystemClock().Now()));
-  Settings settings;
-  settings.SecondHand = options.secondHand;
   design.SetupHands(window, clock);
   design.Resize(window);
   const Rect paintRect = options.paintRect.value_or(client);
@@ -246,7 +243,7 @@ int Run(int argc, char** argv) {
   if (options.dump) {
     RecordingSurface recording;
     window.SetTarget(&recording);
-    design.Paint(window, recording, paintRect, settings);
+    design.Paint(window, recording, paintRect, options.secondHand);
     window.SetTarget(nullptr);
     std::cout << "background " << FormatRrggbb(background) << '\n';
     for (const std::string& line : recording.Lines()) std::cout << line << '\n';
@@ -263,7 +260,7 @@ int Run(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
-    if (!WritePng(options, design, window, paintRect, settings, background)) return kExitBad;
+    if (!WritePng(options, design, window, paintRect, background)) return kExitBad;
   }
   return kExitGood;
 }
