@@ -179,7 +179,7 @@ Rect ClockDesign::GetSecondHandRect() const { return secondHand_.InvalidRect(); 
 
 void ClockDesign::Paint(Window& window, DrawingSurface& dc, const Rect& paintRect,
                         bool secondHand) {
-  PaintFace(*shapes_, dc, paintRect);
+  PaintFace(faceShapes_, dc, paintRect);
   const bool second = secondHand && !window.IsIconic();
   const bool secondOnTop = handBlock_.SecondOnTop();
   if (second && !secondOnTop) secondHand_.Draw(window);

@@ -204,8 +204,8 @@ class ClockDesign : public Object {
   // design; when the stream failed, or refused what it read, the reader
   // holds the failure and the design is not to be used.
   static std::unique_ptr<ClockDesign> Load(ObjectReader& reader);
-  // The exact mirror of Load. A Shapes list holding face shapes cannot be
-  // stored: they have no stream type. The error is the writer's first
+  // The exact mirror of Load. A Shapes list holding an object of a class
+  // with no stream type cannot be stored. The error is the writer's first
   // failure.
   [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
 
@@ -221,9 +221,14 @@ class ClockDesign : public Object {
   // Never used by the clock; none for most designs.
   const Object* ReservedObject() const { return reservedObject_.get(); }
   void SetReservedObject(std::unique_ptr<Object> object) { reservedObject_ = std::move(object); }
-  // The face shapes in drawing order. There is always a list.
+  // The list of stream objects that the file holds in place of the face
+  // shapes, empty in a usable file; only its Limit and Delta outlive the
+  // first Resize. There is always a list.
   const ObjectList& Shapes() const { return *shapes_; }
   ObjectList& Shapes() { return *shapes_; }
+  // The face shapes that the last Resize built, in drawing order.
+  const FaceShapeList& FaceShapes() const { return faceShapes_; }
+  FaceShapeList& FaceShapes() { return faceShapes_; }
   const horalux::HandBlock& HandBlock() const { return handBlock_; }
   horalux::HandBlock& HandBlock() { return handBlock_; }
 
@@ -277,6 +282,7 @@ class ClockDesign : public Object {
   FaceDescriptionValues faceDescription_{};
   std::int16_t backgroundIndex_ = 0;
   std::unique_ptr<ObjectList> shapes_;
+  FaceShapeList faceShapes_;
   Real6 radius_;
   horalux::HandBlock handBlock_;
   ReservedReferenceBytes reservedReference_{};

@@ -73,7 +73,7 @@ TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
   design->SetupHands(w.Window(), w.Platform());
   design->Resize(w.Window());
 
-  EXPECT_EQ(design->Shapes().Count(), 12u);
+  EXPECT_EQ(design->FaceShapes().size(), 12u);
   EXPECT_EQ(design->LastFaceBuild().centre, (Point{100, 150}));
   const struct {
     HandKind kind;
@@ -92,7 +92,7 @@ TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
 
   // A second resize rebuilds, it does not add.
   design->Resize(w.Window());
-  EXPECT_EQ(design->Shapes().Count(), 12u);
+  EXPECT_EQ(design->FaceShapes().size(), 12u);
 }
 
 TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {

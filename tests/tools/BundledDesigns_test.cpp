@@ -122,7 +122,7 @@ Painted Paint(ClockDesign& design, const DateTime& time, int width, int height) 
     window.SetTarget(&surface);
     const Rect all{0, 0, width, height};
     if (image == &out.face) {
-      PaintFace(design.Shapes(), surface, all);
+      PaintFace(design.FaceShapes(), surface, all);
     } else {
       design.Paint(window, surface, all, true);
     }

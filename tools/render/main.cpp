@@ -224,7 +224,7 @@ int Run(int argc, char** argv) {
   {
     // The face problems, found on a copy of the shapes so that the design's
     // own are built only by its Resize.
-    ObjectList scratch;
+    FaceShapeList scratch;
     PrintFaceWarnings(options.file,
                       BuildFace(design.FaceDescription(), design.Radius(), client, scratch));
   }
