@@ -40,8 +40,7 @@ int Temporaries(const fs::path& dir) {
 }
 
 TEST(SettingsUnderKill, EveryKillLeavesTheOldOrTheNewRecordAndNoPileOfTemporaries) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("horalux-kill-" + std::to_string(::getpid()));
+  const fs::path dir = fs::temp_directory_path() / ("horalux-kill-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   Settings first;
