@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ClockDesign& design = *loaded.value();
   w.SetDesign(&design);
   design.SetupHands(w.Window(), w.Platform());
-  for (const auto [width, height] : {std::pair{1, 1}, {80, 80}, {350, 350}, {4000, 100}}) {
+  for (const auto& [width, height] : {std::pair{1, 1}, {80, 80}, {350, 350}, {4000, 100}}) {
     w.Window().MoveWindow(0, 0, width + 2 * FakeWindow::kFrame, height + 2 * FakeWindow::kFrame,
                           false);
     design.Resize(w.Window());
