@@ -98,7 +98,15 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
     reader.Fail(reservedOffset, "the reserved object is itself " +
                                     DescribeStreamType(reader.Types(), reservedType));
   }
+  // The clock uses neither the reserved object nor what the Shapes list
+  // holds: a reader that keeps no unused objects checks them and drops them.
+  const bool wasDropping = reader.Dropping();
+  if (!reader.KeepsUnused()) {
+    reader.SetDropping(true);
+    design->partial_ = true;
+  }
   design->reservedObject_ = reader.ReadBody(reservedType, reservedOffset);
+  if (!reader.KeepsUnused()) design->reservedObject_.reset();
 
   // The Shapes list must be there and be an object list; an unknown type
   // number is left to ReadBody, which names it as such.
@@ -111,6 +119,7 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
                                   DescribeStreamType(reader.Types(), shapesType));
   }
   std::unique_ptr<Object> shapes = reader.ReadBody(shapesType, shapesOffset);
+  reader.SetDropping(wasDropping);
   if (auto* list = dynamic_cast<ObjectList*>(shapes.get())) {
     shapes.release();
     design->shapes_.reset(list);
@@ -133,6 +142,10 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
 }
 
 Result<void, StreamError> ClockDesign::Store(ObjectWriter& writer) const {
+  if (partial_) {
+    writer.Fail("the design was read without the parts the clock does not use");
+    return writer.Outcome();
+  }
   writer.WriteReal6(radius_);
   writer.WriteBytes(reservedReference_);
   for (const Real6& value : faceDescription_) writer.WriteReal6(value);
@@ -234,8 +247,9 @@ std::unique_ptr<ClockDesign> ReadDesign(ObjectReader& reader) {
 
 namespace {
 
-LoadedDesign ReadFrom(ByteSource& source) {
+LoadedDesign ReadFrom(ByteSource& source, UnusedParts unused) {
   ObjectReader reader(source, DesignStreamTypes());
+  reader.SetKeepUnused(unused == UnusedParts::Keep);
   std::unique_ptr<ClockDesign> design = ReadDesign(reader);
   if (reader.Failed() || design == nullptr) {
     return Fail(reader.Error().value_or(StreamError{std::nullopt, "no clock design"}));
@@ -245,15 +259,15 @@ LoadedDesign ReadFrom(ByteSource& source) {
 
 }  // namespace
 
-LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes) {
+LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes, UnusedParts unused) {
   MemorySource source(bytes);
-  return ReadFrom(source);
+  return ReadFrom(source, unused);
 }
 
-LoadedDesign LoadDesignFile(const std::filesystem::path& path) {
+LoadedDesign LoadDesignFile(const std::filesystem::path& path, UnusedParts unused) {
   FileSource source(path);
   if (!source.IsOpen()) return Fail(StreamError{std::nullopt, source.OpenError()});
-  return ReadFrom(source);
+  return ReadFrom(source, unused);
 }
 
 Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design) {

@@ -205,9 +205,14 @@ class ClockDesign : public Object {
   // holds the failure and the design is not to be used.
   static std::unique_ptr<ClockDesign> Load(ObjectReader& reader);
   // The exact mirror of Load. A Shapes list holding an object of a class
-  // with no stream type cannot be stored. The error is the writer's first
-  // failure.
+  // with no stream type cannot be stored, nor can a design read without the
+  // parts the clock does not use (see Partial). The error is the writer's
+  // first failure.
   Result<void, StreamError> Store(ObjectWriter& writer) const;
+  // Read by a reader that keeps no unused objects: the reserved object and
+  // the items of the Shapes list were checked and dropped, so the design
+  // shows as it always does but cannot be stored back.
+  bool Partial() const { return partial_; }
 
   Real6 Radius() const { return radius_; }
   void SetRadius(Real6 radius) { radius_ = radius; }
@@ -279,6 +284,7 @@ class ClockDesign : public Object {
 
  private:
   std::unique_ptr<Object> reservedObject_;
+  bool partial_ = false;
   FaceDescriptionValues faceDescription_{};
   std::int16_t backgroundIndex_ = 0;
   std::unique_ptr<ObjectList> shapes_;
@@ -311,9 +317,17 @@ std::unique_ptr<ClockDesign> ReadDesign(ObjectReader& reader);
 // Either a design (never none) or the first failure of reading it.
 using LoadedDesign = Result<std::unique_ptr<ClockDesign>, StreamError>;
 
-LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes);
+// What a load keeps of the parts of a design that the clock never uses.
+enum class UnusedParts : std::uint8_t {
+  Keep,  // the design stores back exactly as it was read
+  Drop,  // checked, then dropped as they are read: the design is Partial()
+};
+
+LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes,
+                        UnusedParts unused = UnusedParts::Keep);
 // The file is opened for reading only.
-LoadedDesign LoadDesignFile(const std::filesystem::path& path);
+LoadedDesign LoadDesignFile(const std::filesystem::path& path,
+                            UnusedParts unused = UnusedParts::Keep);
 
 // The file image of design: u16 200 and the body.
 Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design);

@@ -59,6 +59,10 @@ std::vector<std::unique_ptr<Object>> ObjectList::ReleaseAll() { return std::exch
 std::unique_ptr<ObjectList> ObjectList::Load(ObjectReader& reader) {
   const ListHeader header = ReadListHeader(reader, kStreamName);
   auto list = std::make_unique<ObjectList>(header.limit, header.delta);
+  if (reader.Dropping()) {
+    for (std::int16_t i = 0; i < header.count && !reader.Failed(); ++i) reader.ReadObject();
+    return list;
+  }
   // Every item takes at least its two-byte type number, so a count that the
   // bytes left cannot hold reserves no more than they can.
   list->items_.reserve(

@@ -173,6 +173,16 @@ std::string ObjectReader::ReadString(std::size_t length, std::string_view what) 
   return text;
 }
 
+void ObjectReader::Skip(std::size_t length, std::string_view what) {
+  if (!Require(length, what)) return;
+  std::array<std::uint8_t, 4096> scratch;
+  while (length > 0 && !failed_) {
+    const std::size_t step = std::min(length, scratch.size());
+    ReadBytes(std::span(scratch.data(), step), what);
+    length -= step;
+  }
+}
+
 std::uint16_t ObjectReader::ReadTypeNumber() { return ReadU16("stream object type"); }
 
 std::unique_ptr<Object> ObjectReader::ReadBody(std::uint16_t type, std::uint64_t typeOffset) {

@@ -180,6 +180,20 @@ class ObjectReader {
   // length bytes as a string. Nothing is allocated before the bytes are
   // known to be there, so a huge length in a short file costs nothing.
   std::string ReadString(std::size_t length, std::string_view what);
+  // Reads length bytes and keeps none of them.
+  void Skip(std::size_t length, std::string_view what);
+
+  // What a reader does with the objects that a design holds and the clock
+  // never uses (its reserved object and the items of its Shapes list).
+  // Kept, the default, a design stores back exactly as it was read; not
+  // kept, they are read and checked all the same but dropped as they are
+  // read, so that a file full of them costs no memory.
+  void SetKeepUnused(bool keep) { keepUnused_ = keep; }
+  bool KeepsUnused() const { return keepUnused_; }
+  // While set, the lists being read drop their items as they read them; a
+  // design sets it around what it does not keep.
+  void SetDropping(bool dropping) { dropping_ = dropping; }
+  bool Dropping() const { return dropping_; }
 
   // One stream object: its type number, then its body. None for type 0,
   // for an unknown type (a failure) and once the stream has failed.
@@ -210,6 +224,8 @@ class ObjectReader {
   std::uint64_t offset_ = 0;
   int depth_ = 0;
   bool failed_ = false;
+  bool keepUnused_ = true;
+  bool dropping_ = false;
   std::optional<StreamError> error_;
 };
 

@@ -44,8 +44,10 @@ std::unique_ptr<StringList> StringList::Load(ObjectReader& reader) {
   const ListHeader header = ReadListHeader(reader, kStreamName);
   auto list = std::make_unique<StringList>(header.limit, header.delta, false);
   // Every string takes at least its two-byte length.
-  list->ends_.reserve(
-      std::min<std::uint64_t>(static_cast<std::uint64_t>(header.count), reader.Remaining() / 2));
+  if (!reader.Dropping()) {
+    list->ends_.reserve(
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(header.count), reader.Remaining() / 2));
+  }
   // The messages name the string only when it is cut short, so that good
   // strings cost no message text.
   const auto name = [](const char* what, std::int16_t i) {
@@ -60,6 +62,10 @@ std::unique_ptr<StringList> StringList::Load(ObjectReader& reader) {
     if (reader.Remaining() < length) {
       reader.ReadString(length, name("string ", i));
       break;
+    }
+    if (reader.Dropping()) {
+      reader.Skip(length, "string");
+      continue;
     }
     // The string is read straight into the block of all of them.
     const std::size_t start = list->text_.size();

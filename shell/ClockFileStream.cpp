@@ -25,6 +25,8 @@ ClockFileStream::ClockFileStream(Platform& platform, const std::string& fileName
       captionId_(static_cast<std::uint16_t>(captionId)),
       file_(fileName),
       reader_(file_, *this) {
+  // The clock never stores a design, so it keeps nothing it does not use.
+  reader_.SetKeepUnused(false);
   if (!file_.IsOpen()) reader_.FailWithoutOffset(file_.OpenError());
 }
 

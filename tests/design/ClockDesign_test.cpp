@@ -421,5 +421,38 @@ TEST_F(DesignFileTest, FileLoadsLikeItsBytes) {
                                              ": expected 1327 bytes of hand block, 1326 left");
 }
 
+// The clock reads a design without the parts it never uses: the same
+// designs load and fail alike, but nothing of the reserved object or of the
+// Shapes list's items is kept, and such a design cannot be stored back.
+TEST(ClockDesign, LoadWithoutUnusedPartsKeepsNothingOfThemAndRefusesToStore) {
+  fixture::DesignFile file;
+  file.reservedObject = StringListObject({"alpha", std::nullopt, "b"}, 5, 3, 1);
+  file.shapes = fixture::ObjectListObject(2, 7, 3, {fixture::NestedObjectLists(3), NoObject()});
+  const fixture::Bytes bytes = file.Build();
+  const LoadedDesign kept = LoadDesign(bytes);
+  const LoadedDesign dropped = LoadDesign(bytes, UnusedParts::Drop);
+  ASSERT_TRUE(kept);
+  ASSERT_TRUE(dropped);
+  EXPECT_FALSE(kept.value()->Partial());
+  EXPECT_TRUE(dropped.value()->Partial());
+  EXPECT_NE(kept.value()->ReservedObject(), nullptr);
+  EXPECT_EQ(dropped.value()->ReservedObject(), nullptr);
+  EXPECT_EQ(kept.value()->Shapes().Count(), 2u);
+  EXPECT_EQ(dropped.value()->Shapes().Count(), 0u);
+  EXPECT_EQ(dropped.value()->Shapes().Limit(), 7);
+  EXPECT_EQ(dropped.value()->HandBlock(), kept.value()->HandBlock());
+  EXPECT_TRUE(StoreDesign(*kept.value()));
+  EXPECT_FALSE(StoreDesign(*dropped.value()));
+
+  // A fault inside what is dropped is still found, at the same place.
+  fixture::DesignFile bad = file;
+  bad.reservedObject = fixture::ObjectListObject(1, 0, 0, {fixture::Bytes{0x4D, 0x00}});
+  const LoadedDesign badKept = LoadDesign(bad.Build());
+  const LoadedDesign badDropped = LoadDesign(bad.Build(), UnusedParts::Drop);
+  ASSERT_FALSE(badKept);
+  ASSERT_FALSE(badDropped);
+  EXPECT_EQ(badDropped.error(), badKept.error());
+}
+
 }  // namespace
 }  // namespace horalux

@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to the design file reader. Whatever loads must store
-// and load again to the same bytes, and must lay out and paint at every
-// client size without a fault.
+// Feeds arbitrary bytes to the design file reader, in both of its ways.
+// Whatever loads must store and load again to the same bytes, and must lay
+// out and paint at every client size without a fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +14,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horalux;
   const LoadedDesign loaded = LoadDesign(std::span(data, size));
-  if (!loaded) return 0;
-  if (loaded.value() == nullptr) std::abort();
+  // The clock's way of loading, which drops what it never uses, takes and
+  // refuses exactly the same files, with the same message.
+  const LoadedDesign asTheClock = LoadDesign(std::span(data, size), UnusedParts::Drop);
+  if (static_cast<bool>(loaded) != static_cast<bool>(asTheClock)) std::abort();
+  if (!loaded) {
+    if (!(loaded.error() == asTheClock.error())) std::abort();
+    return 0;
+  }
+  if (loaded.value() == nullptr || asTheClock.value() == nullptr) std::abort();
+  if (!(loaded.value()->HandBlock() == asTheClock.value()->HandBlock())) std::abort();
 
   const auto stored = StoreDesign(*loaded.value());
   if (!stored) std::abort();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <random>
@@ -247,36 +248,68 @@ TEST_F(HostileDesignFiles, HandRealsOfTwoToThe126LayOutWithinTheRange) {
 
 // A valid design that is nearly all absent strings in its reserved object
 // (the 100 MB one that showed it held 3,200 lists of them) once cost twenty
-// times its size in memory; what is read and never used is now held
-// compactly. The file here is 13 MB, so that the sanitizer build reads it
-// in good time; what it costs beyond the tool's own start-up is measured.
-TEST_F(HostileDesignFiles, AbsentStringsCostLittleMoreThanTheirBytes) {
+// times its size in memory; what is read and never used is now checked and
+// dropped as it is read. The file here is 13 MB, so that the sanitizer build
+// reads it in good time; what it costs beyond the tool's own start-up is
+// measured.
+TEST_F(HostileDesignFiles, WhatTheClockNeverUsesCostsNoMemory) {
   const fs::path small = dir_ / "minimal.clk";
   fixture::WriteFile(small, DesignFile().Build());
   const fixture::ChildRun baseline = Check(small);
   ASSERT_EQ(baseline.status, 0) << baseline.err;
 
-  const Bytes bytes = ManyAbsentStrings(400);
-  const fs::path path = dir_ / "absent-strings-in-the-reserved-object.clk";
-  fixture::WriteFile(path, bytes);
-  const fixture::ChildRun run = fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", path.string()},
-                                                  dir_, std::chrono::seconds(120));
-  EXPECT_FALSE(run.timedOut);
-  EXPECT_EQ(run.status, 0) << run.err;
-  const long fileKilobytes = static_cast<long>(bytes.size() / 1024);
-  const long extraKilobytes = run.peakKilobytes - baseline.peakKilobytes;
-  std::cout << "absent strings: file " << fileKilobytes << " KiB, peak " << run.peakKilobytes
-            << " KiB, " << extraKilobytes << " KiB beyond a minimal design, " << run.elapsed.count()
-            << " ms\n";
-  // The four bytes of each string's end for its two in the file, and the
-  // file's read-ahead block; the address sanitizer's own bookkeeping and
-  // quarantine of freed blocks add to that.
-#if defined(__SANITIZE_ADDRESS__)
-  constexpr long kFactor = 5;
-#else
-  constexpr long kFactor = 3;
-#endif
-  EXPECT_LT(extraKilobytes, kFactor * fileKilobytes);
+  // Lists of lists: a list of `outer` object lists of 16380 items each.
+  const auto listsOf = [](int outer, const Bytes& item) {
+    DesignFile file;
+    file.reservedObject.clear();
+    fixture::PutU16(file.reservedObject, 50);
+    fixture::PutI16(file.reservedObject, static_cast<std::int16_t>(outer));
+    fixture::PutI16(file.reservedObject, 10);
+    fixture::PutI16(file.reservedObject, 5);
+    Bytes inner;
+    fixture::PutU16(inner, 50);
+    fixture::PutI16(inner, kMaxListCount);
+    fixture::PutI16(inner, 10);
+    fixture::PutI16(inner, 5);
+    for (int i = 0; i < kMaxListCount; ++i) fixture::PutBytes(inner, item);
+    for (int i = 0; i < outer; ++i) fixture::PutBytes(file.reservedObject, inner);
+    return file.Build();
+  };
+  const struct {
+    const char* name;
+    std::function<Bytes()> make;
+  } cases[] = {
+      {"absent-strings-in-the-reserved-object", [] { return ManyAbsentStrings(400); }},
+      {"empty-lists-in-the-reserved-object",
+       [&] { return listsOf(100, fixture::ObjectListObject(0, 10, 5)); }},
+      {"empty-items-in-the-reserved-object", [&] { return listsOf(400, fixture::NoObject()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = dir_ / (std::string(c.name) + ".clk");
+    std::size_t size = 0;
+    {
+      // Gone before the tool starts: a child's peak counts the pages it
+      // shared with this process before it became the tool.
+      const Bytes bytes = c.make();
+      size = bytes.size();
+      fixture::WriteFile(path, bytes);
+    }
+    const fixture::ChildRun run = fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", path.string()},
+                                                    dir_, std::chrono::seconds(120));
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const long fileKilobytes = static_cast<long>(size / 1024);
+    const long extraKilobytes = run.peakKilobytes - baseline.peakKilobytes;
+    std::cout << c.name << ": file " << fileKilobytes << " KiB, peak " << run.peakKilobytes
+              << " KiB, " << extraKilobytes << " KiB beyond a minimal design, "
+              << run.elapsed.count() << " ms\n";
+    // The clock, and the tool that loads as it does, keep nothing of what
+    // they never use: not even the file's own bytes stay in memory.
+    EXPECT_LT(extraKilobytes, fileKilobytes / 2);
+    // The clock's own stream reads it too, with no message.
+    EXPECT_TRUE(ClockMessages(path).empty());
+  }
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ int Run(int argc, char** argv) {
     return kExitGood;
   }
 
-  LoadedDesign loaded = LoadDesignFile(options.file);
+  // Loaded as the clock loads it, without the parts it never uses.
+  LoadedDesign loaded = LoadDesignFile(options.file, UnusedParts::Drop);
   if (!loaded) {
     std::cerr << options.file << ": " << loaded.error().Message() << '\n';
     return kExitBad;
