@@ -305,8 +305,12 @@ TEST_F(HostileDesignFiles, WhatTheClockNeverUsesCostsNoMemory) {
               << " KiB, " << extraKilobytes << " KiB beyond a minimal design, "
               << run.elapsed.count() << " ms\n";
     // The clock, and the tool that loads as it does, keep nothing of what
-    // they never use: not even the file's own bytes stay in memory.
+    // they never use: not even the file's own bytes stay in memory. Under
+    // the address sanitizer freed blocks wait in its quarantine and memory
+    // says nothing about the program.
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(extraKilobytes, fileKilobytes / 2);
+#endif
     // The clock's own stream reads it too, with no message.
     EXPECT_TRUE(ClockMessages(path).empty());
   }
