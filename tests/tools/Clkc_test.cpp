@@ -991,6 +991,26 @@ TEST_F(ClkcTool, BadInputExitsOneWithTheReason) {
       {"huge.txt -o huge.clk",
        "cannot read huge.txt: 16777217 bytes, more than the 16777216 of a design source"},
   };
+  // A design whose source would not compile for its length is refused
+  // rather than written: absent strings are two bytes in the file and
+  // several lines of text.
+  {
+    fixture::DesignFile big;
+    big.reservedObject.clear();
+    fixture::PutU16(big.reservedObject, 50);
+    fixture::PutI16(big.reservedObject, 120);
+    fixture::PutI16(big.reservedObject, 10);
+    fixture::PutI16(big.reservedObject, 5);
+    const Bytes strings =
+        StringListObject(std::vector<std::optional<std::string>>(kMaxListCount), 10, 5, 0);
+    for (int i = 0; i < 120; ++i) fixture::PutBytes(big.reservedObject, strings);
+    fixture::WriteFile(dir_ / "big.clk", big.Build());
+    const Run run = Tool("--decompile big.clk -o big.txt");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("more than the 16777216 a source may hold"), std::string::npos)
+        << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "big.txt"));
+  }
   for (const auto& c : unreadable) {
     SCOPED_TRACE(c.arguments);
     const Run run = Tool(c.arguments);

@@ -429,6 +429,17 @@ std::size_t FirstDifference(std::span<const std::uint8_t> a, std::span<const std
 }  // namespace
 
 DecompileResult DecompileDesignFile(std::span<const std::uint8_t> bytes, std::string_view name) {
+  // Beyond the fixed part (a few thousand bytes of reals, which may print
+  // shorter than they are) every byte of a design takes at least a character
+  // of its source: a file this much longer than a source may be cannot
+  // give one, and is refused before it costs anything.
+  constexpr std::size_t kShorterInText = 64 * 1024;
+  if (bytes.size() > kMaxSourceSize + kShorterInText) {
+    return Fail(StreamError{std::nullopt, "a design of " + std::to_string(bytes.size()) +
+                                              " bytes has a source of more than the " +
+                                              std::to_string(kMaxSourceSize) +
+                                              " bytes a source may hold"});
+  }
   const LoadedDesign loaded = LoadDesign(bytes);
   if (!loaded) return Fail(loaded.error());
   const ClockDesign& design = *loaded.value();
@@ -452,6 +463,12 @@ DecompileResult DecompileDesignFile(std::span<const std::uint8_t> bytes, std::st
   DecompiledDesign result;
   result.text = writer.Write(bytes.subspan(stored.size()), name);
   result.valuesUsed = writer.ValuesUsed();
+  if (result.text.size() > kMaxSourceSize) {
+    return Fail(
+        StreamError{std::nullopt, "its source would have " + std::to_string(result.text.size()) +
+                                      " bytes, more than the " + std::to_string(kMaxSourceSize) +
+                                      " a source may hold"});
+  }
 
   const CompileResult compiled = CompileDesignSource(result.text);
   if (!compiled) {

@@ -1068,6 +1068,11 @@ CompileResult Build(DesignSourceModel& model) {
 }  // namespace
 
 CompileResult CompileDesignSource(std::string_view source) {
+  if (source.size() > kMaxSourceSize) {
+    return Fail(SourceMessage{
+        std::nullopt, "the source has " + std::to_string(source.size()) + " bytes, more than the " +
+                          std::to_string(kMaxSourceSize) + " a source may hold"});
+  }
   try {
     DesignSourceModel model = Parser(Tokenize(source)).Parse();
     return Build(model);

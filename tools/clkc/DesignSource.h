@@ -73,6 +73,11 @@ struct CompiledDesign {
 // The compiled design, or the mistake that stopped the compilation.
 using CompileResult = Result<CompiledDesign, SourceMessage>;
 
+// The longest source that is compiled: far beyond any face, and a bound on
+// what a hostile input can cost. A design whose source would be longer is
+// not decompiled.
+inline constexpr std::size_t kMaxSourceSize = 16 * 1024 * 1024;
+
 // Compiles a source. The bytes are loaded again before they are returned;
 // should that fail, the error says "internal error" and has no position.
 CompileResult CompileDesignSource(std::string_view source);

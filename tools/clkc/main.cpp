@@ -84,10 +84,6 @@ Result<Options, std::string> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-// The longest design source that is read: far beyond any face, and a bound
-// on what a hostile input (a device, an endless file) can cost.
-constexpr std::uint64_t kMaxSourceSize = 16 * 1024 * 1024;
-
 Result<std::vector<char>, std::string> ReadAll(const std::string& path, std::uint64_t maxSize,
                                                std::string_view what) {
   auto bytes = ReadInputFile(path, maxSize, what);
