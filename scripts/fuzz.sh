@@ -31,6 +31,10 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
+# The targets that start the clock save horal.dat at every run, and the
+# flushes of each save would set the pace on a disk: their working
+# directories go to memory where there is some.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 root=$PWD
 mkdir -p "$dir/findings"
 for target in "${targets[@]}"; do
