@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockQueue.h"
@@ -26,6 +27,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_directory = fs::temp_directory_path() / ("hx-fuzz-queue-" + std::to_string(getpid()));
   fs::create_directories(g_directory);
   fs::current_path(g_directory);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_directory, ec);
+  });
   // Two designs the queue may name; every other name is a missing file.
   for (const char* name : {"a.clk", "default.clk"}) {
     horalux::fixture::WriteFile(g_directory / name, horalux::fixture::DesignFile().Build());

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockWindow.h"
@@ -28,6 +30,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   g_directory = fs::temp_directory_path() / ("hx-fuzz-settings-" + std::to_string(getpid()));
   fs::create_directories(g_directory);
   fs::current_path(g_directory);
+  std::atexit([] {
+    std::error_code ec;
+    fs::remove_all(g_directory, ec);
+  });
   horalux::fixture::WriteFile(g_directory / "default.clk", horalux::fixture::DesignFile().Build());
   std::ofstream(g_directory / "horalux.que", std::ios::binary)
       << "default\r\nmissing\r\ndefault\r\n";
