@@ -17,8 +17,8 @@ SetAlarmDialog::SetAlarmDialog(Settings& settings, bool use24Hour)
 
 void SetAlarmDialog::Setup(DialogControls& dialog) {
   dialog.SetTopmost();
-  working_ = AlarmFields{settings_.AlarmOn,     settings_.AlarmHour,  settings_.AlarmMinute,
-                         settings_.AlarmSecond, settings_.AlarmAM,    settings_.AlarmBeeps,
+  working_ = AlarmFields{settings_.AlarmOn,      settings_.AlarmHour, settings_.AlarmMinute,
+                         settings_.AlarmSecond,  settings_.AlarmAM,   settings_.AlarmBeeps,
                          settings_.AlarmInterval};
   dialog.CheckButton(IDC_ALARM_ON, false);
   dialog.CheckButton(IDC_ALARM_OFF, false);
@@ -65,8 +65,8 @@ void SetAlarmDialog::Ok(DialogControls& dialog) {
     return value;
   };
   working_.AlarmOn = dialog.IsButtonChecked(IDC_ALARM_ON);
-  const std::optional<std::int32_t> hour =
-      use24Hour_ ? read(IDC_HOUR, 0, 23, IDS_INVALID_HOUR) : read(IDC_HOUR, 1, 12, IDS_INVALID_HOUR);
+  const std::optional<std::int32_t> hour = use24Hour_ ? read(IDC_HOUR, 0, 23, IDS_INVALID_HOUR)
+                                                      : read(IDC_HOUR, 1, 12, IDS_INVALID_HOUR);
   if (hour) {
     working_.AlarmHour =
         use24Hour_ ? *hour

@@ -71,8 +71,8 @@ void SetTimeDialog::Ok(DialogControls& dialog) {
     dialog.SetFocusItem(field);
   };
   bool valid = true;
-  std::optional<std::int32_t> hour =
-      use24Hour_ ? ReadFieldNumber(dialog, IDC_HOUR, 0, 23) : ReadFieldNumber(dialog, IDC_HOUR, 1, 12);
+  std::optional<std::int32_t> hour = use24Hour_ ? ReadFieldNumber(dialog, IDC_HOUR, 0, 23)
+                                                : ReadFieldNumber(dialog, IDC_HOUR, 1, 12);
   if (!hour) {
     valid = false;
     invalid(IDS_INVALID_HOUR, IDC_HOUR);

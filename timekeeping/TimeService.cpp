@@ -22,11 +22,13 @@ std::string TimeServiceText(const TimeServiceError& error, std::string_view lead
   std::string text(lead);
   switch (error.cause) {
     case TimeServiceError::Cause::NoTimeService:
-      return text + ": the system offers no way for a program to set the time (no time service "
-                    "answers on the system bus).";
+      return text +
+             ": the system offers no way for a program to set the time (no time service "
+             "answers on the system bus).";
     case TimeServiceError::Cause::NetworkTime:
-      return text + ": network time synchronisation keeps this computer's clock right. It can be "
-                    "turned off in the system's date and time settings.";
+      return text +
+             ": network time synchronisation keeps this computer's clock right. It can be "
+             "turned off in the system's date and time settings.";
     case TimeServiceError::Cause::Refused:
       break;
   }

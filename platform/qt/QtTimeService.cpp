@@ -69,21 +69,22 @@ void QtTimeService::StepTime(std::int64_t microseconds, std::function<void(TimeS
     QTimer::singleShot(0, Context(), [done = std::move(done)] { done(Fail(NoService())); });
     return;
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
-                                                     QStringLiteral("SetTime"));
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetTime"));
   call << static_cast<qlonglong>(microseconds) << true /* relative */ << true /* interactive */;
   call.setInteractiveAuthorizationAllowed(true);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kStepTimeoutMs), Context());
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, Context(),
-                   [done = std::move(done)](QDBusPendingCallWatcher* finished) {
-                     finished->deleteLater();
-                     const QDBusPendingReply<> reply = *finished;
-                     if (reply.isError()) {
-                       done(Fail(TimeServiceErrorOf(reply.error().name(), reply.error().message())));
-                     } else {
-                       done(TimeStepResult());
-                     }
-                   });
+  QObject::connect(
+      watcher, &QDBusPendingCallWatcher::finished, Context(),
+      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<> reply = *finished;
+        if (reply.isError()) {
+          done(Fail(TimeServiceErrorOf(reply.error().name(), reply.error().message())));
+        } else {
+          done(TimeStepResult());
+        }
+      });
 }
 
 void QtTimeService::QueryNetworkTime(std::function<void(NetworkTimeResult)> done) {
@@ -96,16 +97,17 @@ void QtTimeService::QueryNetworkTime(std::function<void(NetworkTimeResult)> done
       kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
   call << kInterface << QStringLiteral("NTP");
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), Context());
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, Context(),
-                   [done = std::move(done)](QDBusPendingCallWatcher* finished) {
-                     finished->deleteLater();
-                     const QDBusPendingReply<QDBusVariant> reply = *finished;
-                     if (reply.isError()) {
-                       done(Fail(TimeServiceErrorOf(reply.error().name(), reply.error().message())));
-                     } else {
-                       done(reply.value().variant().toBool());
-                     }
-                   });
+  QObject::connect(
+      watcher, &QDBusPendingCallWatcher::finished, Context(),
+      [done = std::move(done)](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        const QDBusPendingReply<QDBusVariant> reply = *finished;
+        if (reply.isError()) {
+          done(Fail(TimeServiceErrorOf(reply.error().name(), reply.error().message())));
+        } else {
+          done(reply.value().variant().toBool());
+        }
+      });
 }
 
 }  // namespace horalux

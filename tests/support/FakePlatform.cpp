@@ -236,6 +236,7 @@ int FakePlatform::ShowMessageBox(const std::string& owner, const std::string& te
   Record("MessageBox owner=" + owner + " text=" + text + " caption=" + caption +
          " style=" + StyleName(style));
   const MessageBoxRecord record{owner, text, caption, style, clock_.TickCount(), answer};
+  if (messageBoxWatch_) messageBoxWatch_(record);
   messageBoxes_.push_back(record);
   if (alsoInto != nullptr) alsoInto->push_back(record);
   return answer;

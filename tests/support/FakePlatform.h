@@ -146,6 +146,11 @@ class FakePlatform final : public Platform {
     openFileAnswers_.push_back(std::move(path));
   }
   void SetOpenDocumentResult(bool result) { openDocumentResult_ = result; }
+  // Runs as each message box shows, before it is answered: a test can look
+  // at the world as the user sees it then.
+  void WhenMessageBoxShows(std::function<void(const MessageBoxRecord&)> watch) {
+    messageBoxWatch_ = std::move(watch);
+  }
 
   // What happened.
   const std::vector<std::string>& Log() const { return log_; }
@@ -188,6 +193,7 @@ class FakePlatform final : public Platform {
   bool openDocumentResult_ = true;
   std::vector<std::string> log_;
   std::vector<MessageBoxRecord> messageBoxes_;
+  std::function<void(const MessageBoxRecord&)> messageBoxWatch_;
   std::vector<DialogRun> dialogRuns_;
   std::vector<std::unique_ptr<FakeDialog>> dialogs_;
   std::vector<std::string> fileDialogPatterns_;
