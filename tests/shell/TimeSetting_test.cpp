@@ -135,7 +135,8 @@ TEST_F(TimeSettingTest, TheClockTicksWhileTheDialogIsOpen) {
 // learned from it or written.
 TEST_F(TimeSettingTest, ARefusedSettingTeachesNothing) {
   Start();
-  platform_.RefuseNextTimeStep("the system did not allow this user to set the time (Not authorized)");
+  platform_.RefuseNextTimeStep(
+      "the system did not allow this user to set the time (Not authorized)");
   platform_.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
     d.Type(IDC_SECOND, "15");
     d.Click(IDOK);
@@ -221,7 +222,8 @@ TEST_F(StartupCorrectionTest, TheStepLandsAfterTheWindowIsUpAndIsWrittenAtOnce) 
 }
 
 TEST_F(StartupCorrectionTest, ARefusedCorrectionIsToldOnceAndMadeUpLater) {
-  platform_.RefuseNextTimeStep("the system did not allow this user to set the time (Not authorized)");
+  platform_.RefuseNextTimeStep(
+      "the system did not allow this user to set the time (Not authorized)");
   Start();
   platform_.Advance(5000);
   ASSERT_EQ(platform_.MessageBoxes().size(), 1u);

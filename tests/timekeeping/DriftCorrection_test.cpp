@@ -19,9 +19,7 @@ constexpr const char* kDaysElapsed = "Days elapsed since last setting:";
 constexpr const char* kCorrectionSet =
     " Time correction has been set to compensate for the time error since last setting.";
 
-std::string Learned(const char* days) {
-  return std::string(kDaysElapsed) + days + kCorrectionSet;
-}
+std::string Learned(const char* days) { return std::string(kDaysElapsed) + days + kCorrectionSet; }
 
 constexpr std::uint64_t kMsPerMinute = 60'000;
 constexpr std::uint64_t kMsPerDay = 1440 * kMsPerMinute;
@@ -152,8 +150,7 @@ TEST(SettingError, IsTakenToTheNearerSideOfMidnight) {
        kHundredthsPerDay / 2},
       {"just under twelve hours behind", 1, HundredthsOfDay(12, 0, 0, 0),
        -kHundredthsPerDay / 2 + 1},
-      {"just over twelve hours behind", 0, HundredthsOfDay(12, 0, 0, 1),
-       kHundredthsPerDay / 2 - 1},
+      {"just over twelve hours behind", 0, HundredthsOfDay(12, 0, 0, 1), kHundredthsPerDay / 2 - 1},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingError(c.entered, c.atSet), c.error) << c.name;
 }
@@ -255,13 +252,25 @@ TEST_F(ApplyCorrectionTest, OneStepOfDateAndTimeForEitherSign) {
     DateTime after;
   };
   const Case cases[] = {
-      {"forward past midnight", 150, {1996, 3, 6, 23, 59, 59, 0}, 1'500'000,
+      {"forward past midnight",
+       150,
+       {1996, 3, 6, 23, 59, 59, 0},
+       1'500'000,
        {1996, 3, 7, 0, 0, 0, 50}},
-      {"forward past the end of February", 150, {1996, 2, 29, 23, 59, 59, 0}, 1'500'000,
+      {"forward past the end of February",
+       150,
+       {1996, 2, 29, 23, 59, 59, 0},
+       1'500'000,
        {1996, 3, 1, 0, 0, 0, 50}},
-      {"a fast clock goes back", -40, {1996, 3, 7, 22, 0, 0, 0}, -1'200'000,
+      {"a fast clock goes back",
+       -40,
+       {1996, 3, 7, 22, 0, 0, 0},
+       -1'200'000,
        {1996, 3, 7, 21, 59, 58, 80}},
-      {"back past midnight", -100, {1996, 3, 6, 0, 0, 0, 20}, -1'000'000,
+      {"back past midnight",
+       -100,
+       {1996, 3, 6, 0, 0, 0, 20},
+       -1'000'000,
        {1996, 3, 5, 23, 59, 59, 20}},
   };
   for (const Case& c : cases) {

@@ -87,18 +87,72 @@ TEST(SetAlarmDialog, OkStoresAllSevenFieldsOnlyWhenEveryFieldIsValid) {
       {"no beeps", true, IDC_ALARM_ON, "8", 0, "15", "0", "500", {}, std::nullopt, 8},
       {"65535 beeps", true, IDC_ALARM_ON, "8", 0, "15", "65535", "500", {}, std::nullopt, 8},
       {"interval 999", true, IDC_ALARM_ON, "8", 0, "15", "5", "999", {}, std::nullopt, 8},
-      {"interval 1000", true, IDC_ALARM_ON, "8", 0, "15", "5", "1000", {kInvalidInterval},
-       IDC_INTERVAL, 0},
-      {"interval -1", true, IDC_ALARM_ON, "8", 0, "15", "5", "-1", {kInvalidInterval},
-       IDC_INTERVAL, 0},
-      {"65536 beeps", true, IDC_ALARM_ON, "8", 0, "15", "65536", "500", {kInvalidBeeps},
-       IDC_BEEPS, 0},
-      {"negative beeps", true, IDC_ALARM_ON, "8", 0, "15", "-3", "500", {kInvalidBeeps},
-       IDC_BEEPS, 0},
-      {"alarm off with bad minutes", true, IDC_ALARM_OFF, "8", 0, "61", "5", "500",
-       {kInvalidMinutes}, IDC_MINUTE, 0},
-      {"hour and interval", false, IDC_ALARM_ON, "13", IDC_AM, "15", "5", "x",
-       {kInvalidHour, kInvalidInterval}, IDC_INTERVAL, 0},
+      {"interval 1000",
+       true,
+       IDC_ALARM_ON,
+       "8",
+       0,
+       "15",
+       "5",
+       "1000",
+       {kInvalidInterval},
+       IDC_INTERVAL,
+       0},
+      {"interval -1",
+       true,
+       IDC_ALARM_ON,
+       "8",
+       0,
+       "15",
+       "5",
+       "-1",
+       {kInvalidInterval},
+       IDC_INTERVAL,
+       0},
+      {"65536 beeps",
+       true,
+       IDC_ALARM_ON,
+       "8",
+       0,
+       "15",
+       "65536",
+       "500",
+       {kInvalidBeeps},
+       IDC_BEEPS,
+       0},
+      {"negative beeps",
+       true,
+       IDC_ALARM_ON,
+       "8",
+       0,
+       "15",
+       "-3",
+       "500",
+       {kInvalidBeeps},
+       IDC_BEEPS,
+       0},
+      {"alarm off with bad minutes",
+       true,
+       IDC_ALARM_OFF,
+       "8",
+       0,
+       "61",
+       "5",
+       "500",
+       {kInvalidMinutes},
+       IDC_MINUTE,
+       0},
+      {"hour and interval",
+       false,
+       IDC_ALARM_ON,
+       "13",
+       IDC_AM,
+       "15",
+       "5",
+       "x",
+       {kInvalidHour, kInvalidInterval},
+       IDC_INTERVAL,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,18 +163,19 @@ TEST(SetAlarmDialog, OkStoresAllSevenFieldsOnlyWhenEveryFieldIsValid) {
     settings.AlarmFlashing = true;
     const Settings before = settings;
     std::optional<int> focus;
-    const int result = RunAlarm(platform, settings, c.use24Hour, [&](FakeDialog& d, DialogProcedure&) {
-      d.Click(c.onOff);
-      d.Type(IDC_HOUR, c.hour);
-      if (c.amPm) d.Click(c.amPm);
-      d.Type(IDC_MINUTE, c.minute);
-      d.Type(IDC_SECOND, "30");
-      d.Type(IDC_BEEPS, c.beeps);
-      d.Type(IDC_INTERVAL, c.interval);
-      d.Click(IDOK);
-      focus = d.FocusedItem();
-      if (!d.IsEnded()) d.Click(IDCANCEL);
-    });
+    const int result =
+        RunAlarm(platform, settings, c.use24Hour, [&](FakeDialog& d, DialogProcedure&) {
+          d.Click(c.onOff);
+          d.Type(IDC_HOUR, c.hour);
+          if (c.amPm) d.Click(c.amPm);
+          d.Type(IDC_MINUTE, c.minute);
+          d.Type(IDC_SECOND, "30");
+          d.Type(IDC_BEEPS, c.beeps);
+          d.Type(IDC_INTERVAL, c.interval);
+          d.Click(IDOK);
+          focus = d.FocusedItem();
+          if (!d.IsEnded()) d.Click(IDCANCEL);
+        });
     EXPECT_EQ(Texts(platform.MessageBoxes()), c.messages);
     for (const MessageBoxRecord& box : platform.MessageBoxes()) {
       EXPECT_EQ(box.owner, "dialog:set_alarm");

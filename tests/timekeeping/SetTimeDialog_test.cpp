@@ -56,8 +56,7 @@ TEST_F(SetTimeDialogTest, OpensWithTheTimeOfTheMomentTopmost) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform_.SetNow(c.now);
-    EXPECT_EQ(Run(c.use24Hour, [](FakeDialog& d, DialogProcedure&) { d.PressEscape(); }),
-              IDCANCEL);
+    EXPECT_EQ(Run(c.use24Hour, [](FakeDialog& d, DialogProcedure&) { d.PressEscape(); }), IDCANCEL);
     FakeDialog& d = Last();
     EXPECT_EQ(d.Template().caption, "Clock - set time ");
     EXPECT_TRUE(d.IsTopmost());
@@ -101,10 +100,24 @@ TEST_F(SetTimeDialogTest, TheFieldsAreJudgedInOrderOnOk) {
       {"7 and a space", true, "7 ", "30", "00", 0, {kInvalidHour}, IDC_HOUR, std::nullopt},
       {"spaces and 7", true, "  7", "30", "00", 0, {}, std::nullopt, 7},
       {"0000007 reads as 00000", true, "0000007", "30", "00", 0, {}, std::nullopt, 0},
-      {"wrong hour and seconds", true, "25", "30", "61", 0, {kInvalidHour, kInvalidSeconds},
-       IDC_SECOND, std::nullopt},
-      {"all three wrong", false, "", "x", "-5", IDC_AM,
-       {kInvalidHour, kInvalidMinutes, kInvalidSeconds}, IDC_SECOND, std::nullopt},
+      {"wrong hour and seconds",
+       true,
+       "25",
+       "30",
+       "61",
+       0,
+       {kInvalidHour, kInvalidSeconds},
+       IDC_SECOND,
+       std::nullopt},
+      {"all three wrong",
+       false,
+       "",
+       "x",
+       "-5",
+       IDC_AM,
+       {kInvalidHour, kInvalidMinutes, kInvalidSeconds},
+       IDC_SECOND,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,8 +167,8 @@ TEST_F(SetTimeDialogTest, MinutesAndSecondsGetTwoDigitsWhenTheFocusLeaves) {
     const char* after;
   };
   const Case cases[] = {
-      {IDC_MINUTE, "5", "05"}, {IDC_MINUTE, "75", "75"},  {IDC_SECOND, "  9", "09"},
-      {IDC_SECOND, "x", "x"},  {IDC_MINUTE, "+7", "07"},  {IDC_SECOND, "0000007", "00"},
+      {IDC_MINUTE, "5", "05"}, {IDC_MINUTE, "75", "75"}, {IDC_SECOND, "  9", "09"},
+      {IDC_SECOND, "x", "x"},  {IDC_MINUTE, "+7", "07"}, {IDC_SECOND, "0000007", "00"},
       {IDC_HOUR, "5", "5"},  // the hour field keeps what was typed
   };
   for (const Case& c : cases) {
