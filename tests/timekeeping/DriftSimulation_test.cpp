@@ -62,9 +62,7 @@ class DriftingClock final : public SystemClock {
   double ErrorSeconds() const { return offsetUs_ / 1e6; }
   std::int64_t TrueMicroseconds() const { return trueUs_; }
   // The true time of day, to the microsecond.
-  std::int64_t TrueTimeOfDay() const {
-    return ((trueUs_ % kUsPerDay) + kUsPerDay) % kUsPerDay;
-  }
+  std::int64_t TrueTimeOfDay() const { return ((trueUs_ % kUsPerDay) + kUsPerDay) % kUsPerDay; }
 
  private:
   // The fake clock holds whole microseconds; the fraction is carried.
@@ -128,8 +126,8 @@ void SetTimeByHand(DriftingClock& clock, Settings& settings, double entryError) 
 }
 
 struct Worst {
-  double residual = 0;       // seconds
-  double shareOfBound = 0;   // residual / bound
+  double residual = 0;        // seconds
+  double shareOfBound = 0;    // residual / bound
   std::string where;          // of the largest share
   std::string whereResidual;  // of the largest residual
 };
@@ -159,8 +157,9 @@ void Simulate(double ppm, double e1, double e2, bool exact, Worst& worst) {
     // errors add what the second setting missed and what the rate learned
     // from both of them missed.
     constexpr double kRounding = 0.01;
-    const double bound = exact ? kRounding * days
-                               : std::abs(e2) + ((std::abs(e1) + std::abs(e2)) / 10 + kRounding) * days;
+    const double bound =
+        exact ? kRounding * days
+              : std::abs(e2) + ((std::abs(e1) + std::abs(e2)) / 10 + kRounding) * days;
     const double residual = std::abs(clock.ErrorSeconds());
     char where[128];
     std::snprintf(where, sizeof where, "%+.1f ppm, e1 %+.2f s, e2 %+.2f s, day %d", ppm, e1, e2,
@@ -182,23 +181,23 @@ TEST(DriftSimulation, ExactSettingsKeepTheClockWithinAHundredthADay) {
   for (const double ppm : {-100.0, -73.3, -37.0, -5.0, -0.4, 0.0, 0.3, 12.0, 64.5, 99.9, 100.0}) {
     Simulate(ppm, 0, 0, true, worst);
   }
-  std::printf("worst residual with exact settings: %.4f s at %s; closest to its bound: %.0f %% at %s\n",
-              worst.residual, worst.whereResidual.c_str(), worst.shareOfBound * 100,
-              worst.where.c_str());
+  std::printf(
+      "worst residual with exact settings: %.4f s at %s; closest to its bound: %.0f %% at %s\n",
+      worst.residual, worst.whereResidual.c_str(), worst.shareOfBound * 100, worst.where.c_str());
 }
 
 TEST(DriftSimulation, EntryErrorsAreBoundedByWhatTheSettingsMissed) {
   Worst worst;
   for (const double ppm : {-100.0, -37.0, 0.0, 12.0, 100.0}) {
-    for (const auto& [e1, e2] : {std::pair{0.5, -0.5}, std::pair{-0.5, 0.5}, std::pair{0.5, 0.5},
-                                 std::pair{-0.5, -0.5}, std::pair{0.2, -0.3},
-                                 std::pair{0.0, 0.5}, std::pair{-0.5, 0.0}}) {
+    for (const auto& [e1, e2] :
+         {std::pair{0.5, -0.5}, std::pair{-0.5, 0.5}, std::pair{0.5, 0.5}, std::pair{-0.5, -0.5},
+          std::pair{0.2, -0.3}, std::pair{0.0, 0.5}, std::pair{-0.5, 0.0}}) {
       Simulate(ppm, e1, e2, false, worst);
     }
   }
-  std::printf("worst residual with entry errors: %.4f s at %s; closest to its bound: %.0f %% at %s\n",
-              worst.residual, worst.whereResidual.c_str(), worst.shareOfBound * 100,
-              worst.where.c_str());
+  std::printf(
+      "worst residual with entry errors: %.4f s at %s; closest to its bound: %.0f %% at %s\n",
+      worst.residual, worst.whereResidual.c_str(), worst.shareOfBound * 100, worst.where.c_str());
 }
 
 }  // namespace
