@@ -4,13 +4,12 @@
 // right to set the clock dropped). The main window runs on the platform
 // double, whose clock readings and time service go to the real Qt clock.
 
-#include <QApplication>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QVariantMap>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QVariantMap>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,18 +56,16 @@ class TimeServiceTest : public ::testing::Test {
     // Never against the machine's own system bus.
     ASSERT_TRUE(bus && log) << "run through tests/timeservice/on_private_bus.sh";
     log_ = log;
-    mock_ = std::make_unique<QDBusInterface>(
-        QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
-        QStringLiteral("org.freedesktop.DBus.Mock"), QDBusConnection::systemBus());
-    ASSERT_TRUE(mock_->isValid()) << "no fake time service on the private bus";
+    ASSERT_TRUE(QDBusConnection::systemBus().isConnected()) << "no private bus";
     SetNetworkTime(false);
     ReplaceSetTime("");
     callsBefore_ = SetTimeCalls().size();
 
     dir_ = fs::temp_directory_path() /
-           ("hxd-" + std::to_string(std::hash<std::string>{}(
-                         ::testing::UnitTest::GetInstance()->current_test_info()->name()) %
-                     1000000));
+           ("hxd-" +
+            std::to_string(std::hash<std::string>{}(
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name()) %
+                           1000000));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     previousDir_ = fs::current_path();
@@ -84,18 +81,29 @@ class TimeServiceTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
+  // A method of the fake's control interface, waiting for its reply.
+  static QDBusMessage CallMock(const QString& method, const QList<QVariant>& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("/org/freedesktop/timedate1"),
+        QStringLiteral("org.freedesktop.DBus.Mock"), method);
+    call.setArguments(arguments);
+    return QDBusConnection::systemBus().call(call);
+  }
+
   void SetNetworkTime(bool on) {
     QVariantMap properties;
     properties.insert(QStringLiteral("NTP"), on);
-    const QDBusMessage reply = mock_->call(QStringLiteral("UpdateProperties"),
-                                           QStringLiteral("org.freedesktop.timedate1"), properties);
+    const QDBusMessage reply =
+        CallMock(QStringLiteral("UpdateProperties"),
+                 {QStringLiteral("org.freedesktop.timedate1"), QVariant::fromValue(properties)});
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
   }
   // Python code for the fake's SetTime; empty: it accepts every call.
   void ReplaceSetTime(const char* code) {
-    const QDBusMessage reply = mock_->call(
-        QStringLiteral("AddMethod"), QStringLiteral("org.freedesktop.timedate1"),
-        QStringLiteral("SetTime"), QStringLiteral("xbb"), QString(), QString::fromUtf8(code));
+    const QDBusMessage reply =
+        CallMock(QStringLiteral("AddMethod"),
+                 {QStringLiteral("org.freedesktop.timedate1"), QStringLiteral("SetTime"),
+                  QStringLiteral("xbb"), QString(), QString::fromUtf8(code)});
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
   }
   std::vector<SetTimeCall> SetTimeCalls() const {
@@ -152,7 +160,6 @@ class TimeServiceTest : public ::testing::Test {
 
   static QApplication* application_;
   std::string log_;
-  std::unique_ptr<QDBusInterface> mock_;
   std::size_t callsBefore_ = 0;
   fs::path dir_;
   fs::path previousDir_;
