@@ -158,7 +158,7 @@ class QtWindow final : public Window {
   friend class Client;
   friend class DcSurface;
 
-  // Message delivery.
+  // Message delivery (QtWindow.cpp).
   std::intptr_t Dispatch(const Message& message);
   std::intptr_t HitTestAt(QPoint global);
   void QueueMessage(const Message& message);
@@ -180,7 +180,15 @@ class QtWindow final : public Window {
                    Qt::KeyboardModifiers modifiers);
   bool OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
-  // Geometry and decoration.
+  // The frame (QtFrameMargins.cpp): what the window manager reports now,
+  // null while it has not framed the window; the frame of a normal window
+  // shown before; noting this window's frame as that, once it is surely
+  // framed in its normal state.
+  QMargins LiveFrameMargins() const;
+  static QMargins NormalFrameGuess();
+  void RememberNormalFrame();
+
+  // Geometry and decoration (QtNonClient.cpp, QtWindowGeometry.cpp).
   bool IsDecorated() const;
   bool IsSizedFromEdges() const;
   Qt::WindowFlags FlagsForStyle() const;
@@ -192,12 +200,10 @@ class QtWindow final : public Window {
   void LayoutChildren();
   void UpdateDisplayedCaption();
 
-  // Painting.
+  // Painting (QtPaintStep.cpp).
   QRect ClientQRect() const;
   void EnsureImage();
   void PaintPending();
-  // Copies the pixels of region from part, a picture whose top left corner
-  // is origin in the client area, into the client image.
   // Copies the region from part (placed at origin) into the image and
   // returns where the image changed.
   QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);

@@ -1,0 +1,409 @@
+// The client image and the paint step: the invalid and erase regions, the
+// procedure's Paint into a picture of the area it repaints, the copy into
+// the image and from the image to the window's backing store; the device
+// contexts that draw into the image outside the paint step; the icon.
+
+#include <QBackingStore>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPixmap>
+#include <QWindow>
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "platform/qt/QtConversions.h"
+#include "platform/qt/QtSurface.h"
+#include "platform/qt/QtWindowWidgets.h"
+#include "shell/framework/ForwardingSurface.h"
+
+namespace horalux {
+namespace {
+
+// The icon the desktop shows for the minimised window.
+constexpr int kIconPixels = 64;
+
+// The pixels of an image at the given device pixel ratio that a rectangle
+// in the window's units covers.
+QRect ToPixels(const QRect& r, qreal ratio) {
+  if (ratio == 1.0) return r;
+  return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+      .toAlignedRect();
+}
+
+}  // namespace
+
+// A surface for drawing outside the paint step: it draws into the client
+// image without the paint step's clipping, and has the area it drew on
+// copied to the screen when it is released. Each call takes the image's
+// painter anew, since the paint step may take the image over in between.
+class QtWindow::DcSurface : public DrawingSurface {
+ public:
+  explicit DcSurface(QtWindow& window) : window_(window) { ++window_.openDcs_; }
+  ~DcSurface() override { window_.ReleaseDc(touched_); }
+  DcSurface(const DcSurface&) = delete;
+  DcSurface& operator=(const DcSurface&) = delete;
+
+  void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override {
+    Draw(Box(bounds), pen, [&](QtSurface& s) { s.Ellipse(bounds, pen, brush); });
+  }
+  void Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) override {
+    Draw(Box(bounds), pen, [&](QtSurface& s) { s.Rectangle(bounds, pen, brush); });
+  }
+  void RoundRect(const Rect& bounds, int cornerWidth, int cornerHeight, const Pen& pen,
+                 const Brush& brush) override {
+    Draw(Box(bounds), pen,
+         [&](QtSurface& s) { s.RoundRect(bounds, cornerWidth, cornerHeight, pen, brush); });
+  }
+  void Polyline(std::span<const Point> points, const Pen& pen, const Brush& brush) override {
+    Draw(Around(points), pen, [&](QtSurface& s) { s.Polyline(points, pen, brush); });
+  }
+  void PolyPolygon(std::span<const Point> points, std::span<const int> counts, const Pen& pen,
+                   const Brush& brush) override {
+    Draw(Around(points), pen, [&](QtSurface& s) { s.PolyPolygon(points, counts, pen, brush); });
+  }
+  void Polygon(std::span<const Point> points, const Brush& brush) override {
+    Draw(Around(points), kNoPen, [&](QtSurface& s) { s.Polygon(points, brush); });
+  }
+  void MoveTo(int x, int y) override { position_ = Point{x, y}; }
+  void LineTo(int x, int y) override {
+    const QRect line = QRect(QPoint(position_.x, position_.y), QPoint(x, y)).normalized();
+    Draw(line, Pen{}, [&](QtSurface& s) { s.LineTo(x, y); });
+    position_ = Point{x, y};
+  }
+  void FillRect(const Rect& r, ColorRef color) override {
+    Draw(Box(r), kNoPen, [&](QtSurface& s) { s.FillRect(r, color); });
+  }
+
+ private:
+  static constexpr Pen kNoPen{PenStyle::Null, 0, 0};
+
+  static QRect Box(const Rect& r) {
+    return QRect(QPoint(std::min(r.left, r.right), std::min(r.top, r.bottom)),
+                 QPoint(std::max(r.left, r.right), std::max(r.top, r.bottom)));
+  }
+  static QRect Around(std::span<const Point> points) {
+    QRect box;
+    for (const Point& p : points) box |= QRect(p.x, p.y, 1, 1);
+    return box;
+  }
+  template <typename Drawing>
+  void Draw(const QRect& figure, const Pen& pen, Drawing drawing) {
+    QPainter* painter = window_.DcPainter();
+    if (!painter) return;
+    // A wide pen reaches half its width beyond the figure, antialiasing a
+    // pixel more.
+    const int reach = (pen.style == PenStyle::Null ? 0 : std::max(pen.width, 1)) / 2 + 2;
+    touched_ |= figure.adjusted(-reach, -reach, reach, reach);
+    painter->save();
+    // Outside the paint step a device context draws on the whole client
+    // area; inside it, on the update region only.
+    if (!window_.InPaintStep()) painter->setClipping(false);
+    QtSurface surface(*painter);
+    surface.MoveTo(position_.x, position_.y);
+    drawing(surface);
+    painter->restore();
+  }
+
+  QtWindow& window_;
+  Point position_;
+  QRect touched_;
+};
+
+void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
+
+// ---------------------------------------------------------------------------
+// Painting.
+
+void QtWindow::EnsureImage() {
+  if (!client_ || painting_) return;
+  const qreal ratio = client_->devicePixelRatioF();
+  const QSize pixels = client_->size() * ratio;
+  if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return;
+  // Surfaces still open take a painter on the new image when next they draw.
+  dcPainter_.reset();
+  image_ = QImage(pixels, QImage::Format_RGB32);
+  image_.setDevicePixelRatio(ratio);
+  image_.fill(background_);
+  // The window class repaints the whole window after every size change.
+  invalid_ = ClientQRect();
+  erase_ = ClientQRect();
+}
+
+void QtWindow::InvalidateRect(std::optional<Rect> area, bool erase) {
+  if (destroyed_ || !client_) return;
+  const QRect r = area ? ToQRect(*area).intersected(ClientQRect()) : ClientQRect();
+  if (r.isEmpty()) return;
+  invalid_ += r;
+  if (erase) erase_ += r;
+  SchedulePaint();
+}
+
+void QtWindow::ValidateRect(std::optional<Rect> area) {
+  const QRect r = area ? ToQRect(*area) : ClientQRect();
+  invalid_ -= r;
+  erase_ -= r;
+}
+
+void QtWindow::UpdateWindow() {
+  if (destroyed_ || !client_ || invalid_.isEmpty()) return;
+  PaintPending();
+  // Onto the screen at once as well.
+  FlushBlits();
+}
+
+void QtWindow::SchedulePaint() {
+  if (paintScheduled_ || destroyed_ || !frame_) return;
+  paintScheduled_ = true;
+  // As the classic desktop paints once its queue is empty: after what the
+  // event loop holds now.
+  QMetaObject::invokeMethod(
+      frame_,
+      [this] {
+        paintScheduled_ = false;
+        PaintPending();
+        FlushBlits();
+      },
+      Qt::QueuedConnection);
+}
+
+void QtWindow::PaintPending() {
+  if (painting_ || destroyed_ || !client_ || !client_->isVisible()) return;
+  EnsureImage();
+  const QRegion region = invalid_ & ClientQRect();
+  invalid_ = QRegion();
+  if (region.isEmpty() || image_.isNull()) return;
+  // The classic paint step erases the whole update region when any part of
+  // it asked for erasing.
+  const bool erase = !(erase_ & region).isEmpty();
+  erase_ = QRegion();
+  painting_ = true;
+  dcPainter_.reset();
+  // The paint step draws on a picture of just the area it repaints. The
+  // rasteriser then works only on that area, not on every pixel of a large
+  // figure such as the dial behind a second hand; and what is drawn, the
+  // hands drawn through a device context included, lands only inside the
+  // update region, as on a classic paint DC. Antialiased edges outside the
+  // region are therefore never blended over themselves a second time.
+  const QRect box = region.boundingRect();
+  // Erased, the update region starts as the background whatever the image
+  // held; only the picture's pixels inside the region are ever drawn on or
+  // copied back, so the rest of it need not hold anything. Regions are in
+  // the window's units, the images in pixels of the screen.
+  const qreal ratio = image_.devicePixelRatio();
+  const QRect pixels = ToPixels(box, ratio);
+  QImage part;
+  if (erase) {
+    part = QImage(pixels.size(), image_.format());
+  } else {
+    part = image_.copy(pixels);
+  }
+  part.setDevicePixelRatio(ratio);
+  {
+    QPainter painter(&part);
+    painter.translate(-box.topLeft());
+    // Erasing before the clip is set fills each rectangle plainly rather
+    // than through the clip's spans.
+    if (erase) {
+      for (const QRect& r : region) painter.fillRect(r, background_);
+    }
+    painter.setClipRegion(region);
+    paintPainter_ = &painter;
+    QtSurface surface(painter);
+    procedure_.Paint(surface, ToRect(box));
+    paintPainter_ = nullptr;
+  }
+  const QRegion changed = CopyIntoImage(part, box.topLeft(), region);
+  painting_ = false;
+  RequestBlit(changed);
+}
+
+QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region) {
+  if (image_.devicePixelRatio() == 1.0 && part.format() == image_.format() &&
+      image_.depth() == 32) {
+    // Only the pixels that changed are copied and go on to the screen: a
+    // second hand's rectangle is mostly the dial as it was. They are
+    // gathered in bands of a few rows, each as wide as its changes.
+    constexpr int kBandRows = 8;
+    QRegion changed;
+    const QRect inImage = image_.rect();
+    for (const QRect& r : region) {
+      const QRect target = r & inImage & QRect(origin, part.size());
+      if (target.isEmpty()) continue;
+      const int width = target.width();
+      int bandLeft = INT_MAX;
+      int bandRight = -1;
+      int bandTop = target.top();
+      for (int y = target.top(); y <= target.bottom(); ++y) {
+        const auto* from =
+            reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
+            (target.left() - origin.x());
+        auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
+        int first = 0;
+        while (first < width && from[first] == to[first]) ++first;
+        if (first < width) {
+          int last = width - 1;
+          while (from[last] == to[last]) --last;
+          std::memcpy(to + first, from + first,
+                      static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
+          bandLeft = std::min(bandLeft, target.left() + first);
+          bandRight = std::max(bandRight, target.left() + last);
+        }
+        if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
+          if (bandRight >= 0) changed += QRect(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
+          bandLeft = INT_MAX;
+          bandRight = -1;
+          bandTop = y + 1;
+        }
+      }
+    }
+    return changed;
+  }
+  QPainter painter(&image_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.setClipRegion(region);
+  painter.drawImage(origin, part);
+  return region;
+}
+
+void QtWindow::RequestBlit(const QRegion& region) {
+  if (!client_) return;
+  const QRegion needed = (region & ClientQRect()) - inPaintEvent_;
+  if (needed.isEmpty()) return;
+  blitPending_ += needed;
+  SchedulePaint();
+}
+
+// The image's changed areas go straight into the window's backing store
+// and onto the screen, without a paint event: the clock's repaint every
+// second costs only the drawing and the copy. A window that is not on the
+// screen gets them by a paint event once it is.
+void QtWindow::FlushBlits() {
+  // Inside a paint event the rest waits for the paint already scheduled.
+  if (blitPending_.isEmpty() || !client_ || !frame_ || !inPaintEvent_.isEmpty()) return;
+  const QRegion region = blitPending_ & ClientQRect();
+  blitPending_ = QRegion();
+  if (region.isEmpty()) return;
+  QWindow* handle = frame_->windowHandle();
+  QBackingStore* store = frame_->backingStore();
+  if (image_.isNull() || !handle || !store || !handle->isExposed() || !client_->isVisible() ||
+      IsIconic() || store->size() != frame_->size()) {
+    client_->update(region);
+    return;
+  }
+  const QPoint offset = client_->mapTo(frame_.data(), QPoint(0, 0));
+  const QRegion target = region.translated(offset);
+  store->beginPaint(target);
+  QPaintDevice* device = store->paintDevice();
+  auto* storeImage =
+      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  if (storeImage && storeImage->format() == image_.format() &&
+      storeImage->devicePixelRatio() == 1.0 && image_.devicePixelRatio() == 1.0) {
+    const int bytesPerPixel = image_.depth() / 8;
+    for (const QRect& r : region) {
+      const QRect from = r & image_.rect();
+      const QRect to = from.translated(offset) & storeImage->rect();
+      if (to.isEmpty()) continue;
+      const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
+      for (int y = to.top(); y <= to.bottom(); ++y) {
+        std::memcpy(
+            storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
+            image_.constScanLine(y - offset.y()) +
+                static_cast<std::ptrdiff_t>(to.left() - offset.x()) * bytesPerPixel,
+            rowBytes);
+      }
+    }
+  } else if (device) {
+    QPainter painter(device);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) {
+      painter.setClipRect(r.translated(offset));
+      painter.drawImage(offset, image_);
+    }
+  }
+  store->endPaint();
+  store->flush(target, handle);
+}
+
+void QtWindow::OnPaintEvent(const QRegion& region) {
+  // The image holds what the window shows, so an area that the window
+  // system wants drawn again (uncovered, say) is copied from it; only the
+  // invalid area needs the procedure's paint step.
+  inPaintEvent_ = region;
+  PaintPending();
+  QPainter painter(client_);
+  // One rectangle at a time: under a clip of a single rectangle the image
+  // is copied to the backing store line by line, under a clip of several
+  // it would be blended span by span.
+  for (const QRect& r : region) {
+    painter.setClipRect(r);
+    if (image_.isNull()) {
+      painter.fillRect(r, background_);
+    } else {
+      painter.drawImage(QPoint(0, 0), image_);
+    }
+  }
+  blitPending_ -= region;
+  inPaintEvent_ = QRegion();
+}
+
+std::unique_ptr<DrawingSurface> QtWindow::GetDC() {
+  // Once the window is gone, a surface that draws nowhere.
+  if (destroyed_ || !client_) return std::make_unique<ForwardingSurface>();
+  return std::make_unique<DcSurface>(*this);
+}
+
+QPainter* QtWindow::DcPainter() {
+  if (destroyed_ || !client_) return nullptr;
+  // Inside the paint step a surface shares the paint step's painter: an
+  // image has one painter at a time.
+  if (paintPainter_) return paintPainter_;
+  if (!dcPainter_) {
+    EnsureImage();
+    if (image_.isNull()) return nullptr;
+    dcPainter_ = std::make_unique<QPainter>(&image_);
+  }
+  return dcPainter_.get();
+}
+
+void QtWindow::ReleaseDc(const QRect& touched) {
+  if (openDcs_ > 0 && --openDcs_ == 0) dcPainter_.reset();
+  // Inside the paint step the drawing stays within the update region, which
+  // reaches the screen with the rest of the paint.
+  if (!destroyed_ && !painting_ && !touched.isEmpty()) RequestBlit(QRegion(touched));
+}
+
+void QtWindow::UpdateIcon() {
+  if (destroyed_ || !frame_ || !client_ || painting_ || client_->size().isEmpty()) return;
+  // A paint step of its own, of the whole client area, into a picture: the
+  // window's image may be behind while the minimised window gets no paint
+  // events.
+  QImage picture(client_->size(), QImage::Format_RGB32);
+  picture.fill(background_);
+  painting_ = true;
+  dcPainter_.reset();
+  {
+    QPainter painter(&picture);
+    paintPainter_ = &painter;
+    QtSurface surface(painter);
+    procedure_.Paint(surface, ClientRect());
+    paintPainter_ = nullptr;
+  }
+  painting_ = false;
+
+  QPixmap icon(kIconPixels, kIconPixels);
+  icon.fill(Qt::transparent);
+  {
+    QPainter painter(&icon);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize fitted = picture.size().scaled(kIconPixels, kIconPixels, Qt::KeepAspectRatio);
+    const QRect place(
+        QPoint((kIconPixels - fitted.width()) / 2, (kIconPixels - fitted.height()) / 2), fitted);
+    painter.drawImage(place, picture);
+  }
+  icon_ = icon.toImage();
+  frame_->setWindowIcon(QIcon(icon));
+}
+
+}  // namespace horalux

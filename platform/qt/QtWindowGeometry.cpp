@@ -1,0 +1,183 @@
+// The window's places and sizes: its outer rectangle, its size limits, its
+// showing, minimised and maximised states.
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/qt/QtConversions.h"
+#include "platform/qt/QtWindowWidgets.h"
+
+namespace horalux {
+
+// ---------------------------------------------------------------------------
+// Size limits.
+
+void QtWindow::ApplySizeLimits() {
+  if (!frame_ || destroyed_) return;
+  const QScreen* screen = frame_->screen() ? frame_->screen() : QGuiApplication::primaryScreen();
+  const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const QRect whole = screen ? screen->geometry() : available;
+  RememberNormalFrame();
+  const QMargins m = FrameMargins();
+  limitMargins_ = m;
+  const int frameWidth = m.left() + m.right();
+  const int frameHeight = m.top() + m.bottom();
+  MinMaxInfo limits{{available.width(), available.height()},
+                    {available.x(), available.y()},
+                    {frameWidth, frameHeight},
+                    {whole.width() + frameWidth, whole.height() + frameHeight}};
+  const MinMaxInfo offered = limits;
+  Dispatch(Message{WM_GETMINMAXINFO, 0, 0, &limits});
+  if (!frame_) return;
+  const QSize minimum(std::max(0, limits.minTrackSize.x - frameWidth),
+                      std::max(0, limits.minTrackSize.y - frameHeight));
+  frame_->setMinimumSize(minimum);
+  // Only a limit below the defaults is passed on, so that the window manager
+  // still maximises the window.
+  QSize maximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (limits.maxTrackSize.x < offered.maxTrackSize.x) {
+    maximum.setWidth(std::max(minimum.width(), limits.maxTrackSize.x - frameWidth));
+  }
+  if (limits.maxTrackSize.y < offered.maxTrackSize.y) {
+    maximum.setHeight(std::max(minimum.height(), limits.maxTrackSize.y - frameHeight));
+  }
+  frame_->setMaximumSize(maximum);
+}
+
+void QtWindow::ScheduleFrameCheck() {
+  if (!frame_) return;
+  // The window manager frames a window some time after it is shown or its
+  // decoration changes; look a few times until it surely has.
+  const std::uint64_t serial = ++frameCheckSerial_;
+  for (int delay : {50, 200, 600}) {
+    QTimer::singleShot(delay, frame_, [this, serial, delay] {
+      if (serial == frameCheckSerial_) FixOuterGeometry(delay == 600);
+    });
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Geometry and state.
+
+Rect QtWindow::ClientRect() const {
+  if (!client_) return Rect{};
+  return Rect{0, 0, client_->width(), client_->height()};
+}
+
+QRect QtWindow::ClientQRect() const { return client_ ? client_->rect() : QRect(); }
+
+Rect QtWindow::WindowRect() const {
+  if (!frame_) return Rect{};
+  return ToRect(frame_->geometry().marginsAdded(FrameMargins()));
+}
+
+void QtWindow::SetOuterGeometry(const QRect& outer) {
+  if (!frame_) return;
+  RememberNormalFrame();
+  QMargins m = FrameMargins();
+  // While the window manager has still to frame the window anew, the frame
+  // it reports is the old one: go by the frame of a normal window, and check
+  // again once the window manager has done its part.
+  if (IsDecorated() && (frameUncertain_ || m.isNull())) {
+    if (const QMargins guess = NormalFrameGuess(); !guess.isNull()) m = guess;
+    pendingOuter_ = outer;
+    ScheduleFrameCheck();
+  } else {
+    pendingOuter_.reset();
+  }
+  marginsUsed_ = m;
+  const QRect inner = outer.marginsRemoved(m);
+  frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
+                      std::max(1, inner.height()));
+  LayoutChildren();
+}
+
+void QtWindow::FixOuterGeometry(bool last) {
+  if (!frame_ || !frame_->isVisible() || destroyed_) return;
+  RememberNormalFrame();
+  // The size limits are outer sizes too.
+  if (FrameMargins() != limitMargins_) ApplySizeLimits();
+  if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
+    const QMargins m = FrameMargins();
+    if (m != marginsUsed_ && (!IsDecorated() || !m.isNull())) {
+      marginsUsed_ = m;
+      const QRect inner = pendingOuter_->marginsRemoved(m);
+      frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
+                          std::max(1, inner.height()));
+      LayoutChildren();
+    }
+  }
+  if (last) {
+    pendingOuter_.reset();
+    frameUncertain_ = false;
+    // Now the frame is known for certain.
+    RememberNormalFrame();
+  }
+}
+
+void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
+  if (destroyed_ || !frame_) return;
+  const QRect target(x, y, width, height);
+  if (IsZoomed()) {
+    // The window manager holds a maximised window's place. Asked for about
+    // the place it has (the title bar shown or hidden, a pixel taller or
+    // shorter), the window stays maximised; asked for another place, it
+    // becomes a normal window there.
+    const QRect current = ToQRect(WindowRect());
+    const bool samePlace = std::abs(target.x() - current.x()) <= 1 &&
+                           std::abs(target.y() - current.y()) <= 1 &&
+                           std::abs(target.width() - current.width()) <= 1 &&
+                           std::abs(target.height() - current.height()) <= 1;
+    if (samePlace) {
+      if (repaint) InvalidateRect(std::nullopt, true);
+      return;
+    }
+    frame_->showNormal();
+    frameUncertain_ = true;
+  }
+  ApplySizeLimits();
+  SetOuterGeometry(target);
+  if (repaint) InvalidateRect(std::nullopt, true);
+  SendMoveIfChanged();
+  SendSizeIfChanged();
+}
+
+void QtWindow::Show(ShowCommand command) {
+  if (destroyed_ || !frame_) return;
+  const bool first = !shown_;
+  shown_ = true;
+  ApplySizeLimits();
+  switch (command) {
+    case ShowCommand::Normal:
+    case ShowCommand::Restore:
+      frame_->showNormal();
+      break;
+    case ShowCommand::Minimize:
+      frame_->showMinimized();
+      break;
+    case ShowCommand::ShowMaximized:
+      frame_->showMaximized();
+      break;
+  }
+  if (first && frame_) {
+    // The first showing tells the program where and how large it is, as
+    // showing a window for the first time does.
+    lastMove_.reset();
+    lastSize_.reset();
+    SendMoveIfChanged();
+    SendSizeIfChanged();
+    InvalidateRect(std::nullopt, true);
+  }
+}
+
+bool QtWindow::IsIconic() const { return frame_ && !destroyed_ && frame_->isMinimized(); }
+
+bool QtWindow::IsZoomed() const {
+  return frame_ && !destroyed_ && frame_->isMaximized() && !frame_->isMinimized();
+}
+
+}  // namespace horalux
