@@ -17,20 +17,20 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   attributes_.className = titles_[0];
   attributes_.caption = titles_[0];
 
-  LoadedSettings loaded = LoadSettings();
-  settings_ = loaded.settings;
-  if (!loaded.fileExisted) {
-    if (auto error = CreateQueueFile(std::filesystem::current_path())) {
-      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + *error + ".",
-                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
-    }
-  } else if (loaded.problem) {
+  const auto stored = LoadSettings();
+  settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  if (!stored) {
     // A damaged horal.dat is replaced by the defaults at the next exit; say
     // so now rather than lose the user's settings without a word.
     platform_.MessageBox(nullptr,
-                         "The settings in " + loaded.problem->path + " could not be used (" +
-                             loaded.problem->reason + "); the clock starts with its defaults.",
+                         "The settings in " + stored.error().path + " could not be used (" +
+                             stored.error().reason + "); the clock starts with its defaults.",
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  } else if (!*stored) {
+    if (auto made = CreateQueueFile(std::filesystem::current_path()); !made) {
+      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + made.error() + ".",
+                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    }
   }
 
   attributes_.x = settings_.WindowX;
@@ -292,7 +292,9 @@ void ClockWindow::Shutdown() {
   ringer_.Stop(window);
   design_.reset();
   settings_.WasMinimized = window.IsIconic();
-  if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, nullptr, *error);
+  if (auto saved = SaveSettings(settings_); !saved) {
+    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
+  }
   if (idleTimerOn_) {
     REMOVEHOOK();
     window.KillTimer(kIdleTimer);

@@ -51,7 +51,9 @@ void ClockWindow::ApplyStartupCorrection() {
 }
 
 void ClockWindow::SaveAfterClockMoved() {
-  if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, window_, *error);
+  if (auto saved = SaveSettings(settings_); !saved) {
+    ReportSettingsSaveFailure(platform_, window_, saved.error());
+  }
 }
 
 }  // namespace horalux

@@ -73,10 +73,12 @@ class TimeSettingTest : public ::testing::Test {
     platform_.MainWindow().Command(IDM_SET_TIME);
   }
   bool SettingsOnDisk() const { return fs::exists(dir_ / "horal.dat"); }
-  Settings OnDisk() const { return LoadSettings(dir_).settings; }
-  void WriteSettings(const Settings& settings) {
-    ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt);
+  Settings OnDisk() const {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
   }
+  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
   std::int32_t MinutesNow() { return DateCalc{}.NowMinutes(platform_); }
 
   fs::path dir_;

@@ -128,13 +128,17 @@ class TimeServiceTest : public ::testing::Test {
   }
 
   void Start() {
-    ASSERT_EQ(SaveSettings(saved_, dir_), std::nullopt);
+    ASSERT_TRUE(SaveSettings(saved_, dir_));
     window_ = std::make_unique<ClockWindow>(platform_, ClockWindowOptions{{}, dir_ / "docs"});
     platform_.CreateMainWindow(window_->Attributes(), *window_);
     platform_.ShowMainWindow(ShowCommand::Normal);
     platform_.DispatchPosted();
   }
-  Settings OnDisk() const { return LoadSettings(dir_).settings; }
+  Settings OnDisk() const {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
+  }
 
   // Set Time from the menu, typing the time of day `ahead` seconds from
   // now and pressing OK; the step the dialog should ask for, in
