@@ -204,9 +204,10 @@ class QtWindow final : public Window {
   QRect ClientQRect() const;
   void EnsureImage();
   void PaintPending();
-  // Copies the region from part (placed at origin) into the image and
-  // returns where the image changed.
-  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
+  // Copies the pixels from part, whose top left corner is the image's pixel
+  // origin, into the image, and returns where the image changed, in the
+  // window's units.
+  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
   void RequestBlit(const QRegion& region);
   void SchedulePaint();
   void FlushBlits();
