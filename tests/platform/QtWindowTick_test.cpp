@@ -43,9 +43,7 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 // A window procedure that paints a clock design as the clock's window does.
 class DesignProcedure : public WindowProcedure {
  public:
-  explicit DesignProcedure(ClockDesign& design) : design_(design) {
-    settings.SecondHand = true;
-  }
+  explicit DesignProcedure(ClockDesign& design) : design_(design) { settings.SecondHand = true; }
   void SetupWindow(Window& window) override { window_ = &window; }
   std::optional<std::intptr_t> HandleMessage(const Message& message) override {
     if (message.id == WM_SIZE && window_) design_.Resize(*window_);
@@ -104,8 +102,8 @@ TEST_P(QtWindowTickTest, SecondHandTickedAcrossTheFaceLeavesThePixelsOfAFullRepa
     const qreal ratio = image->devicePixelRatio();
     const QPoint offset = window->ClientWidget()->mapTo(window->Widget(), QPoint(0, 0));
     const QRect client(offset, window->ClientWidget()->size());
-    return image->copy(QRectF(QPointF(client.topLeft()) * ratio, QSizeF(client.size()) * ratio)
-                           .toAlignedRect());
+    return image->copy(
+        QRectF(QPointF(client.topLeft()) * ratio, QSizeF(client.size()) * ratio).toAlignedRect());
   };
 
   // Forty seconds, each tick moving the second hand and repainting where it
