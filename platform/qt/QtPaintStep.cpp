@@ -8,6 +8,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <climits>
@@ -22,8 +23,10 @@
 namespace horalux {
 namespace {
 
-// The icon the desktop shows for the minimised window.
+// The icon the desktop shows for the window.
 constexpr int kIconPixels = 64;
+// How often the icon is made anew: the minute hand moves in it.
+constexpr int kIconRefreshMilliseconds = 30000;
 
 // The pixels of an image at the given device pixel ratio that a rectangle
 // in the window's units covers.
@@ -424,6 +427,19 @@ void QtWindow::ReleaseDc(const QRect& touched) {
   // Inside the paint step the drawing stays within the update region, which
   // reaches the screen with the rest of the paint.
   if (!destroyed_ && !painting_ && !touched.isEmpty()) RequestBlit(QRegion(touched));
+}
+
+void QtWindow::StartIconRefresh() {
+  if (!frame_ || destroyed_) return;
+  if (!iconRefresh_) {
+    iconRefresh_ = new QTimer(frame_);
+    iconRefresh_->setObjectName(QStringLiteral("icon refresh"));
+    QObject::connect(iconRefresh_, &QTimer::timeout, frame_, [this] { UpdateIcon(); });
+  }
+  iconRefresh_->start(kIconRefreshMilliseconds);
+  // After the paint the first showing asked for.
+  QMetaObject::invokeMethod(
+      frame_, [this] { UpdateIcon(); }, Qt::QueuedConnection);
 }
 
 void QtWindow::UpdateIcon() {

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <array>
@@ -467,6 +468,25 @@ TEST_F(QtWindowTest, MinimisingReportsItAndMakesTheIconFromThePaintStep) {
   PumpPending();
   EXPECT_FALSE(window_->IsIconic());
   EXPECT_EQ(procedure_.Of(WM_SIZE).back().wParam, SIZE_RESTORED);
+}
+
+TEST_F(QtWindowTest, IconShowsTheClockFromTheFirstShowingAndKeepsUp) {
+  ColorRef face = kBlue;
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, face); };
+  CreateShown();
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
+  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ToQColor(kBlue));
+  EXPECT_FALSE(window_->Widget()->windowIcon().isNull());
+  EXPECT_FALSE(window_->IsIconic());
+
+  // Made anew at least once a minute, minimised or not.
+  QTimer* refresh = window_->IconRefresh();
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_TRUE(refresh->isActive());
+  EXPECT_LE(refresh->interval(), 60000);
+  face = kGreen;
+  refresh->setInterval(10);
+  EXPECT_TRUE(PumpUntil([&] { return window_->Icon().pixelColor(32, 32) == ToQColor(kGreen); }));
 }
 
 TEST_F(QtWindowTest, MaximisingAndRestoringAreReported) {
