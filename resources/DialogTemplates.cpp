@@ -20,8 +20,8 @@ DialogTemplate MakeAboutBox() {
   d.controls = {
       {K::ShadeFrame, -1, "", 6, 6, 184, 72},
       {K::Icon, -1, "zabout", 14, 14, 20, 20},
-      {K::StaticText, -1, "HORALUX  version", 44, 14, 80, 8},
-      {K::StaticText, IDC_ABOUT_VERSION, "", 126, 14, 30, 8},
+      {K::StaticText, -1, "HORALUX  version", 44, 14, 72, 8},
+      {K::StaticText, IDC_ABOUT_VERSION, "", 118, 14, 30, 8},
       {K::StaticText, -1, "An analog clock for the desktop", 44, 28, 140, 8},
       {K::StaticText, -1, "whose faces and hands are designs", 44, 38, 140, 8},
       {K::StaticText, -1, "you can draw yourself.", 44, 48, 140, 8},
