@@ -1,7 +1,5 @@
 #include "design/PaintFace.h"
 
-#include "design/FaceShape.h"
-
 namespace horalux {
 namespace {
 
@@ -22,9 +20,8 @@ Rect TestRectangle(const FaceShape& shape) {
 
 }  // namespace
 
-void PaintFace(const ObjectList& shapes, DrawingSurface& dc, const Rect& paintRect) {
-  for (const auto& object : shapes.Items()) {
-    const FaceShape* shape = object ? object->AsFaceShape() : nullptr;
+void PaintFace(const FaceShapeList& shapes, DrawingSurface& dc, const Rect& paintRect) {
+  for (const auto& shape : shapes) {
     if (shape == nullptr) continue;
     // An inside-out test rectangle (right at or left of left) meets nothing,
     // so neither does its intersection with the paint rectangle.

@@ -79,13 +79,13 @@ void ClockWindow::Toggle24Hour() {
 }
 
 bool ClockWindow::StoreClockFile(const std::string& path) {
-  if (!settings_.SetClockFile(path)) return true;
+  if (settings_.SetClockFile(path)) return true;
   // Too long for the 78 characters of the settings: a path relative to the
   // current directory names the same file and may fit.
   std::error_code ec;
   const std::filesystem::path relative =
       std::filesystem::relative(std::filesystem::path(path), std::filesystem::current_path(), ec);
-  if (!ec && !relative.empty() && !settings_.SetClockFile(relative.string())) return true;
+  if (!ec && !relative.empty() && settings_.SetClockFile(relative.string())) return true;
   platform_.MessageBox(window_,
                        "The name of this clock design file is longer than the " +
                            std::to_string(kClockFileMaxChars) +
