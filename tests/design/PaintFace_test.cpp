@@ -141,8 +141,8 @@ TEST(PaintFaceTest, PointShapeIsDrawnByARepaintOfItsLastColumnOrRow) {
   shape->AddPoint(20, 10);
   shape->AddPoint(15, 30);
   shape->SetPointCount(3);
-  ObjectList shapes;
-  shapes.Append(std::move(shape));
+  FaceShapeList shapes;
+  shapes.push_back(std::move(shape));
   const struct {
     const char* name;
     Rect paint;

@@ -16,7 +16,6 @@
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
 #include "platform/qt/QtWindow.h"
-#include "shell/Settings.h"
 #include "tests/platform/QtTestSupport.h"
 #include "tools/offline/FixedClock.h"
 
@@ -43,18 +42,19 @@ int DifferingPixels(const QImage& a, const QImage& b) {
 // A window procedure that paints a clock design as the clock's window does.
 class DesignProcedure : public WindowProcedure {
  public:
-  explicit DesignProcedure(ClockDesign& design) : design_(design) { settings.SecondHand = true; }
+  explicit DesignProcedure(ClockDesign& design) : design_(design) { settings.secondHand = true; }
   void SetupWindow(Window& window) override { window_ = &window; }
   std::optional<std::intptr_t> HandleMessage(const Message& message) override {
     if (message.id == WM_SIZE && window_) design_.Resize(*window_);
     return std::nullopt;
   }
   void Paint(DrawingSurface& dc, const Rect& paintRect) override {
-    if (window_) design_.Paint(*window_, dc, paintRect, settings);
+    if (window_) design_.Paint(*window_, dc, paintRect, settings.secondHand);
   }
   void Destroyed() override {}
 
-  Settings settings;
+  TickSettings settings;
+  bool alarmFlashing = false;
 
  private:
   ClockDesign& design_;
@@ -67,8 +67,8 @@ TEST_P(QtWindowTickTest, SecondHandTickedAcrossTheFaceLeavesThePixelsOfAFullRepa
   const std::filesystem::path file =
       std::filesystem::path(HORALUX_BINARY_DIR) / "clocks" / GetParam();
   LoadedDesign loaded = LoadDesignFile(file);
-  ASSERT_TRUE(loaded.design) << file;
-  ClockDesign& design = *loaded.design;
+  ASSERT_TRUE(loaded) << file;
+  ClockDesign& design = *loaded.value();
   DateTime now{2024, 3, 5, 10, 8, 0, 0};
   FixedClock start(now);
   DesignProcedure procedure(design);
@@ -110,7 +110,7 @@ TEST_P(QtWindowTickTest, SecondHandTickedAcrossTheFaceLeavesThePixelsOfAFullRepa
   // was and where it is.
   for (int tick = 0; tick < 40; ++tick) {
     ++now.second;
-    design.Tick(*window, procedure.settings, now, 0);
+    design.Tick(*window, procedure.settings, procedure.alarmFlashing, now, 0);
     PumpPending();
   }
   const QImage ticked = window->ClientImage().copy();
