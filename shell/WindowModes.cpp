@@ -138,10 +138,8 @@ void ClockWindow::About() {
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
 
-// The Set Time, Set Alarm and Screen Saver dialogs are not part of this
-// build of the clock yet; their commands do nothing.
-void ClockWindow::SetTime() {}
-void ClockWindow::SetAlarm() {}
+// The Screen Saver dialog is not part of this build of the clock yet; its
+// command does nothing.
 void ClockWindow::ScreenSaverSettings() {}
 
 }  // namespace horalux
