@@ -36,24 +36,34 @@ class QtAboutBoxTest : public ::testing::Test {
   QtDialog dialog_{nullptr, AboutBox(), procedure_};
 };
 
-TEST_F(QtAboutBoxTest, EveryTextShowsWholeInItsControl) {
-  int texts = 0;
-  for (QWidget* control : dialog_.Controls()) {
-    const auto* label = qobject_cast<const QLabel*>(control);
-    if (!label || label->text().isEmpty()) continue;
-    ++texts;
-    const QFontMetrics metrics(label->font());
-    const QRect room = label->contentsRect();
-    // On one line, as wide as it is, and as high as a line.
-    const QSize needed(metrics.horizontalAdvance(label->text()), metrics.height());
-    EXPECT_LE(needed.width(), room.width()) << '"' << label->text().toStdString() << '"';
-    EXPECT_LE(needed.height(), room.height()) << '"' << label->text().toStdString() << '"';
-    // As the label lays it out: no line is broken off below the control.
-    const QRect laidOut =
-        metrics.boundingRect(room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
-    EXPECT_LE(laidOut.height(), room.height()) << '"' << label->text().toStdString() << '"';
+// Every static text of each of the program's dialogs, on one line, as wide
+// and as high as the font draws it.
+TEST(QtDialogTextTest, EveryStaticTextShowsWholeInItsControl) {
+  for (const char* name : {"about_box", "set_time", "set_alarm"}) {
+    SCOPED_TRACE(name);
+    const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
+    ASSERT_NE(dialogTemplate, nullptr);
+    IdleProcedure procedure;
+    QtDialog dialog(nullptr, *dialogTemplate, procedure);
+    // The text the program puts in, as it shows the About box.
+    dialog.SetItemText(IDC_ABOUT_VERSION, "1.4");
+    int texts = 0;
+    for (QWidget* control : dialog.Controls()) {
+      const auto* label = qobject_cast<const QLabel*>(control);
+      if (!label || label->text().isEmpty()) continue;
+      ++texts;
+      const QFontMetrics metrics(label->font());
+      const QRect room = label->contentsRect();
+      const QSize needed(metrics.horizontalAdvance(label->text()), metrics.height());
+      EXPECT_LE(needed.width(), room.width()) << '"' << label->text().toStdString() << '"';
+      EXPECT_LE(needed.height(), room.height()) << '"' << label->text().toStdString() << '"';
+      // As the label lays it out: no line is broken off below the control.
+      const QRect laidOut = metrics.boundingRect(
+          room, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label->text());
+      EXPECT_LE(laidOut.height(), room.height()) << '"' << label->text().toStdString() << '"';
+    }
+    EXPECT_GT(texts, 0);
   }
-  EXPECT_EQ(texts, 6);
 }
 
 TEST_F(QtAboutBoxTest, IconIsDrawnForThePixelsOfTheScreen) {
