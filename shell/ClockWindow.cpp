@@ -8,6 +8,7 @@
 #include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
+#include "shell/WorkingDirectory.h"
 #include "timekeeping/DriftCorrection.h"
 
 namespace horalux {
@@ -21,7 +22,10 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   LoadedSettings loaded = LoadSettings();
   settings_ = loaded.settings;
   if (!loaded.fileExisted) {
-    if (auto error = CreateQueueFile(std::filesystem::current_path())) {
+    // Without a current directory there is no queue to make; LoadQueue says
+    // so below.
+    const auto directory = CurrentDirectory();
+    if (auto error = directory ? CreateQueueFile(*directory) : std::nullopt) {
       platform_.MessageBox(nullptr, "The clock queue file could not be made: " + *error + ".",
                            LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
     }

@@ -118,6 +118,16 @@ class ClockWindow final : public WindowProcedure {
   // relative to the current directory when that fits. Tells the user and
   // returns false when neither fits.
   bool StoreClockFile(const std::string& path);
+  // The name StoreClockFile would store, or none after telling the user.
+  std::optional<std::string> ClockFileNameFor(const std::string& path);
+  // Reads a design file; none after the stream has told the user what is
+  // wrong with it.
+  std::unique_ptr<ClockDesign> ReadDesignFile(const std::string& name);
+  void SetDesignBackground();
+  // ChangeClock for a design the user picked: when the file is missing or
+  // does not load, the user is told and the clock on show stays as it was.
+  // Whether the new design is on show.
+  bool ChangeClockIfItLoads(const std::string& name);
   std::string NormalCaption() const;
   CursorShape BeginWait();
   void EndWait(CursorShape previous);
