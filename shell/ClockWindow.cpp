@@ -8,6 +8,7 @@
 #include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
+#include "shell/WindowPlacement.h"
 #include "shell/WorkingDirectory.h"
 #include "timekeeping/DriftCorrection.h"
 
@@ -21,6 +22,14 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
 
   LoadedSettings loaded = LoadSettings();
   settings_ = loaded.settings;
+  // The saved place is held to the screens there are now, and told to the
+  // platform before anything is shown, so that the messages below open
+  // where the clock will.
+  const Rect place = PlaceOnScreens(
+      Rect{settings_.WindowX, settings_.WindowY, settings_.WindowX + settings_.WindowWidth,
+           settings_.WindowY + settings_.WindowHeight},
+      platform_.ScreenRects());
+  platform_.AnnounceMainWindow(place);
   if (!loaded.fileExisted) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
@@ -38,10 +47,15 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
   }
 
-  attributes_.x = settings_.WindowX;
-  attributes_.y = settings_.WindowY;
-  attributes_.width = settings_.WindowWidth;
-  attributes_.height = settings_.WindowHeight;
+  attributes_.x = place.left;
+  attributes_.y = place.top;
+  attributes_.width = place.Width();
+  attributes_.height = place.Height();
+  // Without its title bar the window is a pixel taller than with it (see
+  // HideTitleBar), and so is the size saved from it. It is made with its
+  // title bar, a pixel shorter, so that hiding the title bar in the set-up
+  // step gives back the saved size instead of growing it at every start.
+  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= 1;
   attributes_.style = WS_OVERLAPPEDWINDOW;
   attributes_.menu = MainMenu().name;
   // Created topmost whatever AlwaysOnTop says; the set-up step takes the

@@ -8,9 +8,11 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/framework/Dialog.h"
 #include "shell/framework/DialogTemplate.h"
+#include "shell/framework/Rect.h"
 #include "shell/framework/SystemClock.h"
 #include "shell/framework/Window.h"
 
@@ -23,6 +25,13 @@ class Platform : public SystemClock {
   virtual Window& CreateMainWindow(const WindowAttributes& attributes,
                                    WindowProcedure& procedure) = 0;
   virtual void ShowMainWindow(ShowCommand command) = 0;
+  // The area each screen offers to windows (without the desktop's panels),
+  // in screen coordinates; empty when the platform cannot tell.
+  virtual std::vector<Rect> ScreenRects() { return {}; }
+  // Where the main window will open (its outer rectangle), told before it
+  // exists, so that what shows before it, a message box about the settings
+  // say, opens on the same screen.
+  virtual void AnnounceMainWindow(const Rect& outer) { static_cast<void>(outer); }
   // Dispatches messages until the main window is destroyed; the exit code.
   virtual int RunMessageLoop() = 0;
 

@@ -42,8 +42,7 @@ const BrokenFile kBrokenFiles[] = {
        fixture::WriteFile(file, bytes);
      },
      kInvalidClockFile},
-    {"gone after it was picked", [](const fs::path& file) { fs::remove(file); },
-     kMissingClockFile},
+    {"gone after it was picked", [](const fs::path& file) { fs::remove(file); }, kMissingClockFile},
 };
 
 class NewClockTest : public ClockWindowTest {};

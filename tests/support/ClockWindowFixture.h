@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@
 #include "tests/support/FakePlatform.h"
 
 namespace horalux {
+
+// Rectangles in failure messages as left, top, right and bottom.
+inline void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
 
 // Runs the clock's main window on the platform double in a fresh working
 // directory of its own, as the program runs in the directory it is started

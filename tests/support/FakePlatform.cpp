@@ -57,6 +57,12 @@ void FakePlatform::ShowMainWindow(ShowCommand command) {
   window_->ShowMain(command);
 }
 
+void FakePlatform::AnnounceMainWindow(const Rect& outer) {
+  Record("AnnounceMainWindow " + std::to_string(outer.left) + ' ' + std::to_string(outer.top) +
+         ' ' + std::to_string(outer.Width()) + ' ' + std::to_string(outer.Height()));
+  announced_ = outer;
+}
+
 FakeWindow& FakePlatform::MainWindow() {
   if (!window_) {
     ADD_FAILURE() << "the program has not created its main window";

@@ -67,6 +67,9 @@ class FakePlatform final : public Platform {
   // Platform.
   Window& CreateMainWindow(const WindowAttributes& attributes, WindowProcedure& procedure) override;
   void ShowMainWindow(ShowCommand command) override;
+  // One screen of FakeWindow's size unless a test sets others.
+  std::vector<Rect> ScreenRects() override { return screens_; }
+  void AnnounceMainWindow(const Rect& outer) override;
   // Delivers posted messages, runs the queued loop steps one by one, then
   // lets up to the loop budget of time pass; it returns 0 once the main
   // window is destroyed or nothing is left to do.
@@ -96,6 +99,11 @@ class FakePlatform final : public Platform {
   // 0, the default, keeps the clock still.
   void SetTickStep(std::uint32_t milliseconds) { tickStep_ = milliseconds; }
   FakeClock& Clock() { return clock_; }
+
+  // The screens.
+  void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
+  // What the program announced before it created its main window.
+  std::optional<Rect> AnnouncedMainWindow() const { return announced_; }
 
   // The main window.
   bool HasMainWindow() const { return window_ != nullptr; }
@@ -155,6 +163,8 @@ class FakePlatform final : public Platform {
  private:
   FakeClock clock_;
   std::uint32_t tickStep_ = 0;
+  std::vector<Rect> screens_{Rect{0, 0, FakeWindow::kScreenWidth, FakeWindow::kScreenHeight}};
+  std::optional<Rect> announced_;
   std::unique_ptr<FakeWindow> window_;
   std::vector<std::unique_ptr<FakeWindow>> replacedWindows_;
   std::set<int> failingTimers_;
