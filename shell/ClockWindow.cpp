@@ -160,6 +160,8 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
       return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession();
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;

@@ -10,7 +10,8 @@
 // The behaviour is spread over a few files by concern: ClockWindow.cpp holds
 // start-up, the message table, painting and shutdown; ClockLoading.cpp
 // loading designs and following the queue; WindowModes.cpp the window modes
-// and menu commands; ScreenSaver.cpp the screen-saver mode.
+// and menu commands; ScreenSaver.cpp the screen-saver mode; SessionEnd.cpp
+// the desktop session that may end.
 
 #include <cstdint>
 #include <filesystem>
@@ -95,6 +96,7 @@ class ClockWindow final : public WindowProcedure {
   void OnTick();
   void ArmTickTimer();
   void Shutdown();
+  std::intptr_t OnQueryEndSession();
 
   // Menu commands.
   void NewClock();

@@ -128,6 +128,7 @@ void QtWindow::OnStateChanged() {
     // repaints it whole; here the size stays, the repaint is still due.
     InvalidateRect(std::nullopt, true);
     if (iconic) UpdateIcon();
+    if (!iconic) PlaceRestoredWindow();
   }
 }
 

@@ -75,8 +75,23 @@ Rect QtWindow::WindowRect() const {
   return ToRect(frame_->geometry().marginsAdded(FrameMargins()));
 }
 
-void QtWindow::SetOuterGeometry(const QRect& outer) {
+namespace {
+
+// The screens together: no window is larger. A larger one would show
+// nothing more, and its client image alone would cost gigabytes.
+QSize LargestWindow() {
+  QRect all;
+  for (const QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
+  return all.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : all.size();
+}
+
+}  // namespace
+
+void QtWindow::SetOuterGeometry(const QRect& asked) {
   if (!frame_) return;
+  const QSize largest = LargestWindow();
+  const QRect outer(asked.topLeft(), QSize(std::min(asked.width(), largest.width()),
+                                           std::min(asked.height(), largest.height())));
   RememberNormalFrame();
   QMargins m = FrameMargins();
   // While the window manager has still to frame the window anew, the frame
@@ -112,11 +127,22 @@ void QtWindow::FixOuterGeometry(bool last) {
     }
   }
   if (last) {
+    // A window that became an icon before the window manager framed it (a
+    // clock that starts minimised) keeps the outer rectangle it was given
+    // for when it is restored; the frame is known only then.
+    if (pendingOuter_ && IsIconic()) return;
     pendingOuter_.reset();
     frameUncertain_ = false;
     // Now the frame is known for certain.
     RememberNormalFrame();
   }
+}
+
+void QtWindow::PlaceRestoredWindow() {
+  if (!pendingOuter_ || IsIconic() || IsZoomed()) return;
+  SetOuterGeometry(*pendingOuter_);
+  SendMoveIfChanged();
+  SendSizeIfChanged();
 }
 
 void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {

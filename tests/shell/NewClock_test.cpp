@@ -51,12 +51,15 @@ TEST_F(NewClockTest, AFileThatDoesNotLoadKeepsTheClockOnShowAndTheSavedName) {
   WriteDesign("default.clk");
   for (const BrokenFile& broken : kBrokenFiles) {
     SCOPED_TRACE(broken.name);
-    fs::remove(dir_ / "horal.dat");
+    Settings s;
+    s.SecondHand = true;  // a paint at every tick
+    WriteSettings(s);
     FakePlatform platform;
     platform.SetNow({2026, 12, 22, 10, 8, 30, 0});
     ClockWindow clock(platform, ClockWindowOptions{});
     platform.CreateMainWindow(clock.Attributes(), clock);
     platform.ShowMainWindow(ShowCommand::Normal);
+    platform.DispatchPosted();
     FakeWindow& main = platform.MainWindow();
     const ClockDesign* design = clock.Design();
     ASSERT_NE(design, nullptr);
@@ -77,7 +80,7 @@ TEST_F(NewClockTest, AFileThatDoesNotLoadKeepsTheClockOnShowAndTheSavedName) {
     EXPECT_EQ(clock.CurrentSettings().ClockFileName(), "default.clk");
     // The clock goes on ticking: the hands move at the next second.
     main.ClearPaints();
-    platform.Advance(1000);
+    platform.Advance(1100);  // past the next whole second
     EXPECT_FALSE(main.Paints().empty());
     main.Command(IDM_EXIT);
     EXPECT_EQ(SavedSettings().ClockFileName(), "default.clk");
