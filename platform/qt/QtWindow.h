@@ -201,9 +201,6 @@ class QtWindow final : public Window {
   void SetOuterGeometry(const QRect& outer);
   void ScheduleFrameCheck();
   void FixOuterGeometry(bool last);
-  // Gives a window restored from an icon the outer rectangle it was given
-  // before the window manager had framed it.
-  void PlaceRestoredWindow();
   void LayoutChildren();
   void UpdateDisplayedCaption();
 

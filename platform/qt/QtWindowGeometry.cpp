@@ -72,6 +72,9 @@ QRect QtWindow::ClientQRect() const { return client_ ? client_->rect() : QRect()
 
 Rect QtWindow::WindowRect() const {
   if (!frame_) return Rect{};
+  // An icon not yet framed as a window has the rectangle it was given for
+  // when it is restored; its frame is not known before then.
+  if (pendingOuter_ && IsIconic()) return ToRect(*pendingOuter_);
   return ToRect(frame_->geometry().marginsAdded(FrameMargins()));
 }
 
@@ -136,13 +139,6 @@ void QtWindow::FixOuterGeometry(bool last) {
     // Now the frame is known for certain.
     RememberNormalFrame();
   }
-}
-
-void QtWindow::PlaceRestoredWindow() {
-  if (!pendingOuter_ || IsIconic() || IsZoomed()) return;
-  SetOuterGeometry(*pendingOuter_);
-  SendMoveIfChanged();
-  SendSizeIfChanged();
 }
 
 void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
