@@ -41,12 +41,12 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "design/ObjectList.h"
+#include "design/FaceShape.h"
 #include "design/Real6.h"
 #include "shell/framework/Rect.h"
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -77,17 +77,19 @@ struct FaceBuild {
 // Empties shapes (freeing every shape in it) and refills it from the
 // description for the client rectangle (0, 0, W, H).
 FaceBuild BuildFace(std::span<const Real6> description, const Real6& radius, const Rect& client,
-                    ObjectList& shapes);
-// The same for a design: its FaceDescription, Radius and Shapes.
+                    FaceShapeList& shapes);
+// The same for a design: its FaceDescription and Radius, into its
+// FaceShapes. The Shapes list read from the design file is emptied as well;
+// only its Limit and Delta are kept.
 FaceBuild BuildFace(ClockDesign& design, const Rect& client);
 
 // The number of values the description uses, up to and including its
 // terminator, or what keeps it from having one: no terminator, a record
 // that runs past the end, or a negative count. Records that would be
 // skipped count with their stated length.
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const Real6> description);
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const double> description);
 
 // The ring counts that have positions: 4, 8, 12, 48 and 60.

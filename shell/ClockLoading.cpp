@@ -105,7 +105,9 @@ void ClockWindow::LoadQueue() {
                          LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
     queue_ = ClockQueue{};
   } else {
-    CreateQueueFile(*directory);
+    // A queue file that cannot be made reads as empty, and screen-saver mode
+    // keeps the design on show: nothing to interrupt it with.
+    static_cast<void>(CreateQueueFile(*directory));
     queue_.Load(*directory / kQueueFileName);
   }
   queueEmpty_ = queue_.Empty();

@@ -4,13 +4,12 @@
 
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
-#include "hands/Alarm.h"
 #include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkingDirectory.h"
-#include "timekeeping/DriftCorrection.h"
+#include "timekeeping/DateCalc.h"
 
 namespace horalux {
 
@@ -20,8 +19,8 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   attributes_.className = titles_[0];
   attributes_.caption = titles_[0];
 
-  LoadedSettings loaded = LoadSettings();
-  settings_ = loaded.settings;
+  const auto stored = LoadSettings();
+  settings_ = stored ? stored->value_or(Settings{}) : Settings{};
   // The saved place is held to the screens there are now, and told to the
   // platform before anything is shown, so that the messages below open
   // where the clock will.
@@ -30,21 +29,23 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
            settings_.WindowY + settings_.WindowHeight},
       platform_.ScreenRects());
   platform_.AnnounceMainWindow(place);
-  if (!loaded.fileExisted) {
-    // Without a current directory there is no queue to make; LoadQueue says
-    // so below.
-    const auto directory = CurrentDirectory();
-    if (auto error = directory ? CreateQueueFile(*directory) : std::nullopt) {
-      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + *error + ".",
-                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
-    }
-  } else if (loaded.problem) {
+  if (!stored) {
     // A damaged horal.dat is replaced by the defaults at the next exit; say
     // so now rather than lose the user's settings without a word.
     platform_.MessageBox(nullptr,
-                         "The settings in " + loaded.problem->path + " could not be used (" +
-                             loaded.problem->reason + "); the clock starts with its defaults.",
+                         "The settings in " + stored.error().path + " could not be used (" +
+                             stored.error().reason + "); the clock starts with its defaults.",
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  } else if (!*stored) {
+    // Without a current directory there is no queue to make; LoadQueue says
+    // so below.
+    if (const auto directory = CurrentDirectory()) {
+      if (auto made = CreateQueueFile(*directory); !made) {
+        platform_.MessageBox(nullptr,
+                             "The clock queue file could not be made: " + made.error() + ".",
+                             LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+      }
+    }
   }
 
   attributes_.x = place.left;
@@ -74,7 +75,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window_ = &window;
   const CursorShape previous = BeginWait();
 
-  ApplyCorrection(settings_, platform_);
+  ApplyStartupCorrection();
   // The three stream types of design files (object list, string list,
   // design) are registered once, the first time this is asked for.
   DesignStreamTypes();
@@ -84,7 +85,7 @@ void ClockWindow::SetupWindow(Window& window) {
   if (design_) design_->SetupHands(window, platform_);
 
   const DateTime now = platform_.Now();
-  startSeconds_ = lastTickSeconds_ = LocalSeconds(now);
+  lastTickSeconds_ = LocalSeconds(now);
   savedMenu_ = window.LoadMenu(MainMenu().name);
   ArmTickTimer();
 
@@ -250,17 +251,11 @@ void ClockWindow::OnTimer(int id) {
 
 void ClockWindow::OnTick() {
   const DateTime now = platform_.Now();
-  const std::int64_t seconds = LocalSeconds(now);
-  // The alarm looks back over the seconds since the previous tick, so that
-  // a late tick still rings; but never further than the longest tick
-  // interval, a minute (a machine waking from sleep does not ring for the
-  // night's alarms), and never to before the program started.
-  constexpr std::int64_t kLongestTickInterval = 60;
-  const std::int64_t from =
-      std::max({lastTickSeconds_, seconds - kLongestTickInterval, startSeconds_});
-  lastTickSeconds_ = seconds;
+  const std::int64_t previous = lastTickSeconds_;
+  lastTickSeconds_ = LocalSeconds(now);
   if (design_) {
-    const int rings = design_->Tick(*window_, settings_, now, from);
+    const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
+    const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
     for (int i = 0; i < rings; ++i) {
       ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
     }
@@ -305,7 +300,7 @@ void ClockWindow::Paint(DrawingSurface& dc, const Rect& paintRect) {
     dc.LineTo(0, h - 1);
     dc.LineTo(0, 0);
   }
-  if (design_) design_->Paint(*window_, dc, paintRect, settings_);
+  if (design_) design_->Paint(*window_, dc, paintRect, settings_.SecondHand);
   window_->ValidateRect(client);
 }
 
@@ -319,7 +314,9 @@ void ClockWindow::Shutdown() {
   ringer_.Stop(window);
   design_.reset();
   settings_.WasMinimized = window.IsIconic();
-  if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, nullptr, *error);
+  if (auto saved = SaveSettings(settings_); !saved) {
+    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
+  }
   if (idleTimerOn_) {
     REMOVEHOOK();
     window.KillTimer(kIdleTimer);

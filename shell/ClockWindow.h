@@ -10,8 +10,9 @@
 // The behaviour is spread over a few files by concern: ClockWindow.cpp holds
 // start-up, the message table, painting and shutdown; ClockLoading.cpp
 // loading designs and following the queue; WindowModes.cpp the window modes
-// and menu commands; ScreenSaver.cpp the screen-saver mode; SessionEnd.cpp
-// the desktop session that may end.
+// and menu commands; TimeSetting.cpp the Set Time and Set Alarm commands
+// and the start-up drift correction; ScreenSaver.cpp the screen-saver mode;
+// SessionEnd.cpp the desktop session that may end.
 
 #include <cstdint>
 #include <filesystem>
@@ -106,11 +107,15 @@ class ClockWindow final : public WindowProcedure {
   void Toggle24Hour();
   void OpenHelpDocument(const char* name);
   void About();
-  // The commands of later parts of the program: the Set Time, Set Alarm and
-  // Screen Saver dialogs.
+  // The Set Time, Set Alarm and Screen Saver dialogs.
   void SetTime();
   void SetAlarm();
   void ScreenSaverSettings();
+
+  // Setting the clock: the start-up drift correction, and horal.dat written
+  // as soon as the clock has moved.
+  void ApplyStartupCorrection();
+  void SaveAfterClockMoved();
 
   // Screen-saver mode.
   void CheckIdle();
@@ -154,10 +159,8 @@ class ClockWindow final : public WindowProcedure {
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
   AlarmRinger ringer_;
-  // The moment the program started and the moment of the last tick, as
-  // seconds on one continuous local count; the alarm rings for the alarm
-  // times in between.
-  std::int64_t startSeconds_ = 0;
+  // The clock's reading at the last tick (at start-up before the first), as
+  // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
   std::string titles_[5];  // strings 128..132
 };

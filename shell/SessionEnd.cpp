@@ -10,7 +10,9 @@ namespace horalux {
 std::intptr_t ClockWindow::OnQueryEndSession() {
   Settings now = settings_;
   now.WasMinimized = window_->IsIconic();
-  if (auto error = SaveSettings(now)) ReportSettingsSaveFailure(platform_, nullptr, *error);
+  if (auto saved = SaveSettings(now); !saved) {
+    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
+  }
   return 1;
 }
 

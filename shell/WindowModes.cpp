@@ -81,19 +81,19 @@ void ClockWindow::Toggle24Hour() {
 
 bool ClockWindow::StoreClockFile(const std::string& path) {
   const std::optional<std::string> name = ClockFileNameFor(path);
-  return name && !settings_.SetClockFile(*name);
+  return name && settings_.SetClockFile(*name);
 }
 
 std::optional<std::string> ClockWindow::ClockFileNameFor(const std::string& path) {
   Settings probe;
-  if (!probe.SetClockFile(path)) return path;
+  if (probe.SetClockFile(path)) return path;
   // Too long for the 78 characters of the settings: a path relative to the
   // current directory names the same file and may fit.
   if (const auto directory = CurrentDirectory()) {
     std::error_code ec;
     const std::filesystem::path relative =
         std::filesystem::relative(std::filesystem::path(path), *directory, ec);
-    if (!ec && !relative.empty() && !probe.SetClockFile(relative.string())) {
+    if (!ec && !relative.empty() && probe.SetClockFile(relative.string())) {
       return relative.string();
     }
   }
@@ -119,9 +119,16 @@ void ClockWindow::NewClock() {
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {
-  // Like every Help command, a document that cannot be shown is not
-  // reported: there is nothing the clock could do about it.
-  platform_.OpenDocument((options_.documentsDirectory / name).string());
+  const std::filesystem::path document = options_.documentsDirectory / name;
+  if (platform_.OpenDocument(document.string())) return;
+  // Nothing shows otherwise: the user is told which document it was and why.
+  std::error_code ec;
+  const std::string why = std::filesystem::is_regular_file(document, ec)
+                              ? "the desktop has no program to open it."
+                              : "the document is missing.";
+  platform_.MessageBox(window_,
+                       "The help document " + document.string() + " cannot be shown: " + why,
+                       LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
 }
 
 namespace {
@@ -146,10 +153,8 @@ void ClockWindow::About() {
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
 
-// The Set Time, Set Alarm and Screen Saver dialogs are not part of this
-// build of the clock yet; their commands do nothing.
-void ClockWindow::SetTime() {}
-void ClockWindow::SetAlarm() {}
+// The Screen Saver dialog is not part of this build of the clock yet; its
+// command does nothing.
 void ClockWindow::ScreenSaverSettings() {}
 
 }  // namespace horalux

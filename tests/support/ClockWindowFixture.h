@@ -17,6 +17,7 @@
 #include "shell/Settings.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 
@@ -31,14 +32,6 @@ inline void PrintTo(const Rect& r, std::ostream* os) {
 class ClockWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // A short name, so that the paths of the designs in it fit ClockFile.
-    dir_ = std::filesystem::temp_directory_path() /
-           ("hxw-" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
-                                                             info->name()) %
-                                    1000000));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
@@ -47,7 +40,6 @@ class ClockWindowTest : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     std::filesystem::current_path(previousDir_);
-    std::filesystem::remove_all(dir_);
   }
 
   void WriteDesign(const std::string& name, fixture::DesignFile design = {}) {
@@ -56,10 +48,12 @@ class ClockWindowTest : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  void WriteSettings(const Settings& settings) {
-    ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt);
+  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
+  Settings SavedSettings() {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
   }
-  Settings SavedSettings() { return LoadSettings(dir_).settings; }
 
   // The start-up of the program: construct, create (set-up step), show.
   ClockWindow& Start(std::vector<std::string> arguments = {}) {
@@ -79,7 +73,9 @@ class ClockWindowTest : public ::testing::Test {
     return texts;
   }
 
-  std::filesystem::path dir_;
+  // A short name, so that the paths of the designs in it fit ClockFile.
+  fixture::TemporaryDirectory temporary_{"hxw"};
+  std::filesystem::path dir_ = temporary_.path();
   std::filesystem::path previousDir_;
   FakePlatform platform_;
   std::unique_ptr<ClockWindow> window_;

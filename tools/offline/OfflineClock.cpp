@@ -17,16 +17,16 @@ ColorRef BackgroundOf(const ClockDesign& design) {
   return PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
 }
 
-void OfflineClock::Paint(DrawingSurface& surface, const Rect& area, const Settings& settings) {
+void OfflineClock::Paint(DrawingSurface& surface, const Rect& area, bool secondHand) {
   window_.SetTarget(&surface);
-  design_.Paint(window_, surface, area, settings);
+  design_.Paint(window_, surface, area, secondHand);
   window_.SetTarget(nullptr);
 }
 
-void OfflineClock::Paint(QImage& image, const Rect& area, const Settings& settings) {
+void OfflineClock::Paint(QImage& image, const Rect& area, bool secondHand) {
   QPainter painter(&image);
   QtSurface surface(painter);
-  Paint(surface, area, settings);
+  Paint(surface, area, secondHand);
 }
 
 }  // namespace horalux

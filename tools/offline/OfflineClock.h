@@ -8,7 +8,6 @@
 #include <QImage>
 
 #include "design/ClockDesign.h"
-#include "shell/Settings.h"
 #include "tools/offline/FixedClock.h"
 #include "tools/offline/OfflineWindow.h"
 
@@ -28,10 +27,11 @@ class OfflineClock {
   ColorRef Background() const { return BackgroundOf(design_); }
 
   // Paints area onto surface: the face shapes that meet it, then the hands,
-  // which the design draws through the window onto the same surface.
-  void Paint(DrawingSurface& surface, const Rect& area, const Settings& settings);
+  // which the design draws through the window onto the same surface; the
+  // second hand only with secondHand.
+  void Paint(DrawingSurface& surface, const Rect& area, bool secondHand);
   // The same onto image, which the caller has filled with the ground.
-  void Paint(QImage& image, const Rect& area, const Settings& settings);
+  void Paint(QImage& image, const Rect& area, bool secondHand);
 
  private:
   ClockDesign& design_;
