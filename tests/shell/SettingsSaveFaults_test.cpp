@@ -158,8 +158,11 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"ReadOnlyFolder", "", true,
+    // A horal.dat that may be written is written in place instead, as
+    // ReplaceFile's tests show; this one may not.
+    {"ReadOnlyFolderAndSettingsFile", "", true,
      [](const fs::path& folder) {
+       ::chmod((folder / kSettingsFileName).c_str(), 0444);
        ::chmod(folder.c_str(), 0555);
        fixture::BecomeOrdinaryUser();
      },
