@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
-  xvfb xauth openbox x11-utils wmctrl fonts-dejavu-core
+  xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
+  dbus-daemon dbus-bin python3-dbusmock util-linux
   clang-format
 )
 

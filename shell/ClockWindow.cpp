@@ -8,7 +8,6 @@
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "timekeeping/DateCalc.h"
-#include "timekeeping/DriftCorrection.h"
 
 namespace horalux {
 
@@ -56,7 +55,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window_ = &window;
   const CursorShape previous = BeginWait();
 
-  ApplyCorrection(settings_, platform_);
+  ApplyStartupCorrection();
   // The three stream types of design files (object list, string list,
   // design) are registered once, the first time this is asked for.
   DesignStreamTypes();

@@ -104,9 +104,16 @@ void ClockWindow::NewClock() {
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {
-  // Like every Help command, a document that cannot be shown is not
-  // reported: there is nothing the clock could do about it.
-  platform_.OpenDocument((options_.documentsDirectory / name).string());
+  const std::filesystem::path document = options_.documentsDirectory / name;
+  if (platform_.OpenDocument(document.string())) return;
+  // Nothing shows otherwise: the user is told which document it was and why.
+  std::error_code ec;
+  const std::string why = std::filesystem::is_regular_file(document, ec)
+                              ? "the desktop has no program to open it."
+                              : "the document is missing.";
+  platform_.MessageBox(window_,
+                       "The help document " + document.string() + " cannot be shown: " + why,
+                       LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
 }
 
 namespace {
@@ -131,10 +138,8 @@ void ClockWindow::About() {
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
 
-// The Set Time, Set Alarm and Screen Saver dialogs are not part of this
-// build of the clock yet; their commands do nothing.
-void ClockWindow::SetTime() {}
-void ClockWindow::SetAlarm() {}
+// The Screen Saver dialog is not part of this build of the clock yet; its
+// command does nothing.
 void ClockWindow::ScreenSaverSettings() {}
 
 }  // namespace horalux

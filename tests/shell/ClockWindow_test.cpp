@@ -345,6 +345,28 @@ TEST_F(ClockWindowTest, TickTimerFiresJustAfterEachWholeSecond) {
   EXPECT_EQ(Main().TimerPeriod(kTickTimer), 1000u);
 }
 
+// Help that cannot be shown says which document it was and why.
+TEST_F(ClockWindowTest, HelpWithoutAProgramForItSaysSo) {
+  WriteDesign("default.clk");
+  fs::create_directories(dir_ / "docs");
+  std::ofstream(dir_ / "docs" / "help.html") << "<p>help</p>";
+  Start();
+  platform_.SetOpenDocumentResult(false);
+  Main().Command(IDM_HINTS);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  const MessageBoxRecord& box = platform_.MessageBoxes()[0];
+  EXPECT_NE(box.text.find((dir_ / "docs" / "help.html").string()), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("the desktop has no program to open it"), std::string::npos) << box.text;
+  EXPECT_EQ(box.owner, "main");
+  EXPECT_EQ(box.style, MessageBoxStyle::IconExclamation);
+
+  // A document that is not there is named as missing.
+  Main().Command(IDM_CLOCK_DESCRIPTIONS);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 2u);
+  EXPECT_NE(platform_.MessageBoxes()[1].text.find("clocks.html"), std::string::npos);
+  EXPECT_NE(platform_.MessageBoxes()[1].text.find("missing"), std::string::npos);
+}
+
 TEST_F(ClockWindowTest, HelpAndAbout) {
   WriteDesign("default.clk");
   Start();
@@ -355,7 +377,7 @@ TEST_F(ClockWindowTest, HelpAndAbout) {
   ASSERT_EQ(platform_.DocumentsOpened().size(), 4u);
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[0]), dir_ / "docs" / "help.html");
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[1]), dir_ / "docs" / "clocks.html");
-  EXPECT_TRUE(platform_.MessageBoxes().empty());  // not even when a viewer is missing
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
 
   platform_.ScriptDialog([](FakeDialog& about, DialogProcedure&) {
     EXPECT_EQ(about.Text(IDC_ABOUT_VERSION), "1.4");

@@ -443,8 +443,8 @@ TEST_F(SettingsFileTest, AFailedReplaceLeavesWhatWasThereAndNoTemporary) {
 class MockPlatform : public Platform {
  public:
   MOCK_METHOD(DateTime, Now, (), (override));
-  MOCK_METHOD(SetTimeResult, SetTimeOfDay,
-              (std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t), (override));
+  MOCK_METHOD(void, StepTime, (std::int64_t, std::function<void(TimeStepResult)>), (override));
+  MOCK_METHOD(void, QueryNetworkTime, (std::function<void(NetworkTimeResult)>), (override));
   MOCK_METHOD(std::uint32_t, TickCount, (), (override));
   MOCK_METHOD(Window&, CreateMainWindow, (const WindowAttributes&, WindowProcedure&), (override));
   MOCK_METHOD(void, ShowMainWindow, (ShowCommand), (override));
