@@ -30,7 +30,36 @@ DialogTemplate MakeAboutBox() {
   return d;
 }
 
+// The fields and their labels in a shaded box, the buttons beside it
+// behind a shaded line. The hint takes two lines.
+DialogTemplate MakeScreenSaverBox() {
+  DialogTemplate d;
+  d.name = "scr_svr";
+  d.caption = "Screen Saver";
+  d.x = 19;
+  d.y = 19;
+  d.cx = 171;
+  d.cy = 54;
+  d.controls = {
+      {K::Edit, IDC_SAVER_DELAY, "", 94, 25, 22, 12, true},
+      {K::Edit, IDC_SAVER_CHANGE_TIME, "", 94, 38, 22, 12, true},
+      {K::DefPushButton, 1 /* OK */, "OK", 134, 9, 32, 14, true},
+      {K::PushButton, 2 /* Cancel */, "Cancel", 134, 31, 32, 14, true},
+      {K::StaticText, -1, "Set delay to 0 to turn screen saver off", 10, 8, 108, 16},
+      {K::StaticText, -1, "Delay (minutes)", 10, 27, 82, 8},
+      {K::StaticText, -1, "Change time (seconds)", 10, 40, 82, 8},
+      {K::ShadeFrame, -1, "", 5, 5, 118, 47},
+      {K::ShadeLine, -1, "", 128, 5, 1, 47},
+  };
+  return d;
+}
+
 }  // namespace
+
+const DialogTemplate& ScreenSaverBox() {
+  static const DialogTemplate box = MakeScreenSaverBox();
+  return box;
+}
 
 const DialogTemplate& AboutBox() {
   static const DialogTemplate about = MakeAboutBox();
@@ -38,7 +67,7 @@ const DialogTemplate& AboutBox() {
 }
 
 const DialogTemplate* FindDialogTemplate(std::string_view name) {
-  for (const DialogTemplate* d : std::array{&AboutBox()}) {
+  for (const DialogTemplate* d : std::array{&AboutBox(), &ScreenSaverBox()}) {
     if (d->name == name) return d;
   }
   return nullptr;

@@ -5,7 +5,6 @@
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
 #include "hands/Alarm.h"
-#include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "timekeeping/DriftCorrection.h"
@@ -78,7 +77,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window.CheckMenuItem(IDM_24_HOUR, settings_.Use24Hour);
 
   if (settings_.SaverDelay > 0) idleTimerOn_ = window.SetTimer(kIdleTimer, 1000);
-  if (idleTimerOn_) INSTALLHOOK();
+  if (idleTimerOn_) platform_.InstallIdleWatch();
 
   if (settings_.WasMinimized) {
     window.MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
@@ -298,10 +297,14 @@ void ClockWindow::Shutdown() {
   if (tickTimerOn_) window.KillTimer(kTickTimer);
   ringer_.Stop(window);
   design_.reset();
-  settings_.WasMinimized = window.IsIconic();
+  if (saverActive_) {
+    KeepSettingsFromBeforeSaverMode();
+  } else {
+    settings_.WasMinimized = window.IsIconic();
+  }
   if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, nullptr, *error);
   if (idleTimerOn_) {
-    REMOVEHOOK();
+    platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);
   }
 }

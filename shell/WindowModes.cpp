@@ -131,10 +131,9 @@ void ClockWindow::About() {
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
 
-// The Set Time, Set Alarm and Screen Saver dialogs are not part of this
-// build of the clock yet; their commands do nothing.
+// The Set Time and Set Alarm dialogs are not part of this build of the
+// clock yet; their commands do nothing.
 void ClockWindow::SetTime() {}
 void ClockWindow::SetAlarm() {}
-void ClockWindow::ScreenSaverSettings() {}
 
 }  // namespace horalux

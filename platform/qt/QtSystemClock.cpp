@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "idlehook/TickCount.h"
+
 namespace horalux {
 namespace {
 
@@ -85,12 +87,7 @@ SetTimeResult QtSystemClock::SetTimeOfDay(std::uint16_t hour, std::uint16_t minu
   return {true, {}};
 }
 
-std::uint32_t QtSystemClock::TickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-  return static_cast<std::uint32_t>(milliseconds);
-}
+// The count IDLEHOOK reports its times on.
+std::uint32_t QtSystemClock::TickCount() { return MonotonicTickCount(); }
 
 }  // namespace horalux

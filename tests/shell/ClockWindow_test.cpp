@@ -484,7 +484,10 @@ TEST_F(AlarmTest, ALateTickStillRings) {
 TEST_F(AlarmTest, WakingFromSleepDoesNotRingForAlarmsLongGone) {
   platform_.SetNow({2026, 12, 22, 7, 0, 0, 0});
   StartWithAlarm(7, true, 1);
+  // A sleeping machine runs no timers: neither the tick nor the idle check,
+  // which would start the screen saver after a minute.
   Main().KillTimer(kTickTimer);
+  Main().KillTimer(kIdleTimer);
   platform_.Advance(3600 * 1000);  // asleep from 07:00 to 08:00
   Main().Send({WM_TIMER, kTickTimer});
   EXPECT_TRUE(platform_.Beeps().empty());
