@@ -15,7 +15,7 @@ void Build(benchmark::State& state, const FaceDescriptionValues& face) {
     const FaceBuild build = BuildFace(*design, client);
     benchmark::DoNotOptimize(build.pixelScale);
   }
-  state.counters["shapes"] = static_cast<double>(design->Shapes().Count());
+  state.counters["shapes"] = static_cast<double>(design->FaceShapes().size());
 }
 
 // The whole description in use, mostly rings.

@@ -77,10 +77,10 @@ void Paint(benchmark::State& state, const Rect& paintRect) {
   CountingSurface counting(surface);
   for (auto _ : state) {
     counting.count = 0;
-    PaintFace(design->Shapes(), counting, paintRect);
+    PaintFace(design->FaceShapes(), counting, paintRect);
   }
   state.counters["shapes_drawn"] = counting.count;
-  state.counters["shapes"] = static_cast<double>(design->Shapes().Count());
+  state.counters["shapes"] = static_cast<double>(design->FaceShapes().size());
 }
 
 void BM_PaintFace_Whole(benchmark::State& state) { Paint(state, kClient); }

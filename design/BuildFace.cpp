@@ -316,7 +316,7 @@ struct Mapping {
 template <class Values>
 class ShapeBuilder {
  public:
-  ShapeBuilder(const Values& values, const Mapping& map, ObjectList& shapes)
+  ShapeBuilder(const Values& values, const Mapping& map, FaceShapeList& shapes)
       : values_(values), map_(map), shapes_(shapes) {}
 
   void Build(const Record& r) {
@@ -351,7 +351,7 @@ class ShapeBuilder {
     if (r.ring == 0) {
       std::unique_ptr<FaceShape> shape = MakeFaceShape(kind, pen_, brush_);
       shape->SetBounds(Pixel(sX1), Pixel(sY1), Pixel(sX2), Pixel(sY2), Pixel(sX3), Pixel(sY3));
-      shapes_.Append(std::move(shape));
+      shapes_.push_back(std::move(shape));
       return;
     }
     // Every copy keeps the size of the rectangle and is centred, upright,
@@ -366,7 +366,7 @@ class ShapeBuilder {
       std::unique_ptr<FaceShape> shape = MakeFaceShape(kind, pen_, brush_);
       shape->SetBounds(Pixel(p.x - hw), Pixel(p.y - hh), Pixel(p.x + hw), Pixel(p.y + hh),
                        Pixel(p.x - hw + ox), Pixel(p.y - hh + oy));
-      shapes_.Append(std::move(shape));
+      shapes_.push_back(std::move(shape));
     }
   }
 
@@ -379,11 +379,10 @@ class ShapeBuilder {
       sy[k] = map_.Y(values_[r.coordinates + 2 * k + 1]);
     }
     if (r.ring == 0) {
-      std::unique_ptr<FaceShape> shape = NewPointShape(r);
-      auto& points = static_cast<FacePointShape&>(*shape);
-      for (int k = 0; k < n; ++k) points.AddPoint(Pixel(sx[k]), Pixel(sy[k]));
-      points.SetPointCount(static_cast<std::int16_t>(n));
-      shapes_.Append(std::move(shape));
+      std::unique_ptr<FacePointShape> shape = NewPointShape(r);
+      for (int k = 0; k < n; ++k) shape->AddPoint(Pixel(sx[k]), Pixel(sy[k]));
+      shape->SetPointCount(static_cast<std::int16_t>(n));
+      shapes_.push_back(std::move(shape));
       return;
     }
     // Each copy is the whole figure moved so that the centre of its
@@ -398,31 +397,27 @@ class ShapeBuilder {
     for (int j = 0; j < r.ring; ++j) {
       const RingPlace p = RingPoint(r.ring, j, ring.a, ring.b, ring.r);
       const double turn = p.angle + std::numbers::pi / 2;
-      std::unique_ptr<FaceShape> shape = NewPointShape(r);
-      auto& points = static_cast<FacePointShape&>(*shape);
+      std::unique_ptr<FacePointShape> shape = NewPointShape(r);
       for (int k = 0; k < n; ++k) {
         double qx = p.x + sx[k] - centreX;
         double qy = p.y + sy[k] - centreY;
         if (r.rotate) RotateAbout(p.x, p.y, qx, qy, turn);
-        points.AddPoint(Pixel(qx), Pixel(qy));
+        shape->AddPoint(Pixel(qx), Pixel(qy));
       }
-      points.SetPointCount(static_cast<std::int16_t>(n));
-      shapes_.Append(std::move(shape));
+      shape->SetPointCount(static_cast<std::int16_t>(n));
+      shapes_.push_back(std::move(shape));
     }
   }
 
   // A new point shape; a poly-polygon gets its polygon counts first.
-  std::unique_ptr<FaceShape> NewPointShape(const Record& r) const {
-    std::unique_ptr<FaceShape> shape =
-        MakeFaceShape(static_cast<ShapeKind>(r.opcode), pen_, brush_);
-    if (r.opcode == 4) {
-      auto& polygons = static_cast<FacePolyPolygon&>(*shape);
-      for (int k = 0; k < r.polygonCount; ++k) {
-        polygons.AddPolyCount(static_cast<std::int16_t>(Round(values_[r.polygonCounts + k])));
-      }
-      polygons.SetPolyCount(static_cast<std::int16_t>(r.polygonCount));
+  std::unique_ptr<FacePointShape> NewPointShape(const Record& r) const {
+    if (r.opcode == 3) return std::make_unique<FacePolyline>(pen_, brush_);
+    auto polygons = std::make_unique<FacePolyPolygon>(pen_, brush_);
+    for (int k = 0; k < r.polygonCount; ++k) {
+      polygons->AddPolyCount(static_cast<std::int16_t>(Round(values_[r.polygonCounts + k])));
     }
-    return shape;
+    polygons->SetPolyCount(static_cast<std::int16_t>(r.polygonCount));
+    return polygons;
   }
 
   struct Ring {
@@ -438,7 +433,7 @@ class ShapeBuilder {
 
   const Values& values_;
   const Mapping& map_;
-  ObjectList& shapes_;
+  FaceShapeList& shapes_;
   LogPen pen_;
   LogBrush brush_;
 };
@@ -450,11 +445,11 @@ std::string FaceDescriptionProblem::Message() const {
 }
 
 FaceBuild BuildFace(std::span<const Real6> description, const Real6& radius, const Rect& client,
-                    ObjectList& shapes) {
+                    FaceShapeList& shapes) {
   FaceBuild build;
   build.pixelScale = PixelScale(client, radius);
   build.centre = ClientCentre(client);
-  shapes.FreeAll();
+  shapes.clear();
 
   const Real6Values values{description};
   const Mapping map{build.pixelScale, static_cast<double>(build.centre.x),
@@ -481,7 +476,8 @@ FaceBuild BuildFace(std::span<const Real6> description, const Real6& radius, con
 }
 
 FaceBuild BuildFace(ClockDesign& design, const Rect& client) {
-  return BuildFace(design.FaceDescription(), design.Radius(), client, design.Shapes());
+  design.Shapes().FreeAll();
+  return BuildFace(design.FaceDescription(), design.Radius(), client, design.FaceShapes());
 }
 
 std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(

@@ -44,7 +44,7 @@
 #include <variant>
 #include <vector>
 
-#include "design/ObjectList.h"
+#include "design/FaceShape.h"
 #include "design/Real6.h"
 #include "shell/framework/Rect.h"
 
@@ -77,8 +77,10 @@ struct FaceBuild {
 // Empties shapes (freeing every shape in it) and refills it from the
 // description for the client rectangle (0, 0, W, H).
 FaceBuild BuildFace(std::span<const Real6> description, const Real6& radius, const Rect& client,
-                    ObjectList& shapes);
-// The same for a design: its FaceDescription, Radius and Shapes.
+                    FaceShapeList& shapes);
+// The same for a design: its FaceDescription and Radius, into its
+// FaceShapes. The Shapes list read from the design file is emptied as well;
+// only its Limit and Delta are kept.
 FaceBuild BuildFace(ClockDesign& design, const Rect& client);
 
 // The number of values the description uses, up to and including its

@@ -6,8 +6,8 @@
 
 #include "design/PaintFace.h"
 #include "design/StringList.h"
+#include "hands/DialGeometry.h"
 #include "hands/Rounding.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
 #include "shell/framework/Window.h"
 
@@ -161,7 +161,7 @@ void ClockDesign::SetupHands(Window&, SystemClock& clock) {
   const DateTime now = clock.Now();
   currentMinute_ = static_cast<std::int16_t>(now.minute);
   currentSecond_ = static_cast<std::int16_t>(now.second);
-  currentHour_ = static_cast<std::int16_t>((now.hour % 12) * 5 + now.minute / 12);
+  currentHour_ = static_cast<std::int16_t>(HourPosition(now.hour, now.minute));
 }
 
 void ClockDesign::Resize(Window& window) {
@@ -178,9 +178,9 @@ void ClockDesign::Resize(Window& window) {
 Rect ClockDesign::GetSecondHandRect() const { return secondHand_.InvalidRect(); }
 
 void ClockDesign::Paint(Window& window, DrawingSurface& dc, const Rect& paintRect,
-                        const Settings& settings) {
-  PaintFace(*shapes_, dc, paintRect);
-  const bool second = settings.SecondHand && !window.IsIconic();
+                        bool secondHand) {
+  PaintFace(faceShapes_, dc, paintRect);
+  const bool second = secondHand && !window.IsIconic();
   const bool secondOnTop = handBlock_.SecondOnTop();
   if (second && !secondOnTop) secondHand_.Draw(window);
   hourHand_.Draw(window);

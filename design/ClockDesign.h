@@ -46,6 +46,7 @@
 #include "design/ObjectList.h"
 #include "design/ObjectStream.h"
 #include "design/Real6.h"
+#include "hands/Alarm.h"
 #include "hands/ClockHand.h"
 #include "shell/framework/DrawingSurface.h"
 #include "shell/framework/Rect.h"
@@ -54,7 +55,6 @@ namespace horalux {
 
 class Window;
 class SystemClock;
-struct Settings;
 struct DateTime;
 
 inline constexpr std::size_t kFaceDescriptionSize = 501;
@@ -183,6 +183,12 @@ class HandBlock {
   Image bytes_{};
 };
 
+// What the clock's tick reads of the settings.
+struct TickSettings {
+  bool secondHand = false;  // SecondHand
+  AlarmTime alarm;
+};
+
 class ClockDesign : public Object {
  public:
   static constexpr std::uint16_t kStreamType = 200;
@@ -198,8 +204,8 @@ class ClockDesign : public Object {
   // design; when the stream failed, or refused what it read, the reader
   // holds the failure and the design is not to be used.
   static std::unique_ptr<ClockDesign> Load(ObjectReader& reader);
-  // The exact mirror of Load. A Shapes list holding face shapes cannot be
-  // stored: they have no stream type. The error is the writer's first
+  // The exact mirror of Load. A Shapes list holding an object of a class
+  // with no stream type cannot be stored. The error is the writer's first
   // failure.
   [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
 
@@ -215,15 +221,20 @@ class ClockDesign : public Object {
   // Never used by the clock; none for most designs.
   const Object* ReservedObject() const { return reservedObject_.get(); }
   void SetReservedObject(std::unique_ptr<Object> object) { reservedObject_ = std::move(object); }
-  // The face shapes in drawing order. There is always a list.
+  // The list of stream objects that the file holds in place of the face
+  // shapes, empty in a usable file; only its Limit and Delta outlive the
+  // first Resize. There is always a list.
   const ObjectList& Shapes() const { return *shapes_; }
   ObjectList& Shapes() { return *shapes_; }
+  // The face shapes that the last Resize built, in drawing order.
+  const FaceShapeList& FaceShapes() const { return faceShapes_; }
+  FaceShapeList& FaceShapes() { return faceShapes_; }
   const horalux::HandBlock& HandBlock() const { return handBlock_; }
   horalux::HandBlock& HandBlock() { return handBlock_; }
 
   // Makes the hour, minute and second hands from the HandBlock, each with
   // the design's Radius, and takes the current minute, second and hour
-  // position ((hour mod 12) x 5 + minute div 12) from the clock. The
+  // position (HourPosition, hands/DialGeometry.h) from the clock. The
   // previous positions are left as they are. The window is not needed.
   void SetupHands(Window& window, SystemClock& clock);
 
@@ -237,21 +248,22 @@ class ClockDesign : public Object {
 
   // Draws the face shapes that meet paintRect on dc, then the hands on a
   // device context of the window of their own: the second hand under the
-  // others or over them as the design says, and only while the SecondHand
-  // setting is on and the window is not minimised; then hour, then minute.
-  void Paint(Window& window, DrawingSurface& dc, const Rect& paintRect, const Settings& settings);
+  // others or over them as the design says, and only while secondHand (the
+  // SecondHand setting) is on and the window is not minimised; then hour,
+  // then minute.
+  void Paint(Window& window, DrawingSurface& dc, const Rect& paintRect, bool secondHand);
 
   // The clock's tick, with now read from the system clock and
-  // previousTickSeconds the LocalSeconds of the tick before (held by the
-  // caller within one tick period and not before the program started).
-  // Moves the hands whose positions changed, each with an immediate repaint
-  // of the area it covered and covers; flashes the caption while
-  // AlarmFlashing is set; then counts the alarm times in the seconds after
-  // previousTickSeconds up to now. With the alarm on and at least one, it
-  // sets AlarmFlashing and returns how many (the window rings AlarmBeeps
-  // beeps for each); otherwise it returns 0 and leaves AlarmFlashing alone.
-  // The tick that rings does not flash; the next one does.
-  int Tick(Window& window, Settings& settings, const DateTime& now,
+  // previousTickSeconds the LocalSeconds of the tick before. Moves the hands
+  // whose positions changed, each with an immediate repaint of the area it
+  // covered and covers; flashes the caption while alarmFlashing (the
+  // AlarmFlashing setting) is set; then counts the alarm times in the
+  // seconds that AlarmSecondsOfTick gives for the two readings
+  // (hands/Alarm.h). With the alarm on and at least one, it sets
+  // alarmFlashing and returns how many (the window rings AlarmBeeps beeps
+  // for each); otherwise it returns 0 and leaves alarmFlashing alone. The
+  // tick that rings does not flash; the next one does.
+  int Tick(Window& window, const TickSettings& settings, bool& alarmFlashing, const DateTime& now,
            std::int64_t previousTickSeconds);
 
   const ClockHand& Hand(HandKind hand) const;
@@ -270,6 +282,7 @@ class ClockDesign : public Object {
   FaceDescriptionValues faceDescription_{};
   std::int16_t backgroundIndex_ = 0;
   std::unique_ptr<ObjectList> shapes_;
+  FaceShapeList faceShapes_;
   Real6 radius_;
   horalux::HandBlock handBlock_;
   ReservedReferenceBytes reservedReference_{};

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
-#include "design/Object.h"
 #include "shell/framework/DrawingSurface.h"
 #include "shell/framework/Rect.h"
 
@@ -55,13 +55,14 @@ struct LogBrush {
 // The five kinds, numbered as the opcodes of the face description.
 enum class ShapeKind { Ellipse = 0, Rectangle = 1, RoundRect = 2, Polyline = 3, PolyPolygon = 4 };
 
-class FaceShape : public Object {
+class FaceShape {
  public:
   static constexpr int kMaxPoints = 100;
   static constexpr int kMaxPolyCounts = 20;
 
+  virtual ~FaceShape() = default;
+
   virtual ShapeKind Kind() const = 0;
-  const FaceShape* AsFaceShape() const override { return this; }
 
   // Rectangle-based kinds take the corners as given, unsorted; the rounded
   // rectangle's corner ellipse is twice (x3 - x1) wide and twice (y3 - y1)
@@ -211,5 +212,8 @@ class FacePolyPolygon final : public FacePointShape {
 // A new shape of the given kind with copies of pen and brush and the
 // inside-out bounds that its first point or SetBounds replaces.
 std::unique_ptr<FaceShape> MakeFaceShape(ShapeKind kind, const LogPen& pen, const LogBrush& brush);
+
+// The shapes of a face in drawing order, as the face interpreter builds them.
+using FaceShapeList = std::vector<std::unique_ptr<FaceShape>>;
 
 }  // namespace horalux

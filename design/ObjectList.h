@@ -66,8 +66,8 @@ class ObjectList : public Object {
 
   // The body after the type number, as the stream reads and writes it.
   static std::unique_ptr<ObjectList> Load(ObjectReader& reader);
-  // An item of a class with no stream type, a face shape for one, makes
-  // this an error; so do more than kMaxListCount items. The error is the
+  // An item of a class with no stream type makes this an error; so do
+  // more than kMaxListCount items. The error is the
   // writer's first failure.
   [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
 

@@ -1,12 +1,9 @@
 #include "design/PaintFace.h"
 
-#include "design/FaceShape.h"
-
 namespace horalux {
 
-void PaintFace(const ObjectList& shapes, DrawingSurface& dc, const Rect& paintRect) {
-  for (const auto& object : shapes.Items()) {
-    const FaceShape* shape = object ? object->AsFaceShape() : nullptr;
+void PaintFace(const FaceShapeList& shapes, DrawingSurface& dc, const Rect& paintRect) {
+  for (const auto& shape : shapes) {
     if (shape == nullptr) continue;
     // An inside-out test rectangle (right at or left of left) meets nothing,
     // so neither does its intersection with the paint rectangle.

@@ -6,13 +6,12 @@
 // surface's business. Later shapes cover earlier ones, so a partial repaint
 // looks the same as a full one.
 
-#include "design/ObjectList.h"
+#include "design/FaceShape.h"
 #include "shell/framework/DrawingSurface.h"
 #include "shell/framework/Rect.h"
 
 namespace horalux {
 
-// Objects in the list that are not face shapes are passed over.
-void PaintFace(const ObjectList& shapes, DrawingSurface& dc, const Rect& paintRect);
+void PaintFace(const FaceShapeList& shapes, DrawingSurface& dc, const Rect& paintRect);
 
 }  // namespace horalux

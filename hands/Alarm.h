@@ -10,31 +10,45 @@
 // A tick does not always come exactly once a second (a busy desktop delays
 // it, a minimised clock ticks once a minute), so the alarm is tested against
 // every second since the previous tick, not only against the second a tick
-// happens to read.
+// happens to read. The wall clock may also be set, forward or back, between
+// two ticks; the seconds tested follow the clock as it reads now.
 
 #include <cstdint>
 
-#include "shell/Settings.h"
-
 namespace horalux {
 
-// True when the clock reading hour:minute:second (hour 0..23) is an alarm
-// time of settings, whether or not the alarm is armed.
-bool IsAlarmTime(const Settings& settings, int hour, int minute, int second);
+// The alarm fields of the settings, as stored.
+struct AlarmTime {
+  bool on = false;
+  std::int32_t hour = 12;
+  std::int32_t minute = 0;
+  std::int32_t second = 0;
+  bool am = true;
+};
 
 // How many alarm times lie in the seconds after `from` up to and including
-// `to`. Both are seconds on one continuous local count (days times 86400
-// plus the second of the day); an empty or backward span holds none.
-int AlarmTimesBetween(const Settings& settings, std::int64_t from, std::int64_t to);
+// `to`, whether or not the alarm is on. Both are seconds on the count of
+// LocalSeconds (timekeeping/DateCalc.h); an empty or backward span holds
+// none.
+int AlarmTimesBetween(const AlarmTime& alarm, std::int64_t from, std::int64_t to);
 
-}  // namespace horalux
+// The furthest back a tick looks: two minimised tick intervals. A minimised
+// tick that comes a little late still sees every second since the tick
+// before, but an alarm more than two minutes past (the machine slept, or the
+// clock was set forward) does not ring late.
+inline constexpr std::int64_t kAlarmLookBack = 120;
 
-namespace horalux {
+// The seconds a tick tests: those after `from` up to and including `to`.
+struct AlarmSeconds {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+};
 
-struct DateTime;
-
-// A local date and time as seconds on one continuous count, for measuring
-// the span between two ticks.
-std::int64_t LocalSeconds(const DateTime& t);
+// What a tick reading `now` tests when the tick before read `previous`:
+// - the clock moved forward: the seconds since `previous`, but none more
+//   than kAlarmLookBack before `now`;
+// - it reads the same second: none, that second was tested already;
+// - it moved back (the clock was set back): only the second it reads now.
+AlarmSeconds AlarmSecondsOfTick(std::int64_t previous, std::int64_t now);
 
 }  // namespace horalux

@@ -6,7 +6,7 @@
 
 #include "design/ClockDesign.h"
 #include "hands/Alarm.h"
-#include "shell/Settings.h"
+#include "hands/DialGeometry.h"
 #include "shell/framework/SystemClock.h"
 #include "shell/framework/Window.h"
 #include "timekeeping/DateCalc.h"
@@ -25,32 +25,31 @@ void Move(Window& window, ClockHand& hand, int position) {
 
 }  // namespace
 
-int ClockDesign::Tick(Window& window, Settings& settings, const DateTime& now,
-                      std::int64_t previousTickSeconds) {
+int ClockDesign::Tick(Window& window, const TickSettings& settings, bool& alarmFlashing,
+                      const DateTime& now, std::int64_t previousTickSeconds) {
   previousSecond_ = currentSecond_;
   previousMinute_ = currentMinute_;
   previousHour_ = currentHour_;
 
   currentMinute_ = static_cast<std::int16_t>(now.minute);
   currentSecond_ = static_cast<std::int16_t>(now.second);
-  const Hour12 h12 = To12Hour(now.hour);
-  // The hour hand steps 6 degrees every 12 minutes.
-  currentHour_ = static_cast<std::int16_t>((h12.Hour % 12) * 5 + now.minute / 12);
+  currentHour_ = static_cast<std::int16_t>(HourPosition(now.hour, now.minute));
 
   // The second hand is set and repainted on every tick, moved or not, but
   // a minimised clock shows none.
-  if (settings.SecondHand && !window.IsIconic()) Move(window, secondHand_, currentSecond_);
+  if (settings.secondHand && !window.IsIconic()) Move(window, secondHand_, currentSecond_);
   if (currentMinute_ != previousMinute_) Move(window, minuteHand_, currentMinute_);
   if (currentHour_ != previousHour_) Move(window, hourHand_, currentHour_);
 
   // Before the alarm test, so that the tick that rings does not flash yet.
-  if (settings.AlarmFlashing) window.FlashWindow(true);
+  if (alarmFlashing) window.FlashWindow(true);
 
   // Every alarm second since the tick before rings, not only the second
   // this tick happens to read: a late or a minimised tick still rings.
-  const int alarms = AlarmTimesBetween(settings, previousTickSeconds, LocalSeconds(now));
-  if (!settings.AlarmOn || alarms <= 0) return 0;
-  settings.AlarmFlashing = true;
+  const AlarmSeconds seconds = AlarmSecondsOfTick(previousTickSeconds, LocalSeconds(now));
+  const int alarms = AlarmTimesBetween(settings.alarm, seconds.from, seconds.to);
+  if (!settings.alarm.on || alarms <= 0) return 0;
+  alarmFlashing = true;
   return alarms;
 }
 

@@ -27,6 +27,11 @@ inline constexpr std::array<double, kDialPositions> MinuteAngles = [] {
   return angles;
 }();
 
+// The hour hand's dial position at hour:minute (hour 0..23): five positions
+// an hour, and one more every 12 minutes, so the hand steps 6 degrees every
+// 12 minutes. 13:12 gives 6, 00:59 gives 4 and 12:11 gives 0.
+constexpr int HourPosition(int hour, int minute) { return (hour % 12) * 5 + minute / 12; }
+
 struct RealPoint {
   double x = 0.0;
   double y = 0.0;

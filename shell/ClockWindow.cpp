@@ -4,9 +4,9 @@
 
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
-#include "hands/Alarm.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
+#include "timekeeping/DateCalc.h"
 #include "timekeeping/DriftCorrection.h"
 
 namespace horalux {
@@ -65,7 +65,7 @@ void ClockWindow::SetupWindow(Window& window) {
   if (design_) design_->SetupHands(window, platform_);
 
   const DateTime now = platform_.Now();
-  startSeconds_ = lastTickSeconds_ = LocalSeconds(now);
+  lastTickSeconds_ = LocalSeconds(now);
   savedMenu_ = window.LoadMenu(MainMenu().name);
   ArmTickTimer();
 
@@ -229,17 +229,11 @@ void ClockWindow::OnTimer(int id) {
 
 void ClockWindow::OnTick() {
   const DateTime now = platform_.Now();
-  const std::int64_t seconds = LocalSeconds(now);
-  // The alarm looks back over the seconds since the previous tick, so that
-  // a late tick still rings; but never further than the longest tick
-  // interval, a minute (a machine waking from sleep does not ring for the
-  // night's alarms), and never to before the program started.
-  constexpr std::int64_t kLongestTickInterval = 60;
-  const std::int64_t from =
-      std::max({lastTickSeconds_, seconds - kLongestTickInterval, startSeconds_});
-  lastTickSeconds_ = seconds;
+  const std::int64_t previous = lastTickSeconds_;
+  lastTickSeconds_ = LocalSeconds(now);
   if (design_) {
-    const int rings = design_->Tick(*window_, settings_, now, from);
+    const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
+    const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
     for (int i = 0; i < rings; ++i) {
       ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
     }
@@ -284,7 +278,7 @@ void ClockWindow::Paint(DrawingSurface& dc, const Rect& paintRect) {
     dc.LineTo(0, h - 1);
     dc.LineTo(0, 0);
   }
-  if (design_) design_->Paint(*window_, dc, paintRect, settings_);
+  if (design_) design_->Paint(*window_, dc, paintRect, settings_.SecondHand);
   window_->ValidateRect(client);
 }
 

@@ -146,10 +146,8 @@ class ClockWindow final : public WindowProcedure {
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
   AlarmRinger ringer_;
-  // The moment the program started and the moment of the last tick, as
-  // seconds on one continuous local count; the alarm rings for the alarm
-  // times in between.
-  std::int64_t startSeconds_ = 0;
+  // The clock's reading at the last tick (at start-up before the first), as
+  // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
   std::string titles_[5];  // strings 128..132
 };

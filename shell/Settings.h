@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "hands/Alarm.h"
+
 namespace horalux {
 
 class Platform;
@@ -165,6 +167,11 @@ struct Settings {
   // 78 characters, or one holding a zero byte, is refused and the field is
   // left as it was.
   [[nodiscard]] std::optional<SettingsError> SetClockFile(std::string_view name);
+
+  // The alarm fields, AlarmOn to AlarmAM, as the clock's tick tests them.
+  AlarmTime Alarm() const {
+    return AlarmTime{AlarmOn, AlarmHour, AlarmMinute, AlarmSecond, AlarmAM};
+  }
 
   // Safe forms of the counts, for the places that use them:
   // The number of beeps, 0..65535 (a negative count rings none).

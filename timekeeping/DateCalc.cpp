@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <limits>
 
 namespace horalux {
@@ -10,6 +11,7 @@ namespace {
 constexpr std::int64_t kMinutesPerYear = 525600;
 constexpr std::int64_t kMinutesPerLeapYear = 527040;
 constexpr std::int64_t kMinutesPerDay = 1440;
+constexpr std::int64_t kSecondsPerDay = 86400;
 
 constexpr std::int32_t kHundredthsPerHour = 360000;
 constexpr std::int32_t kHundredthsPerMinute = 6000;
@@ -103,6 +105,13 @@ Hour12 To12Hour(std::uint16_t hour24) {
     result.Hour = static_cast<std::uint16_t>(hour24 - 12);
   }
   return result;
+}
+
+std::int64_t LocalSeconds(const DateTime& t) {
+  using namespace std::chrono;
+  const sys_days day{year{t.year} / month{t.month} / std::chrono::day{t.day}};
+  return static_cast<std::int64_t>(day.time_since_epoch().count()) * kSecondsPerDay +
+         t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 }  // namespace horalux

@@ -67,4 +67,9 @@ struct Hour12 {
 // The 12-hour form of a 24-hour hour: 0 is 12 a.m., 12 is 12 p.m.
 Hour12 To12Hour(std::uint16_t hour24);
 
+// A local date and time as seconds on one continuous count (days since
+// 1 January 1970 times 86400, plus the second of the day), for measuring the
+// span between two readings of the clock. Hundredths play no part.
+std::int64_t LocalSeconds(const DateTime& t);
+
 }  // namespace horalux

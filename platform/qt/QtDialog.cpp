@@ -18,6 +18,7 @@
 
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtWindowFlags.h"
 
 namespace horalux {
 namespace {
@@ -33,19 +34,6 @@ std::string FirstCharacters(const QString& text, int maxChars) {
   if (characters.size() <= maxChars) return text.toStdString();
   return QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData()), maxChars)
       .toStdString();
-}
-
-void SetStaysOnTop(QWidget* window, bool on) {
-  const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
-  if (flags == window->windowFlags()) return;
-  if (QWindow* handle = window->windowHandle()) {
-    // Telling the window system directly keeps a shown window where it is;
-    // setWindowFlags would hide it and show it anew.
-    window->overrideWindowFlags(flags);
-    handle->setFlags(flags);
-  } else {
-    window->setWindowFlags(flags);
-  }
 }
 
 }  // namespace

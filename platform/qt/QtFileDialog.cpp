@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "platform/qt/QtWindowFlags.h"
+
 namespace horalux {
 
 std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* owner, const std::string& pattern,
@@ -24,7 +26,7 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* owner, const std::strin
   // File names match their pattern in any letter case: design files come
   // from systems that wrote names in capitals.
   dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-  if (topmost) dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (topmost) SetStaysOnTop(dialog.get(), true);
   return dialog;
 }
 

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "platform/qt/QtWindowFlags.h"
+
 namespace horalux {
 
 QMessageBox::Icon IconOf(MessageBoxStyle style) {
@@ -31,7 +33,7 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const std::string& t
   box->setStandardButtons(QMessageBox::Ok);
   box->setDefaultButton(QMessageBox::Ok);
   box->setEscapeButton(QMessageBox::Ok);
-  if (topmost) box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (topmost) SetStaysOnTop(box.get(), true);
   return box;
 }
 

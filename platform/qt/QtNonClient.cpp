@@ -8,6 +8,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
+#include "platform/qt/QtWindowFlags.h"
 #include "platform/qt/QtWindowWidgets.h"
 #include "resources/MainMenu.h"
 
@@ -102,15 +103,7 @@ void QtWindow::ApplyFlags(const QRect& outer) {
   const Qt::WindowFlags flags = FlagsForStyle();
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
-  if (QWindow* handle = frame_->windowHandle()) {
-    // Telling the window system directly changes a shown window in place:
-    // setWindowFlags would hide it and show it anew, losing its place and
-    // its minimised or maximised state.
-    frame_->overrideWindowFlags(flags);
-    handle->setFlags(flags);
-  } else {
-    frame_->setWindowFlags(flags);
-  }
+  ApplyWindowFlags(frame_, flags);
   LayoutChildren();
   if (frameChanged) {
     frameUncertain_ = true;

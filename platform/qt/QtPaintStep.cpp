@@ -16,6 +16,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/QtWindowWidgets.h"
+#include "shell/framework/ForwardingSurface.h"
 
 namespace horalux {
 namespace {
@@ -109,25 +110,6 @@ class QtWindow::DcSurface : public DrawingSurface {
   Point position_;
   QRect touched_;
 };
-
-namespace {
-
-// What GetDC hands out once the window is gone: it draws nowhere.
-class NullSurface : public DrawingSurface {
- public:
-  void Ellipse(const Rect&, const Pen&, const Brush&) override {}
-  void Rectangle(const Rect&, const Pen&, const Brush&) override {}
-  void RoundRect(const Rect&, int, int, const Pen&, const Brush&) override {}
-  void Polyline(std::span<const Point>, const Pen&, const Brush&) override {}
-  void PolyPolygon(std::span<const Point>, std::span<const int>, const Pen&,
-                   const Brush&) override {}
-  void Polygon(std::span<const Point>, const Brush&) override {}
-  void MoveTo(int, int) override {}
-  void LineTo(int, int) override {}
-  void FillRect(const Rect&, ColorRef) override {}
-};
-
-}  // namespace
 
 void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
 
@@ -367,7 +349,8 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
 }
 
 std::unique_ptr<DrawingSurface> QtWindow::GetDC() {
-  if (destroyed_ || !client_) return std::make_unique<NullSurface>();
+  // Once the window is gone, a surface that draws nowhere.
+  if (destroyed_ || !client_) return std::make_unique<ForwardingSurface>();
   return std::make_unique<DcSurface>(*this);
 }
 

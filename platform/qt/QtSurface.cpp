@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/qt/QtConversions.h"
+
 namespace horalux {
 
 namespace {
-
-QColor ToQColor(ColorRef color) { return QColor(RedOf(color), GreenOf(color), BlueOf(color)); }
 
 // Pixel centres: the point GDI addresses as (x, y) is the middle of the
 // pixel square that starts there.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "design/FaceShape.h"
-#include "design/ObjectList.h"
 #include "hands/DialGeometry.h"
 #include "platform/recording/RecordingSurface.h"
 #include "tests/support/DesignInMemory.h"
@@ -24,13 +23,9 @@ using Values = std::vector<double>;
 constexpr Rect kSquare{0, 0, 200, 200};
 
 // Every shape of the list as the recording surface writes its drawing call.
-std::vector<std::string> Dump(const ObjectList& shapes) {
+std::vector<std::string> Dump(const FaceShapeList& shapes) {
   RecordingSurface surface;
-  for (const auto& object : shapes.Items()) {
-    const auto* shape = dynamic_cast<const FaceShape*>(object.get());
-    EXPECT_NE(shape, nullptr);
-    if (shape != nullptr) shape->Draw(surface);
-  }
+  for (const auto& shape : shapes) shape->Draw(surface);
   return surface.Lines();
 }
 
@@ -41,7 +36,7 @@ struct Built {
 
 Built Build(const FaceDescriptionValues& description, double radius = 100.0,
             const Rect& client = kSquare) {
-  ObjectList shapes;
+  FaceShapeList shapes;
   Built built;
   built.build = BuildFace(description, Real(radius), client, shapes);
   built.lines = Dump(shapes);
@@ -98,10 +93,10 @@ TEST(BuildFaceTest, WorkedExampleBuildsTwelveCirclesOnTheHours) {
   EXPECT_EQ(built.lines[6], "ellipse 97 169 103 175" + style);  // six
   EXPECT_EQ(built.lines[9], "ellipse 25 97 31 103" + style);    // nine
 
-  ObjectList shapes;
+  FaceShapeList shapes;
   BuildFace(description, Real(100), kSquare, shapes);
   for (std::size_t j = 0; j < 12; ++j) {
-    const Rect b = dynamic_cast<const FaceShape&>(*shapes.Items()[j]).Bounds();
+    const Rect b = shapes[j]->Bounds();
     const double angle = (30.0 * static_cast<double>(j) - 90.0) * std::numbers::pi / 180.0;
     EXPECT_NEAR((b.left + b.right) / 2.0, 100 + 72 * std::cos(angle), 0.5) << "hour " << j;
     EXPECT_NEAR((b.top + b.bottom) / 2.0, 100 + 72 * std::sin(angle), 0.5) << "hour " << j;
@@ -222,16 +217,16 @@ TEST(BuildFaceTest, RingPositionsFollowTheRingTable) {
 TEST(BuildFaceTest, RingsOfEightAndFortyEightLeaveTheirPositionsFree) {
   const auto centres = [](double n) {
     std::set<int> found;
-    ObjectList shapes;
+    FaceShapeList shapes;
     BuildFace(Description(Join({Header(0), {0, 0, 0, 0, n, 0, 0, 50, 999}})), Real(100),
               Rect{0, 0, 2000, 2000}, shapes);
-    for (const auto& object : shapes.Items()) {
-      const Rect b = dynamic_cast<const FaceShape&>(*object).Bounds();
+    for (const auto& shape : shapes) {
+      const Rect b = shape->Bounds();
       const double angle = std::atan2(b.top - 1000.0, b.left - 1000.0);
       found.insert(static_cast<int>(std::lround((angle * 180 / std::numbers::pi + 90 + 360) / 6)) %
                    60);
     }
-    EXPECT_EQ(found.size(), shapes.Count());
+    EXPECT_EQ(found.size(), shapes.size());
     return found;
   };
   EXPECT_EQ(centres(8), (std::set<int>{5, 10, 20, 25, 35, 40, 50, 55}));
@@ -278,17 +273,17 @@ TEST(BuildFaceTest, PolyPolygonCopiesKeepTheirPolygonCounts) {
 TEST(BuildFaceTest, BuildingAgainReplacesEveryShape) {
   const FaceDescriptionValues description =
       Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -3, -3, 3, 3, 12, 0, 0, 80, 999});
-  ObjectList shapes;
+  FaceShapeList shapes;
   BuildFace(description, Real(100), Rect{0, 0, 300, 300}, shapes);
   const std::vector<std::string> first = Dump(shapes);
   BuildFace(description, Real(100), Rect{0, 0, 300, 300}, shapes);
   EXPECT_EQ(Dump(shapes), first);
 
   BuildFace(description, Real(100), Rect{0, 0, 500, 400}, shapes);
-  ObjectList fresh;
+  FaceShapeList fresh;
   BuildFace(description, Real(100), Rect{0, 0, 500, 400}, fresh);
   EXPECT_EQ(Dump(shapes), Dump(fresh));
-  EXPECT_EQ(shapes.Count(), 12u);
+  EXPECT_EQ(shapes.size(), 12u);
 }
 
 TEST(BuildFaceTest, PixelValuesAreHeldWithinSixteenBits) {

@@ -73,7 +73,7 @@ TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
   design->SetupHands(w.Window(), w.Platform());
   design->Resize(w.Window());
 
-  EXPECT_EQ(design->Shapes().Count(), 12u);
+  EXPECT_EQ(design->FaceShapes().size(), 12u);
   EXPECT_EQ(design->LastFaceBuild().centre, (Point{100, 150}));
   const struct {
     HandKind kind;
@@ -92,7 +92,7 @@ TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
 
   // A second resize rebuilds, it does not add.
   design->Resize(w.Window());
-  EXPECT_EQ(design->Shapes().Count(), 12u);
+  EXPECT_EQ(design->FaceShapes().size(), 12u);
 }
 
 TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {
@@ -105,7 +105,7 @@ TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {
   w.WindowSettings().SecondHand = true;
 
   RecordingSurface dc;
-  design->Paint(w.Window(), dc, Rect{0, 0, 300, 300}, w.WindowSettings());
+  design->Paint(w.Window(), dc, Rect{0, 0, 300, 300}, w.WindowSettings().SecondHand);
   EXPECT_EQ(dc.Lines().size(), 12u);
   EXPECT_TRUE(Hands(dc.Lines()).empty());
   EXPECT_EQ(Hands(w.Window().DcLines()), (std::vector<std::string>{kSecond, kHour, kMinute}));
@@ -122,7 +122,7 @@ TEST(ClockDesignPaintTest, PaintDrawsOnlyTheFaceShapesThatMeetThePaintRectangle)
   design->Resize(w.Window());
 
   RecordingSurface dc;
-  design->Paint(w.Window(), dc, Rect{250, 140, 270, 160}, w.WindowSettings());
+  design->Paint(w.Window(), dc, Rect{250, 140, 270, 160}, w.WindowSettings().SecondHand);
   EXPECT_EQ(
       dc.Lines(),
       (std::vector<std::string>{"ellipse 254 146 262 154 pen=null,0,000000 brush=solid,000000"}));
@@ -153,7 +153,7 @@ TEST(ClockDesignPaintTest, SecondHandGoesUnderOrOverAsTheDesignSays) {
     w.WindowSettings().SecondHand = c.secondHandSetting;
     if (c.iconic) w.Window().Show(ShowCommand::Minimize);
     RecordingSurface dc;
-    design->Paint(w.Window(), dc, w.Window().ClientRect(), w.WindowSettings());
+    design->Paint(w.Window(), dc, w.Window().ClientRect(), w.WindowSettings().SecondHand);
     EXPECT_EQ(Hands(w.Window().DcLines()), c.hands) << c.name;
   }
 }

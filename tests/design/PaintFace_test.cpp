@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "design/FaceShape.h"
-#include "design/ObjectList.h"
 #include "design/Palette.h"
 #include "platform/recording/RecordingSurface.h"
 
@@ -25,7 +24,7 @@ std::unique_ptr<FaceShape> Box(ShapeKind kind, const LogPen& pen, int x1, int y1
   return shape;
 }
 
-std::vector<std::string> Painted(const ObjectList& shapes, const Rect& paintRect) {
+std::vector<std::string> Painted(const FaceShapeList& shapes, const Rect& paintRect) {
   RecordingSurface surface;
   PaintFace(shapes, surface, paintRect);
   return surface.Lines();
@@ -34,15 +33,15 @@ std::vector<std::string> Painted(const ObjectList& shapes, const Rect& paintRect
 constexpr Rect kEverything{-32768, -32768, 32767, 32767};
 
 TEST(PaintFaceTest, EmptyListPaintsNothing) {
-  ObjectList shapes;
+  FaceShapeList shapes;
   EXPECT_TRUE(Painted(shapes, kEverything).empty());
 }
 
 // An ellipse without outline from (10, 10) to (20, 20): its test rectangle
 // is its own box.
 TEST(PaintFaceTest, ShapeIsDrawnWholeWhenItsTestRectangleMeetsThePaintRectangle) {
-  ObjectList shapes;
-  shapes.Append(Box(ShapeKind::Ellipse, kNoPen, 10, 10, 20, 20));
+  FaceShapeList shapes;
+  shapes.push_back(Box(ShapeKind::Ellipse, kNoPen, 10, 10, 20, 20));
   const std::string whole = "ellipse 10 10 20 20 pen=null,0,000000 brush=solid,FFFFFF";
   const struct {
     const char* name;
@@ -77,8 +76,8 @@ TEST(PaintFaceTest, ThickPenWidensTheTestRectangle) {
       {"no reach", 0, false}, {"reaches the edge only", 4, false}, {"reaches in", 5, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ObjectList shapes;
-    shapes.Append(Box(ShapeKind::Ellipse, SolidPen(c.width), 30, 10, 40, 20));
+    FaceShapeList shapes;
+    shapes.push_back(Box(ShapeKind::Ellipse, SolidPen(c.width), 30, 10, 40, 20));
     EXPECT_EQ(Painted(shapes, paint).size(), c.drawn ? 1u : 0u);
   }
 }
@@ -103,16 +102,16 @@ TEST(PaintFaceTest, BoxTurnedInsideOutByTwicePenWidthIsNeverPainted) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ObjectList shapes;
-    shapes.Append(Box(c.kind, SolidPen(c.width), c.x1, c.y1, c.x2, c.y2));
+    FaceShapeList shapes;
+    shapes.push_back(Box(c.kind, SolidPen(c.width), c.x1, c.y1, c.x2, c.y2));
     EXPECT_EQ(Painted(shapes, kEverything).size(), c.drawn ? 1u : 0u);
   }
 }
 
 TEST(PaintFaceTest, PointShapeWithoutPointsIsNeverPainted) {
-  ObjectList shapes;
-  shapes.Append(MakeFaceShape(ShapeKind::Polyline, SolidPen(3), kWhiteFill));
-  shapes.Append(MakeFaceShape(ShapeKind::PolyPolygon, SolidPen(3), kWhiteFill));
+  FaceShapeList shapes;
+  shapes.push_back(MakeFaceShape(ShapeKind::Polyline, SolidPen(3), kWhiteFill));
+  shapes.push_back(MakeFaceShape(ShapeKind::PolyPolygon, SolidPen(3), kWhiteFill));
   EXPECT_TRUE(Painted(shapes, kEverything).empty());
 }
 
@@ -123,8 +122,8 @@ TEST(PaintFaceTest, PolyPolygonReachesTheSurfaceWithItsCountsClippedToItsPoints)
   shape->SetPolyCount(2);
   for (std::int16_t i = 0; i < 5; ++i) shape->AddPoint(i, static_cast<std::int16_t>(i * 2));
   shape->SetPointCount(5);
-  ObjectList shapes;
-  shapes.Append(std::move(shape));
+  FaceShapeList shapes;
+  shapes.push_back(std::move(shape));
   EXPECT_EQ(Painted(shapes, kEverything),
             std::vector<std::string>{
                 "polypolygon 2 3,2 0,0 1,2 2,4 3,6 4,8 pen=null,0,000000 brush=solid,FFFFFF"});
@@ -133,11 +132,11 @@ TEST(PaintFaceTest, PolyPolygonReachesTheSurfaceWithItsCountsClippedToItsPoints)
 // Three overlapping squares and one apart from them: any repaint draws the
 // shapes it meets in list order, so what covers what stays the same.
 TEST(PaintFaceTest, PartialRepaintKeepsListOrder) {
-  ObjectList shapes;
-  shapes.Append(Box(ShapeKind::Rectangle, kNoPen, 0, 0, 20, 20));
-  shapes.Append(Box(ShapeKind::Ellipse, kNoPen, 10, 10, 30, 30));
-  shapes.Append(Box(ShapeKind::Rectangle, kNoPen, 5, 5, 25, 25));
-  shapes.Append(Box(ShapeKind::Ellipse, kNoPen, 100, 100, 110, 110));
+  FaceShapeList shapes;
+  shapes.push_back(Box(ShapeKind::Rectangle, kNoPen, 0, 0, 20, 20));
+  shapes.push_back(Box(ShapeKind::Ellipse, kNoPen, 10, 10, 30, 30));
+  shapes.push_back(Box(ShapeKind::Rectangle, kNoPen, 5, 5, 25, 25));
+  shapes.push_back(Box(ShapeKind::Ellipse, kNoPen, 100, 100, 110, 110));
   const auto first = [](const std::vector<std::string>& lines) {
     std::vector<std::string> words;
     for (const std::string& line : lines) words.push_back(line.substr(0, line.find(" pen=")));
@@ -153,14 +152,14 @@ TEST(PaintFaceTest, PartialRepaintKeepsListOrder) {
             (std::vector<std::string>{"ellipse 10 10 30 30", "rectangle 5 5 25 25"}));
 }
 
-// A list read from a design file may even hold empty items.
-TEST(PaintFaceTest, ObjectsThatAreNotShapesArePassedOver) {
-  struct NotAShape : Object {};
-  ObjectList shapes;
-  shapes.Append(std::make_unique<NotAShape>());
-  shapes.Append(nullptr);
-  shapes.Append(Box(ShapeKind::Rectangle, kNoPen, 0, 0, 5, 5));
-  shapes.Append(std::make_unique<NotAShape>());
+// The objects that a design file holds in place of the face shapes never
+// reach the face list, which takes face shapes only; empty items are passed
+// over.
+TEST(PaintFaceTest, EmptyItemsArePassedOver) {
+  FaceShapeList shapes;
+  shapes.push_back(nullptr);
+  shapes.push_back(Box(ShapeKind::Rectangle, kNoPen, 0, 0, 5, 5));
+  shapes.push_back(nullptr);
   EXPECT_EQ(Painted(shapes, kEverything).size(), 1u);
 }
 

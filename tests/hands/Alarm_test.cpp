@@ -5,14 +5,8 @@
 namespace horalux {
 namespace {
 
-Settings AlarmAt(int hour, bool am, int minute = 30, int second = 0) {
-  Settings s;
-  s.AlarmOn = true;
-  s.AlarmHour = hour;
-  s.AlarmAM = am;
-  s.AlarmMinute = minute;
-  s.AlarmSecond = second;
-  return s;
+AlarmTime AlarmAt(int hour, bool am, int minute = 30, int second = 0) {
+  return AlarmTime{true, hour, minute, second, am};
 }
 
 std::int64_t At(int day, int hour, int minute, int second) {
@@ -40,15 +34,14 @@ TEST(Alarm, BothReadingsOfTheAlarmHour) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Settings s = AlarmAt(c.alarmHour, c.alarmAM);
-    EXPECT_EQ(IsAlarmTime(s, c.hour, 30, 0), c.rings);
-    EXPECT_FALSE(IsAlarmTime(s, c.hour, 30, 1));
+    const AlarmTime s = AlarmAt(c.alarmHour, c.alarmAM);
     EXPECT_EQ(AlarmTimesBetween(s, At(3, c.hour, 29, 59), At(3, c.hour, 30, 0)), c.rings ? 1 : 0);
+    EXPECT_EQ(AlarmTimesBetween(s, At(3, c.hour, 30, 0), At(3, c.hour, 30, 1)), 0);
   }
 }
 
 TEST(Alarm, EverySecondSinceThePreviousTickCounts) {
-  const Settings s = AlarmAt(7, true);
+  const AlarmTime s = AlarmAt(7, true);
   struct Case {
     const char* name;
     std::int64_t from;
@@ -69,15 +62,42 @@ TEST(Alarm, EverySecondSinceThePreviousTickCounts) {
 }
 
 TEST(Alarm, AcrossMidnightAndTwelveAm) {
-  const Settings midnight = AlarmAt(12, true, 0, 0);  // 00:00:00 and 12:00:00
+  const AlarmTime midnight = AlarmAt(12, true, 0, 0);  // 00:00:00 and 12:00:00
   EXPECT_EQ(AlarmTimesBetween(midnight, At(4, 23, 59, 59), At(5, 0, 0, 0)), 1);
   EXPECT_EQ(AlarmTimesBetween(midnight, At(4, 0, 0, 0), At(5, 0, 0, 0)), 2);
 }
 
 TEST(Alarm, ValuesNoDialogMakesNeverRing) {
-  for (const Settings& s :
+  for (const AlarmTime& s :
        {AlarmAt(24, false), AlarmAt(-1, true), AlarmAt(7, true, 60), AlarmAt(7, true, 30, -1)}) {
     EXPECT_EQ(AlarmTimesBetween(s, At(1, 0, 0, 0), At(2, 0, 0, 0)), 0);
+  }
+}
+
+// Which seconds a tick tests, from the clock's reading at the tick before
+// and at this one.
+TEST(Alarm, SecondsOfATickFollowTheClock) {
+  const std::int64_t t = At(1, 7, 30, 0);
+  struct Case {
+    const char* name;
+    std::int64_t previous;
+    std::int64_t now;
+    std::int64_t from;  // the seconds after from up to now
+  } cases[] = {
+      {"a second on", t - 1, t, t - 1},
+      {"a late tick", t - 3, t, t - 3},
+      {"a minimised tick a little over a minute on", t - 61, t, t - 61},
+      {"two minutes on", t - 120, t, t - 120},
+      {"an hour on (asleep): two minutes back only", t - 3600, t, t - 121},
+      {"the same second again: none", t, t, t},
+      {"set back a second: this second only", t + 1, t, t - 1},
+      {"set back hours: this second only", t + 5400, t, t - 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AlarmSeconds seconds = AlarmSecondsOfTick(c.previous, c.now);
+    EXPECT_EQ(seconds.from, c.from);
+    EXPECT_EQ(seconds.to, c.now);
   }
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
-#include "hands/Alarm.h"
 #include "tests/support/DesignInMemory.h"
+#include "timekeeping/DateCalc.h"
 
 namespace horalux {
 namespace {
@@ -45,7 +45,9 @@ struct Clock {
     w.Window().ClearPaints();
   }
   int Tick(const DateTime& now, const DateTime& previous) {
-    return design->Tick(w.Window(), w.WindowSettings(), now, LocalSeconds(previous));
+    Settings& s = w.WindowSettings();
+    return design->Tick(w.Window(), TickSettings{s.SecondHand, s.Alarm()}, s.AlarmFlashing, now,
+                        LocalSeconds(previous));
   }
   Settings& settings() { return w.WindowSettings(); }
 

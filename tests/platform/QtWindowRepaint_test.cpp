@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/qt/QtConversions.h"
 #include "platform/qt/QtWindow.h"
 #include "tests/platform/QtTestSupport.h"
 
@@ -19,8 +20,6 @@ namespace {
 constexpr ColorRef kYellow = Rgb(255, 255, 0);
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
-
-QColor ColorOf(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 QColor PixelAt(const QImage& image, int x, int y) {
   const qreal ratio = image.devicePixelRatio();
@@ -77,14 +76,14 @@ TEST_P(QtWindowRepaintTest, AnLShapedRepaintChangesOnlyItsOwnPixels) {
   window_->UpdateWindow();
   PumpPending();
   for (const QImage& image : {window_->ClientImage(), Screen()}) {
-    EXPECT_EQ(PixelAt(image, 15, 15), ColorOf(kBlue));
-    EXPECT_EQ(PixelAt(image, 70, 20), ColorOf(kBlue));
-    EXPECT_EQ(PixelAt(image, 20, 70), ColorOf(kBlue));
+    EXPECT_EQ(PixelAt(image, 15, 15), ToQColor(kBlue));
+    EXPECT_EQ(PixelAt(image, 70, 20), ToQColor(kBlue));
+    EXPECT_EQ(PixelAt(image, 20, 70), ToQColor(kBlue));
     // Inside the bounding box, outside the region: the old picture stays.
-    EXPECT_EQ(PixelAt(image, 50, 50), ColorOf(kRed));
-    EXPECT_EQ(PixelAt(image, 79, 79), ColorOf(kRed));
-    EXPECT_EQ(PixelAt(image, 30, 30), ColorOf(kRed));
-    EXPECT_EQ(PixelAt(image, 5, 5), ColorOf(kRed));
+    EXPECT_EQ(PixelAt(image, 50, 50), ToQColor(kRed));
+    EXPECT_EQ(PixelAt(image, 79, 79), ToQColor(kRed));
+    EXPECT_EQ(PixelAt(image, 30, 30), ToQColor(kRed));
+    EXPECT_EQ(PixelAt(image, 5, 5), ToQColor(kRed));
   }
 }
 

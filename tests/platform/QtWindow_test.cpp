@@ -14,6 +14,7 @@
 #include <array>
 #include <memory>
 
+#include "platform/qt/QtConversions.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
 #include "resources/MainMenu.h"
@@ -29,8 +30,6 @@ constexpr ColorRef kGreen = Rgb(0, 160, 0);
 
 constexpr std::uint32_t kWithTitleBar = 0x10CF0000;
 constexpr std::uint32_t kWithoutTitleBar = 0x10840000;
-
-QColor ColorOf(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
 QColor PixelAt(const QImage& image, int x, int y) {
   const qreal ratio = image.devicePixelRatio();
@@ -138,9 +137,9 @@ TEST_F(QtWindowTest, PaintStepAndGetDcShowOnScreen) {
   };
   CreateShown();
   const QImage screen = Screen();
-  EXPECT_EQ(PixelAt(screen, 5, 5), ColorOf(kRed));
-  EXPECT_EQ(PixelAt(screen, 30, 30), ColorOf(kBlue));
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 30, 30), ColorOf(kBlue));
+  EXPECT_EQ(PixelAt(screen, 5, 5), ToQColor(kRed));
+  EXPECT_EQ(PixelAt(screen, 30, 30), ToQColor(kBlue));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 30, 30), ToQColor(kBlue));
 }
 
 TEST_F(QtWindowTest, InvalidatedAreaIsErasedOnlyWhenAsked) {
@@ -159,22 +158,22 @@ TEST_F(QtWindowTest, InvalidatedAreaIsErasedOnlyWhenAsked) {
   window_->UpdateWindow();
   ASSERT_EQ(procedure_.paints.size(), 1u);
   EXPECT_EQ(procedure_.paints[0].rect, (Rect{0, 0, 10, 10}));
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 5, 5), ColorOf(kRed));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 5, 5), ToQColor(kRed));
 
   window_->InvalidateRect(Rect{20, 20, 30, 30}, true);
   window_->UpdateWindow();
   ASSERT_EQ(procedure_.paints.size(), 2u);
   EXPECT_EQ(procedure_.paints[1].rect, (Rect{20, 20, 30, 30}));
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 25, 25), ColorOf(kYellow));
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 35, 35), ColorOf(kRed));
-  EXPECT_EQ(PixelAt(Screen(), 25, 25), ColorOf(kYellow));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 25, 25), ToQColor(kYellow));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 35, 35), ToQColor(kRed));
+  EXPECT_EQ(PixelAt(Screen(), 25, 25), ToQColor(kYellow));
 
   // A changed background colour erases from then on.
   window_->SetBackgroundColor(kGreen);
   window_->InvalidateRect(std::nullopt, true);
   window_->UpdateWindow();
   EXPECT_EQ(procedure_.paints.back().rect, window_->ClientRect());
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 35, 35), ColorOf(kGreen));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 35, 35), ToQColor(kGreen));
 }
 
 TEST_F(QtWindowTest, ValidatedAreaIsNotPainted) {
@@ -201,9 +200,9 @@ TEST_F(QtWindowTest, GetDcOutsideThePaintStepReachesTheScreenWithoutAPaint) {
   }
   PumpPending();
   EXPECT_TRUE(procedure_.paints.empty());
-  EXPECT_EQ(PixelAt(window_->ClientImage(), 110, 110), ColorOf(kBlue));
+  EXPECT_EQ(PixelAt(window_->ClientImage(), 110, 110), ToQColor(kBlue));
   const QImage screen = Screen();
-  EXPECT_EQ(PixelAt(screen, 110, 110), ColorOf(kBlue));
+  EXPECT_EQ(PixelAt(screen, 110, 110), ToQColor(kBlue));
   EXPECT_EQ(PixelAt(screen, 30, 150), QColor(Qt::black));
 }
 
@@ -437,7 +436,7 @@ TEST_F(QtWindowTest, MinimisingReportsItAndMakesTheIconFromThePaintStep) {
   EXPECT_EQ(procedure_.Of(WM_SIZE).back().wParam, SIZE_MINIMIZED);
   // The icon was painted by a paint step that saw the window minimised.
   ASSERT_FALSE(window_->Icon().isNull());
-  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ColorOf(kBlue));
+  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ToQColor(kBlue));
   EXPECT_TRUE(procedure_.paints.back().iconic);
   EXPECT_FALSE(window_->Widget()->windowIcon().isNull());
 

@@ -386,14 +386,14 @@ TEST_F(ClockWindowTest, AFailedSaveIsReported) {
 // their own; here the window's part: ringing, flashing and the late tick.
 class AlarmTest : public ClockWindowTest {
  protected:
-  void StartWithAlarm(int hour, bool am, int beeps = 3, int interval = 500) {
+  void StartWithAlarm(int hour, bool am, int beeps = 3, int interval = 500, int second = 0) {
     WriteDesign("default.clk");
     Settings s;
     s.AlarmOn = true;
     s.AlarmHour = hour;
     s.AlarmAM = am;
     s.AlarmMinute = 30;
-    s.AlarmSecond = 0;
+    s.AlarmSecond = second;
     s.AlarmBeeps = beeps;
     s.AlarmInterval = interval;
     WriteSettings(s);
@@ -507,6 +507,78 @@ TEST_F(AlarmTest, RingsWhileMinimised) {
   platform_.Advance(60000);  // the one tick of the minute reads 07:30:00 or later
   EXPECT_EQ(platform_.Beeps().size(), 1u);
 }
+
+// The wall clock is set back, from 10:00 to the morning, while the clock
+// runs (a change of time zone, a setting by hand). The alarm follows the
+// clock: it rings when the clock reaches it again, but a clock set back to
+// after it does not ring for it.
+struct SetBackCase {
+  const char* name;
+  DateTime setTo;
+  int untilHour, untilMinute, untilSecond;  // how long the clock runs on
+  std::size_t beeps;
+};
+void PrintTo(const SetBackCase& c, std::ostream* out) { *out << c.name; }
+
+class AlarmAfterSettingBackTest : public AlarmTest,
+                                  public ::testing::WithParamInterface<SetBackCase> {};
+
+TEST_P(AlarmAfterSettingBackTest, RingsWhenTheClockReachesTheAlarmAgain) {
+  const SetBackCase& c = GetParam();
+  platform_.SetNow({2026, 12, 22, 10, 0, 0, 0});
+  StartWithAlarm(8, true, 1);
+  platform_.SetNow(c.setTo);
+  RunUntil(c.untilHour, c.untilMinute, c.untilSecond);
+  EXPECT_EQ(platform_.Beeps().size(), c.beeps);
+  EXPECT_EQ(window_->CurrentSettings().AlarmFlashing, c.beeps > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmAfterSettingBackTest,
+    ::testing::Values(SetBackCase{"ToTwoSecondsBefore", {2026, 12, 22, 8, 29, 58, 0}, 8, 30, 2, 1},
+                      // The first tick after the setting reads the alarm second itself.
+                      SetBackCase{"OntoTheAlarmSecond", {2026, 12, 22, 8, 29, 59, 90}, 8, 30, 2, 1},
+                      SetBackCase{"ToAMinuteAfter", {2026, 12, 22, 8, 31, 0, 0}, 8, 31, 3, 0}),
+    [](const ::testing::TestParamInfo<SetBackCase>& test) { return test.param.name; });
+
+// A minimised clock ticks once a minute, and a tick may come late: one reads
+// 07:30:00 and the next a little over a minute later. The alarm at 07:30:01
+// between them rings, as long as it is no more than two minutes gone.
+struct LateTickCase {
+  const char* name;
+  std::uint64_t nextTickAfterMs;
+  std::size_t beeps;
+};
+void PrintTo(const LateTickCase& c, std::ostream* out) { *out << c.name; }
+
+class AlarmLateMinimisedTickTest : public AlarmTest,
+                                   public ::testing::WithParamInterface<LateTickCase> {};
+
+TEST_P(AlarmLateMinimisedTickTest, RingsForTheSecondsSinceTheTickBefore) {
+  const LateTickCase& c = GetParam();
+  platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
+  StartWithAlarm(7, true, 1, 500, 1);
+  Main().Show(ShowCommand::Minimize);
+  // No screen saver after the first idle minute: its full screen would
+  // start the tick timer anew.
+  Main().KillTimer(kIdleTimer);
+  Main().KillTimer(kTickTimer);
+  platform_.Advance(1000);
+  Main().Send({WM_TIMER, kTickTimer});
+  ASSERT_EQ(platform_.Now().minute, 30);
+  ASSERT_EQ(platform_.Now().second, 0);
+  Main().KillTimer(kTickTimer);
+  platform_.Advance(c.nextTickAfterMs);
+  Main().Send({WM_TIMER, kTickTimer});
+  EXPECT_EQ(platform_.Beeps().size(), c.beeps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AlarmLateMinimisedTickTest,
+    ::testing::Values(LateTickCase{"AMinuteAndASecondLater", 61000, 1},
+                      LateTickCase{"TwoMinutesAfterTheAlarm", 121000, 1},
+                      LateTickCase{"MoreThanTwoMinutesAfterTheAlarm", 122000, 0}),
+    [](const ::testing::TestParamInfo<LateTickCase>& test) { return test.param.name; });
 
 TEST_F(AlarmTest, BeepCountsAboveTheLimitRing65535Times) {
   platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});

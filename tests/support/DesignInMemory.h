@@ -157,7 +157,7 @@ class DesignWindow : public WindowProcedure {
   void SetupWindow(horalux::Window&) override {}
   std::optional<std::intptr_t> HandleMessage(const Message&) override { return 0; }
   void Paint(DrawingSurface& dc, const Rect& paintRect) override {
-    if (design_ != nullptr) design_->Paint(*window_, dc, paintRect, settings_);
+    if (design_ != nullptr) design_->Paint(*window_, dc, paintRect, settings_.SecondHand);
   }
   void Destroyed() override {}
 

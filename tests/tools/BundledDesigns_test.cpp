@@ -25,13 +25,12 @@
 #include "design/PaintFace.h"
 #include "design/Palette.h"
 #include "hands/PixelScale.h"
+#include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSurface.h"
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/clkc/DesignSource.h"
-#include "tools/render/FixedClock.h"
-#include "tools/render/OfflineWindow.h"
+#include "tools/offline/OfflineClock.h"
 
 namespace horalux {
 namespace {
@@ -109,28 +108,16 @@ struct Painted {
 };
 
 Painted Paint(ClockDesign& design, const DateTime& time, int width, int height) {
-  OfflineWindow window(width, height);
-  FixedClock clock(time);
-  design.SetupHands(window, clock);
-  design.Resize(window);
-  const ColorRef ground = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
+  OfflineClock clock(design, time, width, height);
   Painted out{QImage(width, height, QImage::Format_RGB32),
               QImage(width, height, QImage::Format_RGB32)};
-  for (QImage* image : {&out.face, &out.clock}) {
-    image->fill(QColor(RedOf(ground), GreenOf(ground), BlueOf(ground)));
-    QPainter painter(image);
+  for (QImage* image : {&out.face, &out.clock}) image->fill(ToQColor(clock.Background()));
+  {
+    QPainter painter(&out.face);
     QtSurface surface(painter);
-    window.SetTarget(&surface);
-    const Rect all{0, 0, width, height};
-    if (image == &out.face) {
-      PaintFace(design.Shapes(), surface, all);
-    } else {
-      Settings settings;
-      settings.SecondHand = true;
-      design.Paint(window, surface, all, settings);
-    }
-    window.SetTarget(nullptr);
+    PaintFace(design.FaceShapes(), surface, clock.Client());
   }
+  clock.Paint(out.clock, clock.Client(), true);
   return out;
 }
 

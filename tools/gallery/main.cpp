@@ -28,11 +28,9 @@
 
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
-#include "platform/qt/QtSurface.h"
-#include "shell/Settings.h"
+#include "platform/qt/QtConversions.h"
 #include "shell/framework/SystemClock.h"
-#include "tools/render/FixedClock.h"
-#include "tools/render/OfflineWindow.h"
+#include "tools/offline/OfflineClock.h"
 
 namespace horalux {
 namespace {
@@ -152,23 +150,11 @@ struct Design {
 // Paints design on image as the clock paints its window of that size: the
 // face, then the hands. The caller fills the ground first.
 void PaintDesign(ClockDesign& design, const DateTime& time, bool secondHand, QImage& image) {
-  OfflineWindow window(image.width(), image.height());
-  FixedClock clock(time);
-  Settings settings;
-  settings.SecondHand = secondHand;
-  design.SetupHands(window, clock);
-  design.Resize(window);
-  QPainter painter(&image);
-  QtSurface surface(painter);
-  window.SetTarget(&surface);
-  design.Paint(window, surface, Rect{0, 0, image.width(), image.height()}, settings);
-  window.SetTarget(nullptr);
+  OfflineClock clock(design, time, image.width(), image.height());
+  clock.Paint(image, clock.Client(), secondHand);
 }
 
-QColor Background(const ClockDesign& design) {
-  const ColorRef colour = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
-  return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
-}
+QColor Background(const ClockDesign& design) { return ToQColor(BackgroundOf(design)); }
 
 QImage Sheet(std::vector<Design>& designs, const Options& options) {
   const int count = static_cast<int>(designs.size());

@@ -23,13 +23,11 @@
 #include "design/BuildFace.h"
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
-#include "platform/qt/QtSurface.h"
+#include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
-#include "shell/Settings.h"
 #include "shell/framework/SystemClock.h"
-#include "tools/render/FixedClock.h"
-#include "tools/render/OfflineWindow.h"
+#include "tools/offline/OfflineClock.h"
 
 namespace horalux {
 namespace {
@@ -179,22 +177,15 @@ void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
   }
 }
 
-bool WritePng(const Options& options, ClockDesign& design, OfflineWindow& window,
-              const Rect& paintRect, const Settings& settings, ColorRef background) {
+bool WritePng(const Options& options, OfflineClock& clock, const Rect& paintRect) {
   QImage image(options.width, options.height, QImage::Format_RGB32);
   if (image.isNull()) {
     std::cerr << *options.png << ": cannot make a picture of " << options.width << 'x'
               << options.height << " pixels\n";
     return false;
   }
-  image.fill(QColor(RedOf(background), GreenOf(background), BlueOf(background)));
-  {
-    QPainter painter(&image);
-    QtSurface surface(painter);
-    window.SetTarget(&surface);
-    design.Paint(window, surface, paintRect, settings);
-    window.SetTarget(nullptr);
-  }
+  image.fill(ToQColor(clock.Background()));
+  clock.Paint(image, paintRect, options.secondHand);
   if (!image.save(QString::fromStdString(*options.png), "PNG")) {
     std::cerr << *options.png << ": cannot write the picture\n";
     return false;
@@ -225,30 +216,21 @@ int Run(int argc, char** argv) {
   {
     // The face problems, found on a copy of the shapes so that the design's
     // own are built only by its Resize.
-    ObjectList scratch;
+    FaceShapeList scratch;
     PrintFaceWarnings(options.file,
                       BuildFace(design.FaceDescription(), design.Radius(), client, scratch));
   }
   const bool output = options.dump || options.png;
   if (!output) return kExitGood;
 
-  // Only the Palette index was checked by the loader; it is never out of
-  // range here.
-  const ColorRef background = PaletteColor(design.BackgroundIndex()).value_or(Rgb(255, 255, 255));
-  OfflineWindow window(options.width, options.height);
-  FixedClock clock(options.time.value_or(QtSystemClock().Now()));
-  Settings settings;
-  settings.SecondHand = options.secondHand;
-  design.SetupHands(window, clock);
-  design.Resize(window);
+  OfflineClock clock(design, options.time.value_or(QtSystemClock().Now()), options.width,
+                     options.height);
   const Rect paintRect = options.paintRect.value_or(client);
 
   if (options.dump) {
     RecordingSurface recording;
-    window.SetTarget(&recording);
-    design.Paint(window, recording, paintRect, settings);
-    window.SetTarget(nullptr);
-    std::cout << "background " << FormatRrggbb(background) << '\n';
+    clock.Paint(recording, paintRect, options.secondHand);
+    std::cout << "background " << FormatRrggbb(clock.Background()) << '\n';
     for (const std::string& line : recording.Lines()) std::cout << line << '\n';
     std::cout.flush();
     if (!std::cout) {
@@ -263,7 +245,7 @@ int Run(int argc, char** argv) {
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QGuiApplication app(qtArgc, qtArgv);
-    if (!WritePng(options, design, window, paintRect, settings, background)) return kExitBad;
+    if (!WritePng(options, clock, paintRect)) return kExitBad;
   }
   return kExitGood;
 }

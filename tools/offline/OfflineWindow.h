@@ -1,6 +1,6 @@
 #pragma once
 
-// A window that exists only for the render tool: a client area of a given
+// A window that exists only for the tools: a client area of a given
 // size, never shown, that draws through GetDC onto whatever surface the
 // tool paints on, so that the hands land on the same picture or dump as the
 // face, in the order the clock draws them. Everything else a window does is

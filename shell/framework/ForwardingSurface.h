@@ -1,13 +1,15 @@
-#include "tools/render/OfflineWindow.h"
+#pragma once
+
+// A surface that hands each drawing call on to another surface, which it
+// does not own, or draws nowhere when it has none.
+
+#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 
-namespace {
-
-// Passes each drawing call on to another surface, which it does not own.
 class ForwardingSurface final : public DrawingSurface {
  public:
-  explicit ForwardingSurface(DrawingSurface* target) : target_(target) {}
+  explicit ForwardingSurface(DrawingSurface* target = nullptr) : target_(target) {}
 
   void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override {
     if (target_) target_->Ellipse(bounds, pen, brush);
@@ -42,11 +44,5 @@ class ForwardingSurface final : public DrawingSurface {
  private:
   DrawingSurface* target_;
 };
-
-}  // namespace
-
-std::unique_ptr<DrawingSurface> OfflineWindow::GetDC() {
-  return std::make_unique<ForwardingSurface>(target_);
-}
 
 }  // namespace horalux

@@ -1,0 +1,19 @@
+#pragma once
+
+// Changing the flags of a top-level widget, the stay-on-top flag among them.
+
+#include <Qt>
+
+class QWidget;
+
+namespace horalux {
+
+// Gives window the flags. A shown window is changed in place, keeping its
+// place and its minimised or maximised state; setWindowFlags would hide it
+// and show it anew. Whether the flags changed.
+bool ApplyWindowFlags(QWidget* window, Qt::WindowFlags flags);
+
+// Keeps window above others (the window manager's "above" state), or not.
+void SetStaysOnTop(QWidget* window, bool on);
+
+}  // namespace horalux

@@ -1,0 +1,11 @@
+#include "tools/offline/OfflineWindow.h"
+
+#include "shell/framework/ForwardingSurface.h"
+
+namespace horalux {
+
+std::unique_ptr<DrawingSurface> OfflineWindow::GetDC() {
+  return std::make_unique<ForwardingSurface>(target_);
+}
+
+}  // namespace horalux
