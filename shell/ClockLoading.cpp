@@ -4,7 +4,6 @@
 
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
-#include "idlehook/IdleHook.h"
 #include "resources/StringTable.h"
 #include "shell/ClockFileStream.h"
 #include "shell/ClockWindow.h"
@@ -90,7 +89,7 @@ void ClockWindow::ChangeClock(const std::string& name) {
 }
 
 void ClockWindow::StopIdleWatch() {
-  REMOVEHOOK();
+  platform_.RemoveIdleWatch();
   if (idleTimerOn_) window_->KillTimer(kIdleTimer);
 }
 

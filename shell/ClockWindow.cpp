@@ -4,7 +4,6 @@
 
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
-#include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "shell/WindowPlacement.h"
@@ -97,7 +96,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window.CheckMenuItem(IDM_24_HOUR, settings_.Use24Hour);
 
   if (settings_.SaverDelay > 0) idleTimerOn_ = window.SetTimer(kIdleTimer, 1000);
-  if (idleTimerOn_) INSTALLHOOK();
+  if (idleTimerOn_) platform_.InstallIdleWatch();
 
   if (settings_.WasMinimized) {
     window.MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
@@ -313,12 +312,16 @@ void ClockWindow::Shutdown() {
   if (tickTimerOn_) window.KillTimer(kTickTimer);
   ringer_.Stop(window);
   design_.reset();
-  settings_.WasMinimized = window.IsIconic();
+  if (saverActive_) {
+    KeepSettingsFromBeforeSaverMode();
+  } else {
+    settings_.WasMinimized = window.IsIconic();
+  }
   if (auto saved = SaveSettings(settings_); !saved) {
     ReportSettingsSaveFailure(platform_, nullptr, saved.error());
   }
   if (idleTimerOn_) {
-    REMOVEHOOK();
+    platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);
   }
 }

@@ -119,7 +119,11 @@ class ClockWindow final : public WindowProcedure {
 
   // Screen-saver mode.
   void CheckIdle();
+  void EnterSaverMode();
   void LeaveSaverMode();
+  // For a window closed during the mode: the window fields and WasMinimized
+  // as they were before it, not those of the full screen.
+  void KeepSettingsFromBeforeSaverMode();
 
   // Stores a design file name as ClockFile: as given when it fits, else
   // relative to the current directory when that fits. Tells the user and

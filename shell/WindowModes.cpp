@@ -153,8 +153,4 @@ void ClockWindow::About() {
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
 
-// The Screen Saver dialog is not part of this build of the clock yet; its
-// command does nothing.
-void ClockWindow::ScreenSaverSettings() {}
-
 }  // namespace horalux

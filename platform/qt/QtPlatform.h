@@ -2,7 +2,8 @@
 
 // The platform on Qt 6 Widgets: the application object, the main window
 // and its message loop, message boxes, dialogs, the file dialog, the
-// desktop's document viewer, the cursor, the system clock and the beep.
+// desktop's document viewer, the cursor, the system clock, the beep and the
+// watch on the user's input.
 //
 // The end of the session (SIGTERM, SIGINT, SIGHUP, the desktop session's
 // end) destroys the main window in order, as the program's Exit does, and
@@ -57,6 +58,10 @@ class QtPlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  // Through IDLEHOOK (QtIdleWatch.cpp).
+  void InstallIdleWatch() override;
+  std::uint32_t LastInputTick() override;
+  void RemoveIdleWatch() override;
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
@@ -107,7 +112,7 @@ class QtPlatform final : public Platform {
 
 // The Qt platform plugin the program must ask for, given the environment:
 // on a Wayland desktop that also offers an X display, "xcb", since keeping
-// the window on top, minimising it and watching for idle input need X11.
+// the window on top and minimising it need X11.
 // None when Qt's own choice stands.
 std::optional<std::string> ChooseQtPlatform(const char* qtQpaPlatform, const char* waylandDisplay,
                                             const char* display);

@@ -1,5 +1,5 @@
 // The window's places and sizes: its outer rectangle, its size limits, its
-// showing, minimised and maximised states.
+// showing, minimised, maximised and full-screen states.
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -184,6 +184,13 @@ void QtWindow::Show(ShowCommand command) {
     case ShowCommand::ShowMaximized:
       frame_->showMaximized();
       break;
+    case ShowCommand::FullScreen:
+      // The window manager's full-screen state covers the screen the window
+      // is on, above the panels that a maximised window leaves showing.
+      frame_->showFullScreen();
+      frame_->raise();
+      frame_->activateWindow();
+      break;
   }
   if (first && frame_) {
     // The first showing tells the program where and how large it is, as
@@ -200,8 +207,10 @@ void QtWindow::Show(ShowCommand command) {
 
 bool QtWindow::IsIconic() const { return frame_ && !destroyed_ && frame_->isMinimized(); }
 
+// Full screen counts as maximised: the window manager holds the place.
 bool QtWindow::IsZoomed() const {
-  return frame_ && !destroyed_ && frame_->isMaximized() && !frame_->isMinimized();
+  return frame_ && !destroyed_ && (frame_->isMaximized() || frame_->isFullScreen()) &&
+         !frame_->isMinimized();
 }
 
 }  // namespace horalux

@@ -3,9 +3,10 @@
 // Everything the program needs of its platform, in one interface: the
 // application with its main window and message loop, message boxes, modal
 // dialogs, the open-file dialog, the desktop's document viewer, the cursor,
-// the system clock and the beep. platform/ holds its implementations; the
-// tests drive the program through a recording double.
+// the system clock, the beep and the watch on the user's input. platform/ holds its
+// implementations; the tests drive the program through a recording double.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ class Platform : public SystemClock {
   // Sets the cursor of the program's windows; the shape it replaces.
   virtual CursorShape SetCursor(CursorShape shape) = 0;
   virtual void Beep() = 0;
+
+  // The watch on the user's input anywhere on the desktop, for the screen
+  // saver. Installing it starts the count: until the user's next input,
+  // the last input is the moment of installing.
+  virtual void InstallIdleWatch() = 0;
+  // The tick count (SystemClock::TickCount) of the last keyboard or mouse
+  // input, or of installing if that came later. Where the desktop cannot
+  // tell, the current tick count: the user counts as busy.
+  virtual std::uint32_t LastInputTick() = 0;
+  // Stops the watch; harmless when repeated or without InstallIdleWatch.
+  virtual void RemoveIdleWatch() = 0;
 };
 
 }  // namespace horalux

@@ -466,7 +466,10 @@ TEST_F(AlarmTest, ALateTickStillRings) {
 TEST_F(AlarmTest, WakingFromSleepDoesNotRingForAlarmsLongGone) {
   platform_.SetNow({2026, 12, 22, 7, 0, 0, 0});
   StartWithAlarm(7, true, 1);
+  // A sleeping machine runs no timers: neither the tick nor the idle check,
+  // which would start the screen saver after a minute.
   Main().KillTimer(kTickTimer);
+  Main().KillTimer(kIdleTimer);
   platform_.Advance(3600 * 1000);  // asleep from 07:00 to 08:00
   Main().Send({WM_TIMER, kTickTimer});
   EXPECT_TRUE(platform_.Beeps().empty());
@@ -538,6 +541,9 @@ TEST_P(AlarmLateMinimisedTickTest, RingsForTheSecondsSinceTheTickBefore) {
   platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
   StartWithAlarm(7, true, 1, 500, 1);
   Main().Show(ShowCommand::Minimize);
+  // No screen saver after the first idle minute: its full screen would
+  // start the tick timer anew.
+  Main().KillTimer(kIdleTimer);
   Main().KillTimer(kTickTimer);
   platform_.Advance(1000);
   Main().Send({WM_TIMER, kTickTimer});

@@ -21,6 +21,12 @@
 // script has played (the dialog's own loop ran), or when a test calls
 // AnswerTimeService.
 //
+// The idle watch is played by the test: UserInput is the user touching the
+// keyboard or the mouse anywhere on the desktop now (the main window's
+// input helpers call it as well), and LastInputTick answers as the idle
+// library does: the later of the install time and the last input, and,
+// with no watch installed, the last answer it gave (0 before any).
+//
 // Modal parts answer from scripts the test queues up beforehand: each
 // RunDialog takes the next dialog script, each message box the next answer,
 // each open-file dialog the next path. Without a script a dialog is closed
@@ -84,6 +90,9 @@ class FakePlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  void InstallIdleWatch() override;
+  std::uint32_t LastInputTick() override;
+  void RemoveIdleWatch() override;
 
   // SystemClock.
   DateTime Now() override;
@@ -121,6 +130,11 @@ class FakePlatform final : public Platform {
   // Makes SetTimer fail for this id from now on, or succeed again.
   void FailTimer(int id, bool fail = true);
   bool TimerFails(int id) const { return failingTimers_.contains(id); }
+
+  // The user's input, as the idle watch sees it (see above).
+  void UserInput();
+  bool IdleWatchInstalled() const { return idleWatchInstalled_; }
+  int IdleWatchInstalls() const { return idleWatchInstalls_; }
 
   // The time service.
   // No time service at all: every question is answered NoTimeService.
@@ -217,6 +231,11 @@ class FakePlatform final : public Platform {
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
   SystemClock* routedClock_ = nullptr;
+  bool idleWatchInstalled_ = false;
+  int idleWatchInstalls_ = 0;
+  std::uint32_t idleWatchStart_ = 0;
+  std::optional<std::uint32_t> lastInput_;
+  std::uint32_t lastInputAnswer_ = 0;
 };
 
 }  // namespace horalux
