@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libcanberra-dev
   libx11-dev libxss-dev libdbus-1-dev
   xvfb xauth openbox x11-utils wmctrl fonts-dejavu-core
-  xdotool xprintidle imagemagick dbus-daemon python3 python3-dbus python3-gi
+  xdotool xprintidle imagemagick xrestop dbus-daemon python3 python3-dbus python3-gi
   clang-format
 )
 
