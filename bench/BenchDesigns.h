@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <iostream>
 #include <memory>
-#include <variant>
 #include <vector>
 
 #include "design/BuildFace.h"
@@ -19,7 +18,7 @@ namespace horalux::bench {
 
 inline Real6 Real(double value) {
   const auto real = Real6::FromDouble(value);
-  if (const Real6* r = std::get_if<Real6>(&real)) return *r;
+  if (real) return *real;
   std::cerr << value << " has no Real6\n";
   std::abort();
 }
@@ -75,7 +74,7 @@ inline FaceDescriptionValues RichFace() {
   b.Add({999});
   const FaceDescriptionValues description = ToDescription(b.Values());
   const auto length = FaceDescriptionLength(description);
-  if (!std::holds_alternative<std::size_t>(length) || std::get<std::size_t>(length) != 501) {
+  if (!length || *length != 501) {
     std::cerr << "the rich face does not use exactly 501 values\n";
     std::abort();
   }

@@ -11,14 +11,15 @@ namespace horalux::bench {
 namespace {
 
 void BM_LoadDesign(benchmark::State& state) {
-  std::vector<std::uint8_t> bytes;
-  if (StoreDesign(*MakeBenchDesign(RichFace()), bytes)) {
+  const auto stored = StoreDesign(*MakeBenchDesign(RichFace()));
+  if (!stored) {
     state.SkipWithError("the design could not be stored");
     return;
   }
+  const std::vector<std::uint8_t>& bytes = stored.value();
   for (auto _ : state) {
     LoadedDesign loaded = LoadDesign(bytes);
-    benchmark::DoNotOptimize(loaded.design.get());
+    benchmark::DoNotOptimize(loaded ? loaded.value().get() : nullptr);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }

@@ -287,7 +287,7 @@ class RecordReader {
 };
 
 template <class Values>
-std::variant<std::size_t, FaceDescriptionProblem> LengthOf(const Values& values) {
+Result<std::size_t, FaceDescriptionProblem> LengthOf(const Values& values) {
   const RecordReader<Values> reader(values);
   std::size_t i = 0;
   for (;;) {
@@ -296,7 +296,7 @@ std::variant<std::size_t, FaceDescriptionProblem> LengthOf(const Values& values)
       case Step::Kind::Terminator:
         return i + 1;
       case Step::Kind::Stop:
-        return step.problem;
+        return Fail(step.problem);
       case Step::Kind::Record:
         i += step.record.length;
         break;
@@ -480,12 +480,12 @@ FaceBuild BuildFace(ClockDesign& design, const Rect& client) {
   return BuildFace(design.FaceDescription(), design.Radius(), client, design.FaceShapes());
 }
 
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const Real6> description) {
   return LengthOf(Real6Values{description});
 }
 
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const double> description) {
   return LengthOf(DoubleValues{description});
 }

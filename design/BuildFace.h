@@ -41,12 +41,12 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "design/FaceShape.h"
 #include "design/Real6.h"
 #include "shell/framework/Rect.h"
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -87,9 +87,9 @@ FaceBuild BuildFace(ClockDesign& design, const Rect& client);
 // terminator, or what keeps it from having one: no terminator, a record
 // that runs past the end, or a negative count. Records that would be
 // skipped count with their stated length.
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const Real6> description);
-std::variant<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
+Result<std::size_t, FaceDescriptionProblem> FaceDescriptionLength(
     std::span<const double> description);
 
 // The ring counts that have positions: 4, 8, 12, 48 and 60.

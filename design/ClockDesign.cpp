@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "design/LittleEndian.h"
 #include "design/PaintFace.h"
 #include "design/StringList.h"
 #include "hands/DialGeometry.h"
@@ -19,12 +20,6 @@ std::string FormatValue(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", value);
   return text;
-}
-
-std::uint32_t LittleEndian32(std::span<const std::uint8_t, 4> bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
-         (static_cast<std::uint32_t>(bytes[2]) << 16) |
-         (static_cast<std::uint32_t>(bytes[3]) << 24);
 }
 
 // Offsets inside the block that Load reads in one piece.
@@ -52,8 +47,8 @@ int HandBlock::PointCount(HandKind hand) const {
 }
 
 ColorRef HandBlock::Color(HandKind hand) const {
-  return LittleEndian32(
-      std::span<const std::uint8_t, 4>(bytes_.data() + HandBlockLayout::Color(hand).offset, 4));
+  return ReadLittleEndian<std::uint32_t>(
+      std::span(bytes_).subspan(HandBlockLayout::Color(hand).offset));
 }
 
 Real6 HandBlock::PivotX(HandKind hand) const { return RealAt(HandBlockLayout::Pivot(hand).offset); }
@@ -86,8 +81,8 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
     design->faceDescription_[k] = Real6::FromBytes(std::span<const std::uint8_t, kReal6Size>(
         block.data() + kBlockFaceDescription + k * kReal6Size, kReal6Size));
   }
-  design->backgroundIndex_ = static_cast<std::int16_t>(block[kBlockBackgroundIndex] |
-                                                       (block[kBlockBackgroundIndex + 1] << 8));
+  design->backgroundIndex_ =
+      ReadLittleEndian<std::int16_t>(std::span(block).subspan(kBlockBackgroundIndex));
   if (!reader.Failed() &&
       (design->backgroundIndex_ < 0 || design->backgroundIndex_ >= kBackgroundIndexCount)) {
     reader.Fail(blockOffset + kBlockBackgroundIndex,
@@ -137,7 +132,7 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
   return design;
 }
 
-std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
+Result<void, StreamError> ClockDesign::Store(ObjectWriter& writer) const {
   writer.WriteReal6(radius_);
   writer.WriteBytes(reservedReference_);
   for (const Real6& value : faceDescription_) writer.WriteReal6(value);
@@ -145,7 +140,7 @@ std::optional<StreamError> ClockDesign::Store(ObjectWriter& writer) const {
   writer.WriteObject(reservedObject_.get());
   writer.WriteObject(shapes_.get());
   writer.WriteBytes(handBlock_.Bytes());
-  return writer.Error();
+  return writer.Outcome();
 }
 
 void ClockDesign::SetupHands(Window&, SystemClock& clock) {
@@ -241,10 +236,11 @@ namespace {
 
 LoadedDesign ReadFrom(ByteSource& source) {
   ObjectReader reader(source, DesignStreamTypes());
-  LoadedDesign loaded;
-  loaded.design = ReadDesign(reader);
-  loaded.error = reader.Error();
-  return loaded;
+  std::unique_ptr<ClockDesign> design = ReadDesign(reader);
+  if (reader.Failed() || design == nullptr) {
+    return Fail(reader.Error().value_or(StreamError{std::nullopt, "no clock design"}));
+  }
+  return design;
 }
 
 }  // namespace
@@ -256,19 +252,15 @@ LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes) {
 
 LoadedDesign LoadDesignFile(const std::filesystem::path& path) {
   FileSource source(path);
-  if (!source.IsOpen()) return LoadedDesign{nullptr, StreamError{std::nullopt, source.OpenError()}};
+  if (!source.IsOpen()) return Fail(StreamError{std::nullopt, source.OpenError()});
   return ReadFrom(source);
 }
 
-std::optional<StreamError> StoreDesign(const ClockDesign& design, std::vector<std::uint8_t>& out) {
+Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design) {
   ObjectWriter writer(DesignStreamTypes());
   writer.WriteObject(&design);
-  if (writer.Failed()) {
-    out.clear();
-    return writer.Error();
-  }
-  out = writer.TakeBytes();
-  return std::nullopt;
+  if (auto written = writer.Outcome(); !written) return Fail(written.error());
+  return writer.TakeBytes();
 }
 
 }  // namespace horalux

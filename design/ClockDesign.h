@@ -207,7 +207,7 @@ class ClockDesign : public Object {
   // The exact mirror of Load. A Shapes list holding an object of a class
   // with no stream type cannot be stored. The error is the writer's first
   // failure.
-  [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
+  Result<void, StreamError> Store(ObjectWriter& writer) const;
 
   Real6 Radius() const { return radius_; }
   void SetRadius(Real6 radius) { radius_ = radius; }
@@ -308,19 +308,14 @@ const StreamRegistry& DesignStreamTypes();
 // than 200 is a failure too.
 std::unique_ptr<ClockDesign> ReadDesign(ObjectReader& reader);
 
-// Either a design or the first failure of reading it.
-struct LoadedDesign {
-  std::unique_ptr<ClockDesign> design;
-  std::optional<StreamError> error;
-};
+// Either a design (never none) or the first failure of reading it.
+using LoadedDesign = Result<std::unique_ptr<ClockDesign>, StreamError>;
 
 LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes);
 // The file is opened for reading only.
 LoadedDesign LoadDesignFile(const std::filesystem::path& path);
 
-// The file image of design: u16 200 and the body. Nothing in out is valid
-// when an error is returned.
-[[nodiscard]] std::optional<StreamError> StoreDesign(const ClockDesign& design,
-                                                     std::vector<std::uint8_t>& out);
+// The file image of design: u16 200 and the body.
+Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design);
 
 }  // namespace horalux

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "design/LittleEndian.h"
+
 namespace horalux {
 
 ListHeader ReadListHeader(ObjectReader& reader, std::string_view listName) {
@@ -19,7 +21,7 @@ ListHeader ReadListHeader(ObjectReader& reader, std::string_view listName) {
   }
   reader.ReadBytes(bytes, "list header");
   const auto field = [&](std::size_t at) {
-    return static_cast<std::int16_t>(bytes[at] | (bytes[at + 1] << 8));
+    return ReadLittleEndian<std::int16_t>(std::span(bytes).subspan(at));
   };
   ListHeader header{field(0), field(2), field(4)};
   if (header.count < 0) {
@@ -67,9 +69,9 @@ std::unique_ptr<ObjectList> ObjectList::Load(ObjectReader& reader) {
   return list;
 }
 
-std::optional<StreamError> ObjectList::Store(ObjectWriter& writer) const {
+Result<void, StreamError> ObjectList::Store(ObjectWriter& writer) const {
   WriteListHeader(writer, items_.size(), limit_, delta_, kStreamName);
-  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Error();
+  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Outcome();
   for (std::size_t i = 0; i < items_.size() && !writer.Failed(); ++i) {
     const Object* item = items_[i].get();
     if (item != nullptr && writer.Types().Find(*item) == nullptr) {
@@ -78,7 +80,7 @@ std::optional<StreamError> ObjectList::Store(ObjectWriter& writer) const {
     }
     writer.WriteObject(item);
   }
-  return writer.Error();
+  return writer.Outcome();
 }
 
 }  // namespace horalux

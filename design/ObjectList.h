@@ -69,7 +69,7 @@ class ObjectList : public Object {
   // An item of a class with no stream type makes this an error; so do
   // more than kMaxListCount items. The error is the
   // writer's first failure.
-  [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
+  Result<void, StreamError> Store(ObjectWriter& writer) const;
 
  private:
   std::vector<std::unique_ptr<Object>> items_;

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "design/LittleEndian.h"
+
 namespace horalux {
 
 std::string StreamError::Message() const {
@@ -148,7 +150,7 @@ std::uint8_t ObjectReader::ReadU8(std::string_view what) {
 std::uint16_t ObjectReader::ReadU16(std::string_view what) {
   std::array<std::uint8_t, 2> bytes{};
   ReadBytes(bytes, what);
-  return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+  return ReadLittleEndian<std::uint16_t>(bytes);
 }
 
 std::int16_t ObjectReader::ReadI16(std::string_view what) {
@@ -202,10 +204,7 @@ void ObjectWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
 
 void ObjectWriter::WriteU8(std::uint8_t value) { bytes_.push_back(value); }
 
-void ObjectWriter::WriteU16(std::uint16_t value) {
-  bytes_.push_back(static_cast<std::uint8_t>(value));
-  bytes_.push_back(static_cast<std::uint8_t>(value >> 8));
-}
+void ObjectWriter::WriteU16(std::uint16_t value) { AppendLittleEndian(bytes_, value); }
 
 void ObjectWriter::WriteI16(std::int16_t value) { WriteU16(static_cast<std::uint16_t>(value)); }
 
@@ -234,6 +233,11 @@ void ObjectWriter::WriteObject(const Object* object) {
 void ObjectWriter::Fail(std::string what) {
   if (error_) return;
   error_ = StreamError{Offset(), std::move(what)};
+}
+
+Result<void, StreamError> ObjectWriter::Outcome() const {
+  if (error_) return horalux::Fail(*error_);
+  return {};
 }
 
 }  // namespace horalux

@@ -26,6 +26,7 @@
 
 #include "design/Object.h"
 #include "design/Real6.h"
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -209,6 +210,8 @@ class ObjectWriter {
   std::uint64_t Offset() const { return bytes_.size(); }
   bool Failed() const { return error_.has_value(); }
   const std::optional<StreamError>& Error() const { return error_; }
+  // What the writes so far came to: success, or the first failure.
+  Result<void, StreamError> Outcome() const;
   const StreamRegistry& Types() const { return types_; }
 
   void WriteBytes(std::span<const std::uint8_t> bytes);

@@ -30,10 +30,10 @@ std::string_view Real6ErrorText(Real6Error error) {
   return "unknown six-byte real error";
 }
 
-std::variant<Real6, Real6Error> Real6::FromDouble(double value) {
+Result<Real6, Real6Error> Real6::FromDouble(double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   const auto doubleExponent = static_cast<int>((bits >> kDoubleFractionBits) & kDoubleExponentMask);
-  if (doubleExponent == static_cast<int>(kDoubleExponentMask)) return Real6Error::NotFinite;
+  if (doubleExponent == static_cast<int>(kDoubleExponentMask)) return Fail(Real6Error::NotFinite);
   // Zeros and subnormal doubles lie far below the smallest Real6, 2^-128.
   if (doubleExponent == 0) return Real6();
 
@@ -49,7 +49,7 @@ std::variant<Real6, Real6Error> Real6::FromDouble(double value) {
     ++exponent;
   }
   if (exponent < 1) return Real6();
-  if (exponent > 255) return Real6Error::Overflow;
+  if (exponent > 255) return Fail(Real6Error::Overflow);
 
   std::uint64_t field = kept & kFractionMask;
   if (bits >> 63) field |= kSignBit;

@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <variant>
+
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -43,7 +44,7 @@ class Real6 {
   // Rounds value to 39 fraction bits, an exact half away from zero; a carry
   // out of the fraction raises the exponent. A magnitude too small for an
   // exponent of 1 gives six zero bytes, as do both zeros.
-  static std::variant<Real6, Real6Error> FromDouble(double value);
+  static Result<Real6, Real6Error> FromDouble(double value);
 
   // The exact value.
   double ToDouble() const;

@@ -44,9 +44,9 @@ std::unique_ptr<StringList> StringList::Load(ObjectReader& reader) {
   return list;
 }
 
-std::optional<StreamError> StringList::Store(ObjectWriter& writer) const {
+Result<void, StreamError> StringList::Store(ObjectWriter& writer) const {
   WriteListHeader(writer, items_.size(), limit_, delta_, kStreamName);
-  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Error();
+  if (items_.size() > static_cast<std::size_t>(kMaxListCount)) return writer.Outcome();
   for (std::size_t i = 0; i < items_.size(); ++i) {
     const std::optional<std::string>& text = items_[i];
     if (!text) {
@@ -56,13 +56,13 @@ std::optional<StreamError> StringList::Store(ObjectWriter& writer) const {
     if (text->size() > kMaxStringLength) {
       writer.Fail("string " + std::to_string(i) + " of the string list is longer than " +
                   std::to_string(kMaxStringLength) + " bytes");
-      return writer.Error();
+      return writer.Outcome();
     }
     writer.WriteU16(static_cast<std::uint16_t>(text->size()));
     writer.WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(text->data()), text->size()));
   }
   writer.WriteU8(duplicates_);
-  return writer.Error();
+  return writer.Outcome();
 }
 
 }  // namespace horalux

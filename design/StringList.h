@@ -50,7 +50,7 @@ class StringList : public Object {
   static std::unique_ptr<StringList> Load(ObjectReader& reader);
   // A string longer than kMaxStringLength, or more than kMaxListCount
   // strings, is an error: the writer's first failure.
-  [[nodiscard]] std::optional<StreamError> Store(ObjectWriter& writer) const;
+  Result<void, StreamError> Store(ObjectWriter& writer) const;
 
  private:
   std::vector<std::optional<std::string>> items_;

@@ -1,7 +1,5 @@
 #include "hands/PixelScale.h"
 
-#include <variant>
-
 namespace horalux {
 
 double PixelScale(const Rect& client, const Real6& radius) {
@@ -10,7 +8,7 @@ double PixelScale(const Rect& client, const Real6& radius) {
   const int side = client.right < client.bottom ? client.right : client.bottom;
   const double scale = side / (r * 2.0) * 0.9;
   const auto stored = Real6::FromDouble(scale);
-  if (const Real6* real = std::get_if<Real6>(&stored)) return real->ToDouble();
+  if (stored) return stored->ToDouble();
   return scale;
 }
 

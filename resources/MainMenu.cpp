@@ -33,7 +33,7 @@ MenuTemplate BuildMainMenu() {
                Separator(), Command("S&creen Saver...", IDM_SCREEN_SAVER)}),
           Submenu("&Help", {Command("&Hints and Tips...", IDM_HINTS),
                             Command("&Clock Descriptions...", IDM_CLOCK_DESCRIPTIONS),
-                            Submenu("&Companion Tools",
+                            Submenu("Companion &Tools",
                                     {Command("&Render Tool...", IDM_RENDER_TOOL),
                                      Command("&Design Compiler...", IDM_DESIGN_COMPILER)}),
                             Separator(), Command("&About HORALUX...", IDM_ABOUT)}),

@@ -57,7 +57,9 @@ void ClockWindow::StopIdleWatch() {
 
 void ClockWindow::LoadQueue() {
   const std::filesystem::path directory = std::filesystem::current_path();
-  CreateQueueFile(directory);
+  // A queue file that cannot be made reads as empty, and screen-saver mode
+  // keeps the design on show: nothing to interrupt it with.
+  static_cast<void>(CreateQueueFile(directory));
   queue_.Load(directory / kQueueFileName);
   queueEmpty_ = queue_.Empty();
   settings_.QueuePosition = queue_.CheckedPosition(settings_.QueuePosition);

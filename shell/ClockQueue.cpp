@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "resources/StringTable.h"
+#include "shell/ReplaceFile.h"
 
 namespace horalux {
 
@@ -51,10 +52,10 @@ std::int16_t ClockQueue::Next(std::int16_t position) const {
   return static_cast<std::int16_t>(p + 1);
 }
 
-std::optional<std::string> CreateQueueFile(const std::filesystem::path& directory) {
+Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory) {
   const std::filesystem::path file = directory / kQueueFileName;
   std::error_code ec;
-  if (std::filesystem::exists(file, ec)) return std::nullopt;
+  if (std::filesystem::exists(file, ec)) return {};
 
   std::string text;
   for (int id = IDS_FIRST_CLOCK_NAME;; ++id) {
@@ -63,24 +64,12 @@ std::optional<std::string> CreateQueueFile(const std::filesystem::path& director
     if (std::filesystem::is_regular_file(directory / (name + ".clk"), ec)) text += name + "\r\n";
   }
 
-  // Written under a temporary name first, so that a failed write never
-  // leaves a queue file that lists only some of the clocks.
-  const std::filesystem::path temporary = directory / (std::string(kQueueFileName) + ".new");
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::filesystem::remove(temporary, ec);
-      return "could not write " + file.string();
-    }
+  // Replaced as a whole, so that a failed write never leaves a queue file
+  // that lists only some of the clocks.
+  if (auto written = ReplaceFile(file, text); !written) {
+    return Fail("could not write " + file.string() + ": " + written.error());
   }
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    return "could not write " + file.string() + ": " + ec.message();
-  }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace horalux

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/framework/Result.h"
+
 namespace horalux {
 
 inline constexpr const char* kQueueFileName = "horalux.que";
@@ -53,8 +55,8 @@ class ClockQueue {
 
 // Writes the queue file in directory when it does not exist: one line, ended
 // in CR LF, for each built-in clock name whose design file lies in directory,
-// in the order of the string table. An error text when it could not be
-// written; nothing when it was written or already there.
-std::optional<std::string> CreateQueueFile(const std::filesystem::path& directory);
+// in the order of the string table. Success when it was written or already
+// there; otherwise why it could not be written.
+Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory);
 
 }  // namespace horalux

@@ -7,7 +7,6 @@
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "timekeeping/DateCalc.h"
-#include "timekeeping/DriftCorrection.h"
 
 namespace horalux {
 
@@ -17,20 +16,20 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   attributes_.className = titles_[0];
   attributes_.caption = titles_[0];
 
-  LoadedSettings loaded = LoadSettings();
-  settings_ = loaded.settings;
-  if (!loaded.fileExisted) {
-    if (auto error = CreateQueueFile(std::filesystem::current_path())) {
-      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + *error + ".",
-                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
-    }
-  } else if (loaded.problem) {
+  const auto stored = LoadSettings();
+  settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  if (!stored) {
     // A damaged horal.dat is replaced by the defaults at the next exit; say
     // so now rather than lose the user's settings without a word.
     platform_.MessageBox(nullptr,
-                         "The settings in " + loaded.problem->path + " could not be used (" +
-                             loaded.problem->reason + "); the clock starts with its defaults.",
+                         "The settings in " + stored.error().path + " could not be used (" +
+                             stored.error().reason + "); the clock starts with its defaults.",
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  } else if (!*stored) {
+    if (auto made = CreateQueueFile(std::filesystem::current_path()); !made) {
+      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + made.error() + ".",
+                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    }
   }
 
   attributes_.x = settings_.WindowX;
@@ -55,7 +54,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window_ = &window;
   const CursorShape previous = BeginWait();
 
-  ApplyCorrection(settings_, platform_);
+  ApplyStartupCorrection();
   // The three stream types of design files (object list, string list,
   // design) are registered once, the first time this is asked for.
   DesignStreamTypes();
@@ -296,7 +295,9 @@ void ClockWindow::Shutdown() {
   } else {
     settings_.WasMinimized = window.IsIconic();
   }
-  if (auto error = SaveSettings(settings_)) ReportSettingsSaveFailure(platform_, nullptr, *error);
+  if (auto saved = SaveSettings(settings_); !saved) {
+    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
+  }
   if (idleTimerOn_) {
     platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);

@@ -10,7 +10,8 @@
 // The behaviour is spread over a few files by concern: ClockWindow.cpp holds
 // start-up, the message table, painting and shutdown; ClockLoading.cpp
 // loading designs and following the queue; WindowModes.cpp the window modes
-// and menu commands; ScreenSaver.cpp the screen-saver mode.
+// and menu commands; TimeSetting.cpp the Set Time and Set Alarm commands
+// and the start-up drift correction; ScreenSaver.cpp the screen-saver mode.
 
 #include <cstdint>
 #include <filesystem>
@@ -104,11 +105,15 @@ class ClockWindow final : public WindowProcedure {
   void Toggle24Hour();
   void OpenHelpDocument(const char* name);
   void About();
-  // The commands of later parts of the program: the Set Time, Set Alarm and
-  // Screen Saver dialogs.
+  // The Set Time, Set Alarm and Screen Saver dialogs.
   void SetTime();
   void SetAlarm();
   void ScreenSaverSettings();
+
+  // Setting the clock: the start-up drift correction, and horal.dat written
+  // as soon as the clock has moved.
+  void ApplyStartupCorrection();
+  void SaveAfterClockMoved();
 
   // Screen-saver mode.
   void CheckIdle();

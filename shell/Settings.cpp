@@ -1,16 +1,17 @@
 #include "shell/Settings.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <system_error>
 #include <type_traits>
 
+#include "design/LittleEndian.h"
 #include "resources/StringTable.h"
+#include "shell/ReplaceFile.h"
 #include "shell/framework/Platform.h"
 
 namespace horalux {
@@ -18,29 +19,15 @@ namespace {
 
 namespace L = SettingsLayout;
 
-// Little-endian field access on the byte image, independent of the host's
-// byte order. Signed values go through their unsigned form, whose
-// conversion is exact in both directions.
-std::uint32_t GetUnsigned(const std::uint8_t* image, L::Field field) {
-  std::uint32_t value = 0;
-  for (std::size_t i = field.size; i-- > 0;) value = (value << 8) | image[field.offset + i];
-  return value;
-}
-
-void PutUnsigned(std::uint8_t* image, L::Field field, std::uint32_t value) {
-  for (std::size_t i = 0; i < field.size; ++i) {
-    image[field.offset + i] = static_cast<std::uint8_t>(value & 0xFF);
-    value >>= 8;
-  }
-}
-
+// Field access on the byte image; every integer field is as wide as its
+// type.
 template <typename T>
 T Get(const std::uint8_t* image, L::Field field) {
-  static_assert(sizeof(T) <= 4);
   if constexpr (std::is_same_v<T, bool>) {
     return image[field.offset] != 0;
   } else {
-    return static_cast<T>(GetUnsigned(image, field));
+    assert(field.size == sizeof(T));
+    return ReadLittleEndian<T>(std::span(image + field.offset, field.size));
   }
 }
 
@@ -49,9 +36,8 @@ void Put(std::uint8_t* image, L::Field field, T value) {
   if constexpr (std::is_same_v<T, bool>) {
     image[field.offset] = value ? 1 : 0;
   } else {
-    // Through the unsigned type of the same width, so that a negative value
-    // gives its two's complement bytes.
-    PutUnsigned(image, field, static_cast<std::make_unsigned_t<T>>(value));
+    assert(field.size == sizeof(T));
+    WriteLittleEndian(std::span(image + field.offset, field.size), value);
   }
 }
 
@@ -74,23 +60,6 @@ std::string ErrnoText(int error) {
 std::filesystem::path SettingsPath(const std::filesystem::path& directory) {
   return directory.empty() ? std::filesystem::path(kSettingsFileName)
                            : directory / kSettingsFileName;
-}
-
-// Opens a new temporary file beside target, with a name no other file has.
-// The name starts with a dot and carries a random tag, so that a file left
-// by a crash neither passes for the settings nor blocks the next save.
-std::FILE* CreateTemporary(const std::filesystem::path& target, std::filesystem::path& tempPath) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name =
-        "." + target.filename().string() + "." + std::to_string(random() % 1000000000u) + ".tmp";
-    tempPath = target.parent_path() / name;
-    // "x": fails when the file exists, so no other file is ever overwritten.
-    if (std::FILE* file = std::fopen(tempPath.string().c_str(), "wbx")) return file;
-    if (errno != EEXIST) return nullptr;
-  }
-  errno = EEXIST;
-  return nullptr;
 }
 
 }  // namespace
@@ -172,18 +141,19 @@ std::string Settings::ClockFileName() const {
   return std::string(ClockFile.begin(), end);
 }
 
-std::optional<SettingsError> Settings::SetClockFile(std::string_view name) {
+Result<void, SettingsError> Settings::SetClockFile(std::string_view name) {
   if (name.size() > kClockFileMaxChars) {
-    return SettingsError{std::string(name),
-                         "the clock file name has " + std::to_string(name.size()) +
-                             " characters; at most " + std::to_string(kClockFileMaxChars) + " fit"};
+    return Fail(SettingsError{std::string(name), "the clock file name has " +
+                                                     std::to_string(name.size()) +
+                                                     " characters; at most " +
+                                                     std::to_string(kClockFileMaxChars) + " fit"});
   }
   if (name.find('\0') != std::string_view::npos) {
-    return SettingsError{std::string(name), "the clock file name holds a zero byte"};
+    return Fail(SettingsError{std::string(name), "the clock file name holds a zero byte"});
   }
   ClockFile.fill('\0');
   std::copy(name.begin(), name.end(), ClockFile.begin());
-  return std::nullopt;
+  return {};
 }
 
 std::uint16_t Settings::AlarmBeepCount() const {
@@ -203,22 +173,16 @@ std::uint32_t Settings::SaverChangePeriodMs() const {
   return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 1000, 99000));
 }
 
-LoadedSettings LoadSettings(const std::filesystem::path& directory) {
+Result<std::optional<Settings>, SettingsError> LoadSettings(
+    const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
-  LoadedSettings result;
-  auto fail = [&](std::string reason) {
-    result.settings = Settings{};
-    result.problem = SettingsError{path.string(), std::move(reason)};
-    return result;
+  auto fail = [&](std::string reason) -> Result<std::optional<Settings>, SettingsError> {
+    return Fail(SettingsError{path.string(), std::move(reason)});
   };
 
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (status.type() == std::filesystem::file_type::not_found) {
-    result.fileExisted = false;
-    return result;
-  }
-  result.fileExisted = true;
+  if (status.type() == std::filesystem::file_type::not_found) return std::optional<Settings>();
   if (ec) return fail("cannot be examined: " + ec.message());
   if (status.type() != std::filesystem::file_type::regular) {
     return fail("is not a regular file");
@@ -234,41 +198,17 @@ LoadedSettings LoadSettings(const std::filesystem::path& directory) {
     return fail("holds " + std::to_string(got) + " bytes; a settings record has " +
                 std::to_string(kSettingsSize));
   }
-  result.settings = DecodeSettings(image);
-  return result;
+  return std::optional<Settings>(DecodeSettings(image));
 }
 
-std::optional<SettingsError> SaveSettings(const Settings& settings,
-                                          const std::filesystem::path& directory) {
+Result<void, SettingsError> SaveSettings(const Settings& settings,
+                                         const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
-  auto fail = [&](const std::string& what, int error) {
-    return SettingsError{path.string(), what + ": " + ErrnoText(error)};
-  };
-
-  std::filesystem::path tempPath;
-  std::FILE* file = CreateTemporary(path, tempPath);
-  if (file == nullptr) return fail("cannot create the temporary file " + tempPath.string(), errno);
-
   const SettingsImage image = EncodeSettings(settings);
-  errno = 0;
-  const bool written =
-      std::fwrite(image.data(), 1, image.size(), file) == image.size() && std::fflush(file) == 0;
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  std::error_code ec;
-  if (!written || !closed) {
-    std::filesystem::remove(tempPath, ec);
-    return fail("cannot write the temporary file " + tempPath.string(),
-                !written ? writeError : closeError);
+  if (auto replaced = ReplaceFile(path, image); !replaced) {
+    return Fail(SettingsError{path.string(), replaced.error()});
   }
-  std::filesystem::rename(tempPath, path, ec);
-  if (ec) {
-    const std::string reason = "cannot replace it with " + tempPath.string() + ": " + ec.message();
-    std::filesystem::remove(tempPath, ec);
-    return SettingsError{path.string(), reason};
-  }
-  return std::nullopt;
+  return {};
 }
 
 void ReportSettingsSaveFailure(Platform& platform, Window* owner, const SettingsError& error) {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "hands/Alarm.h"
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -166,7 +167,7 @@ struct Settings {
   // Stores name with its terminator and zeroes behind it. A name longer than
   // 78 characters, or one holding a zero byte, is refused and the field is
   // left as it was.
-  [[nodiscard]] std::optional<SettingsError> SetClockFile(std::string_view name);
+  Result<void, SettingsError> SetClockFile(std::string_view name);
 
   // The alarm fields, AlarmOn to AlarmAM, as the clock's tick tests them.
   AlarmTime Alarm() const {
@@ -193,28 +194,23 @@ struct Settings {
 SettingsImage EncodeSettings(const Settings& settings);
 Settings DecodeSettings(std::span<const std::uint8_t, kSettingsSize> image);
 
-struct LoadedSettings {
-  Settings settings;  // what horal.dat held, or the defaults
-  // False when there was no horal.dat at all: a first start. The main window
-  // then also makes the queue file.
-  bool fileExisted = false;
-  // Set when horal.dat was there but could not be used (unreadable, not a
-  // file, shorter than a record); settings then holds the defaults.
-  std::optional<SettingsError> problem;
-};
+// Reads horal.dat in directory (the current directory when empty): the
+// settings it holds, none when there is no horal.dat at all (a first start,
+// on which the main window also makes the queue file), or why the file that
+// is there cannot be used (unreadable, not a file, shorter than a record).
+// Never half reads: the caller starts with the defaults unless a full
+// record was read. A longer file is accepted and its first 147 bytes are
+// used.
+Result<std::optional<Settings>, SettingsError> LoadSettings(
+    const std::filesystem::path& directory = {});
 
-// Reads horal.dat in directory (the current directory when empty). Never
-// half reads: anything but a full record gives the defaults. A longer file
-// is accepted and its first 147 bytes are used.
-LoadedSettings LoadSettings(const std::filesystem::path& directory = {});
-
-// Writes horal.dat in directory (the current directory when empty) so that
-// it is either the old file or the whole new record, never anything between:
-// the record goes to a temporary file beside it, which is flushed to disk and
-// then renamed over horal.dat. On failure the old file is untouched, no
+// Writes horal.dat in directory (the current directory when empty) through
+// ReplaceFile, so that it is either the old file or the whole new record,
+// never anything between; a horal.dat that is a symbolic link stays one and
+// its target gets the record. On failure the old file is untouched, no
 // temporary file is left, and the error says which file and why.
-[[nodiscard]] std::optional<SettingsError> SaveSettings(
-    const Settings& settings, const std::filesystem::path& directory = {});
+Result<void, SettingsError> SaveSettings(const Settings& settings,
+                                         const std::filesystem::path& directory = {});
 
 // Tells the user that the settings could not be saved, with the reason, in
 // an "ERROR" message box owned by owner (which may be none).

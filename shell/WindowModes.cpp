@@ -79,13 +79,13 @@ void ClockWindow::Toggle24Hour() {
 }
 
 bool ClockWindow::StoreClockFile(const std::string& path) {
-  if (!settings_.SetClockFile(path)) return true;
+  if (settings_.SetClockFile(path)) return true;
   // Too long for the 78 characters of the settings: a path relative to the
   // current directory names the same file and may fit.
   std::error_code ec;
   const std::filesystem::path relative =
       std::filesystem::relative(std::filesystem::path(path), std::filesystem::current_path(), ec);
-  if (!ec && !relative.empty() && !settings_.SetClockFile(relative.string())) return true;
+  if (!ec && !relative.empty() && settings_.SetClockFile(relative.string())) return true;
   platform_.MessageBox(window_,
                        "The name of this clock design file is longer than the " +
                            std::to_string(kClockFileMaxChars) +
@@ -104,9 +104,16 @@ void ClockWindow::NewClock() {
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {
-  // Like every Help command, a document that cannot be shown is not
-  // reported: there is nothing the clock could do about it.
-  platform_.OpenDocument((options_.documentsDirectory / name).string());
+  const std::filesystem::path document = options_.documentsDirectory / name;
+  if (platform_.OpenDocument(document.string())) return;
+  // Nothing shows otherwise: the user is told which document it was and why.
+  std::error_code ec;
+  const std::string why = std::filesystem::is_regular_file(document, ec)
+                              ? "the desktop has no program to open it."
+                              : "the document is missing.";
+  platform_.MessageBox(window_,
+                       "The help document " + document.string() + " cannot be shown: " + why,
+                       LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
 }
 
 namespace {
@@ -130,10 +137,5 @@ void ClockWindow::About() {
   AboutDialog about;
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
-
-// The Set Time and Set Alarm dialogs are not part of this build of the
-// clock yet; their commands do nothing.
-void ClockWindow::SetTime() {}
-void ClockWindow::SetAlarm() {}
 
 }  // namespace horalux

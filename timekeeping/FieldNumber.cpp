@@ -1,11 +1,10 @@
 #include "timekeeping/FieldNumber.h"
 
-#include <algorithm>
+#include <cstdint>
 
 namespace horalux {
 
-std::optional<std::int32_t> ParseFieldNumber(std::string_view text, std::int32_t min,
-                                             std::int32_t max) {
+std::optional<std::int32_t> ParseFieldNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   bool negative = false;
@@ -14,22 +13,24 @@ std::optional<std::int32_t> ParseFieldNumber(std::string_view text, std::int32_t
     ++i;
   }
   if (i == text.size()) return std::nullopt;
-  // Held at a bound beyond every range, so that a long number stays out of
-  // range instead of wrapping into it.
-  constexpr std::int64_t kBeyond = std::int64_t{1} << 40;
-  std::int64_t magnitude = 0;
+  std::int64_t value = 0;
   for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    magnitude = std::min(kBeyond, magnitude * 10 + (text[i] - '0'));
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > INT32_MAX + std::int64_t{1}) return std::nullopt;
   }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value < min || value > max) return std::nullopt;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
   return static_cast<std::int32_t>(value);
 }
 
-std::optional<std::int32_t> ReadFieldNumber(const DialogControls& dialog, int id, int maxChars,
-                                            std::int32_t min, std::int32_t max) {
-  return ParseFieldNumber(dialog.ItemText(id, maxChars), min, max);
+std::optional<std::int32_t> ReadFieldNumber(const DialogControls& dialog, int id,
+                                            std::int32_t lowest, std::int32_t highest,
+                                            int readLimit) {
+  const std::optional<std::int32_t> number = ParseFieldNumber(dialog.ItemText(id, readLimit));
+  if (!number || *number < lowest || *number > highest) return std::nullopt;
+  return number;
 }
 
 }  // namespace horalux

@@ -1,14 +1,12 @@
 #pragma once
 
-// Numbers typed into the edit fields of the settings dialogs, all read by
-// the same rules:
-// - the field's text is read with a character limit: only its first
-//   maxChars characters count, the rest is ignored;
-// - after any leading spaces it must be a decimal integer with an optional
-//   sign ("+" or "-" then at least one digit) and nothing after it, so a
-//   trailing space, an empty field, a field of spaces only, or any other
-//   character makes it invalid;
-// - a valid number outside the field's range, however large, is invalid.
+// Numbers typed into the edit fields of the settings dialogs. A field is
+// read with a limit of characters: only its first five count (the Screen
+// Saver dialog's fields: their first two). Its text
+// is a number when, after any leading spaces, it is a decimal integer with
+// an optional sign and nothing after it; a trailing space, an empty field,
+// spaces alone or any other character make it no number. A number outside
+// the field's range, however large, is refused as well.
 
 #include <cstdint>
 #include <optional>
@@ -18,13 +16,16 @@
 
 namespace horalux {
 
-// The number the text holds if it lies in min..max; none otherwise.
-std::optional<std::int32_t> ParseFieldNumber(std::string_view text, std::int32_t min,
-                                             std::int32_t max);
+inline constexpr int kFieldReadLimit = 5;
 
-// The number in the dialog's field id, read with a limit of maxChars
-// characters, if it lies in min..max; none otherwise.
-std::optional<std::int32_t> ReadFieldNumber(const DialogControls& dialog, int id, int maxChars,
-                                            std::int32_t min, std::int32_t max);
+// The number a text holds by the rules above, without the read limit; none
+// when it holds none. A number too large for 32 bits is none too.
+std::optional<std::int32_t> ParseFieldNumber(std::string_view text);
+
+// The number in the first readLimit characters of field id, when it lies
+// in lowest..highest; none otherwise.
+std::optional<std::int32_t> ReadFieldNumber(const DialogControls& dialog, int id,
+                                            std::int32_t lowest, std::int32_t highest,
+                                            int readLimit = kFieldReadLimit);
 
 }  // namespace horalux

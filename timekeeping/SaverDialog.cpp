@@ -38,9 +38,9 @@ void SaverDialog::Command(DialogControls& dialog, int controlId, Notification no
 // Both fields are checked on every press, so both messages may follow one
 // another; the focus ends in the last field that was wrong.
 void SaverDialog::Ok(DialogControls& dialog) {
-  const auto delay = ReadFieldNumber(dialog, IDC_SAVER_DELAY, kReadLimit, 0, 99);
+  const auto delay = ReadFieldNumber(dialog, IDC_SAVER_DELAY, 0, 99, kReadLimit);
   if (!delay) Refuse(dialog, IDC_SAVER_DELAY, IDS_INVALID_DELAY);
-  const auto changeTime = ReadFieldNumber(dialog, IDC_SAVER_CHANGE_TIME, kReadLimit, 1, 99);
+  const auto changeTime = ReadFieldNumber(dialog, IDC_SAVER_CHANGE_TIME, 1, 99, kReadLimit);
   if (!changeTime) Refuse(dialog, IDC_SAVER_CHANGE_TIME, IDS_INVALID_CHANGE_TIME);
   if (!delay || !changeTime) return;
   settings_.SaverDelay = *delay;

@@ -10,8 +10,9 @@
 namespace horalux {
 
 // Opens the file with the desktop's application for its type; false when
-// the file does not exist or no viewer could be started. A relative name is
-// taken from the current directory.
+// the file does not exist or the desktop has no program to open it (the
+// desktop's opener, xdg-open, says so by its exit status within a few
+// seconds). A relative name is taken from the current directory.
 bool OpenDocumentWithDesktop(const std::string& path);
 
 // The cursor over all windows of the program.

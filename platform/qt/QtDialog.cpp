@@ -178,12 +178,15 @@ QWidget* QtDialog::MakeControl(const ControlTemplate& control, QButtonGroup*& gr
       auto* label = new QLabel(text, dialog_);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      label->setWordWrap(true);
+      // A text wraps only where its control has room for more than one
+      // line: wrapped in a control one line high, the words after the break
+      // would vanish.
+      label->setWordWrap(control.cy >= 16);
       return label;
     }
     case ControlKind::Icon: {
       auto* label = new QLabel(dialog_);
-      label->setPixmap(LoadIconResource(control.text, kIconSize));
+      label->setPixmap(LoadIconResource(control.text, kIconSize, label->devicePixelRatioF()));
       label->setAlignment(Qt::AlignCenter);
       return label;
     }

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -55,18 +56,24 @@ QPixmap DrawnClock(int size) {
 
 }  // namespace
 
-QPixmap LoadIconResource(std::string_view name, int size) {
+QPixmap LoadIconResource(std::string_view name, int size, qreal ratio) {
+  const int pixels = std::max(1, static_cast<int>(std::lround(size * ratio)));
   const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   if (!text.isEmpty() && !text.contains(QLatin1Char('/'))) {
     for (const QString& file : Candidates(text)) {
       if (!QFileInfo::exists(file)) continue;
       QPixmap pixmap(file);
       if (!pixmap.isNull()) {
-        return pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap scaled =
+            pixmap.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        scaled.setDevicePixelRatio(ratio);
+        return scaled;
       }
     }
   }
-  return DrawnClock(size);
+  QPixmap drawn = DrawnClock(pixels);
+  drawn.setDevicePixelRatio(ratio);
+  return drawn;
 }
 
 }  // namespace horalux

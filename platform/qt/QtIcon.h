@@ -11,7 +11,8 @@
 
 namespace horalux {
 
-// The icon at size × size pixels.
-QPixmap LoadIconResource(std::string_view name, int size);
+// The icon at size × size in the window's units, drawn with the pixels of a
+// screen of that device pixel ratio.
+QPixmap LoadIconResource(std::string_view name, int size, qreal ratio = 1.0);
 
 }  // namespace horalux

@@ -185,6 +185,11 @@ void QtWindow::LayoutChildren() {
     shown->show();
     const int height = shown->heightForWidth(width);
     top = height > 0 ? height : shown->sizeHint().height();
+    // The client area starts on a whole pixel of the screen, so that its
+    // image reaches the screen pixel for pixel at any scale factor.
+    if (const int grid = PixelGrid(frame_->devicePixelRatioF()); grid > 1 && top % grid != 0) {
+      top += grid - top % grid;
+    }
     shown->setGeometry(0, 0, width, top);
   }
   client_->setGeometry(0, top, width, std::max(0, frame_->height() - top));

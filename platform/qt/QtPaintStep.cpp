@@ -8,9 +8,11 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "platform/qt/QtConversions.h"
@@ -21,8 +23,10 @@
 namespace horalux {
 namespace {
 
-// The icon the desktop shows for the minimised window.
+// The icon the desktop shows for the window.
 constexpr int kIconPixels = 64;
+// How often the icon is made anew: the minute hand moves in it.
+constexpr int kIconRefreshMilliseconds = 30000;
 
 // The pixels of an image at the given device pixel ratio that a rectangle
 // in the window's units covers.
@@ -30,6 +34,31 @@ QRect ToPixels(const QRect& r, qreal ratio) {
   if (ratio == 1.0) return r;
   return QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
       .toAlignedRect();
+}
+
+// The largest multiple of step not above v.
+int Floor(int v, int step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
+
+// The rectangle in the window's units that holds the pixels of r.
+QRect FromPixels(const QRect& r, qreal ratio) {
+  if (ratio == 1.0) return r;
+  return QRectF(r.x() / ratio, r.y() / ratio, r.width() / ratio, r.height() / ratio)
+      .toAlignedRect();
+}
+
+// The pixels a region in the window's units touches, and back.
+QRegion ToPixels(const QRegion& region, qreal ratio) {
+  if (ratio == 1.0) return region;
+  QRegion pixels;
+  for (const QRect& r : region) pixels += ToPixels(r, ratio);
+  return pixels;
+}
+
+QRegion FromPixels(const QRegion& pixels, qreal ratio) {
+  if (ratio == 1.0) return pixels;
+  QRegion region;
+  for (const QRect& r : pixels) region += FromPixels(r, ratio);
+  return region;
 }
 
 }  // namespace
@@ -178,6 +207,16 @@ void QtWindow::PaintPending() {
   // it asked for erasing.
   const bool erase = !(erase_ & region).isEmpty();
   erase_ = QRegion();
+  // Regions are in the window's units, the images in pixels of the screen.
+  // Every pixel the update region touches is painted again whole: a pixel
+  // painted in part, as a clip in the window's units would paint it where
+  // its edges fall between pixels, would blend differently than in a
+  // repaint of the whole window.
+  const qreal ratio = image_.devicePixelRatio();
+  const QRegion pixels = ToPixels(region, ratio);
+  const QRect pixelBox = pixels.boundingRect();
+  // The area handed to the procedure holds every one of those pixels.
+  const QRect box = FromPixels(pixelBox, ratio) & ClientQRect();
   painting_ = true;
   dcPainter_.reset();
   // The paint step draws on a picture of just the area it repaints. The
@@ -186,85 +225,96 @@ void QtWindow::PaintPending() {
   // hands drawn through a device context included, lands only inside the
   // update region, as on a classic paint DC. Antialiased edges outside the
   // region are therefore never blended over themselves a second time.
-  const QRect box = region.boundingRect();
+  //
+  // The picture's corner lies where a whole number of the window's units is
+  // a whole number of pixels, so that everything is drawn on it at the very
+  // pixels of a picture of the whole window; at a ratio without such a
+  // place nearby, the picture is of the whole window.
+  const int grid = PixelGrid(ratio);
+  const QPoint origin =
+      grid == 0 ? QPoint(0, 0) : QPoint(Floor(box.left(), grid), Floor(box.top(), grid));
+  const QPoint pixelOrigin = ToPixels(QRect(origin, QSize(1, 1)), ratio).topLeft();
+  const QRect canvas = QRect(pixelOrigin, pixelBox.bottomRight());
   // Erased, the update region starts as the background whatever the image
   // held; only the picture's pixels inside the region are ever drawn on or
-  // copied back, so the rest of it need not hold anything. Regions are in
-  // the window's units, the images in pixels of the screen.
-  const qreal ratio = image_.devicePixelRatio();
-  const QRect pixels = ToPixels(box, ratio);
+  // copied back, so the rest of it need not hold anything.
   QImage part;
   if (erase) {
-    part = QImage(pixels.size(), image_.format());
+    part = QImage(canvas.size(), image_.format());
   } else {
-    part = image_.copy(pixels);
+    part = image_.copy(canvas);
   }
   part.setDevicePixelRatio(ratio);
   {
     QPainter painter(&part);
-    painter.translate(-box.topLeft());
+    // The clip and the erasing in pixels.
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    const QRegion clip = pixels.translated(-pixelOrigin);
     // Erasing before the clip is set fills each rectangle plainly rather
     // than through the clip's spans.
     if (erase) {
-      for (const QRect& r : region) painter.fillRect(r, background_);
+      for (const QRect& r : clip) painter.fillRect(r, background_);
     }
-    painter.setClipRegion(region);
+    painter.setClipRegion(clip);
+    painter.resetTransform();
+    painter.translate(-origin);
     paintPainter_ = &painter;
     QtSurface surface(painter);
     procedure_.Paint(surface, ToRect(box));
     paintPainter_ = nullptr;
   }
-  const QRegion changed = CopyIntoImage(part, box.topLeft(), region);
+  const QRegion changed = CopyIntoImage(part, pixelOrigin, pixels);
   painting_ = false;
   RequestBlit(changed);
 }
 
-QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region) {
-  if (image_.devicePixelRatio() == 1.0 && part.format() == image_.format() &&
-      image_.depth() == 32) {
-    // Only the pixels that changed are copied and go on to the screen: a
-    // second hand's rectangle is mostly the dial as it was. They are
-    // gathered in bands of a few rows, each as wide as its changes.
-    constexpr int kBandRows = 8;
-    QRegion changed;
-    const QRect inImage = image_.rect();
-    for (const QRect& r : region) {
-      const QRect target = r & inImage & QRect(origin, part.size());
-      if (target.isEmpty()) continue;
-      const int width = target.width();
-      int bandLeft = INT_MAX;
-      int bandRight = -1;
-      int bandTop = target.top();
-      for (int y = target.top(); y <= target.bottom(); ++y) {
-        const auto* from =
-            reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
-            (target.left() - origin.x());
-        auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
-        int first = 0;
-        while (first < width && from[first] == to[first]) ++first;
-        if (first < width) {
-          int last = width - 1;
-          while (from[last] == to[last]) --last;
-          std::memcpy(to + first, from + first,
-                      static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
-          bandLeft = std::min(bandLeft, target.left() + first);
-          bandRight = std::max(bandRight, target.left() + last);
-        }
-        if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
-          if (bandRight >= 0) changed += QRect(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
-          bandLeft = INT_MAX;
-          bandRight = -1;
-          bandTop = y + 1;
-        }
+QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels) {
+  const qreal ratio = image_.devicePixelRatio();
+  if (part.format() != image_.format() || image_.depth() != 32) {
+    QPainter painter(&image_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    painter.setClipRegion(pixels);
+    painter.drawImage(origin, part);
+    return FromPixels(pixels, ratio);
+  }
+  // Only the pixels that changed are copied and go on to the screen: a
+  // second hand's rectangle is mostly the dial as it was. They are gathered
+  // in bands of a few rows, each as wide as its changes.
+  constexpr int kBandRows = 8;
+  QRegion changed;
+  const QRect inImage = image_.rect();
+  for (const QRect& r : pixels) {
+    const QRect target = r & inImage & QRect(origin, part.size());
+    if (target.isEmpty()) continue;
+    const int width = target.width();
+    int bandLeft = INT_MAX;
+    int bandRight = -1;
+    int bandTop = target.top();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+      const auto* from =
+          reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
+          (target.left() - origin.x());
+      auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
+      int first = 0;
+      while (first < width && from[first] == to[first]) ++first;
+      if (first < width) {
+        int last = width - 1;
+        while (from[last] == to[last]) --last;
+        std::memcpy(to + first, from + first,
+                    static_cast<std::size_t>(last - first + 1) * sizeof(std::uint32_t));
+        bandLeft = std::min(bandLeft, target.left() + first);
+        bandRight = std::max(bandRight, target.left() + last);
+      }
+      if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
+        if (bandRight >= 0) changed += QRect(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
+        bandLeft = INT_MAX;
+        bandRight = -1;
+        bandTop = y + 1;
       }
     }
-    return changed;
   }
-  QPainter painter(&image_);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.setClipRegion(region);
-  painter.drawImage(origin, part);
-  return region;
+  return FromPixels(changed, ratio);
 }
 
 void QtWindow::RequestBlit(const QRegion& region) {
@@ -298,19 +348,24 @@ void QtWindow::FlushBlits() {
   QPaintDevice* device = store->paintDevice();
   auto* storeImage =
       device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+  // The copy goes pixel for pixel where the client area starts on a whole
+  // pixel of the backing store.
+  const qreal ratio = image_.devicePixelRatio();
+  const QPointF exactOffset = QPointF(offset) * ratio;
+  const QPoint pixelOffset = exactOffset.toPoint();
   if (storeImage && storeImage->format() == image_.format() &&
-      storeImage->devicePixelRatio() == 1.0 && image_.devicePixelRatio() == 1.0) {
+      storeImage->devicePixelRatio() == ratio && QPointF(pixelOffset) == exactOffset) {
     const int bytesPerPixel = image_.depth() / 8;
-    for (const QRect& r : region) {
+    for (const QRect& r : ToPixels(region, ratio)) {
       const QRect from = r & image_.rect();
-      const QRect to = from.translated(offset) & storeImage->rect();
+      const QRect to = from.translated(pixelOffset) & storeImage->rect();
       if (to.isEmpty()) continue;
       const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
       for (int y = to.top(); y <= to.bottom(); ++y) {
         std::memcpy(
             storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
-            image_.constScanLine(y - offset.y()) +
-                static_cast<std::ptrdiff_t>(to.left() - offset.x()) * bytesPerPixel,
+            image_.constScanLine(y - pixelOffset.y()) +
+                static_cast<std::ptrdiff_t>(to.left() - pixelOffset.x()) * bytesPerPixel,
             rowBytes);
       }
     }
@@ -372,6 +427,19 @@ void QtWindow::ReleaseDc(const QRect& touched) {
   // Inside the paint step the drawing stays within the update region, which
   // reaches the screen with the rest of the paint.
   if (!destroyed_ && !painting_ && !touched.isEmpty()) RequestBlit(QRegion(touched));
+}
+
+void QtWindow::StartIconRefresh() {
+  if (!frame_ || destroyed_) return;
+  if (!iconRefresh_) {
+    iconRefresh_ = new QTimer(frame_);
+    iconRefresh_->setObjectName(QStringLiteral("icon refresh"));
+    QObject::connect(iconRefresh_, &QTimer::timeout, frame_, [this] { UpdateIcon(); });
+  }
+  iconRefresh_->start(kIconRefreshMilliseconds);
+  // After the paint the first showing asked for.
+  QMetaObject::invokeMethod(
+      frame_, [this] { UpdateIcon(); }, Qt::QueuedConnection);
 }
 
 void QtWindow::UpdateIcon() {

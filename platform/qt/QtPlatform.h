@@ -49,9 +49,12 @@ class QtPlatform final : public Platform {
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
-  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                             std::uint16_t hundredths) override {
-    return clock_.SetTimeOfDay(hour, minute, second, hundredths);
+  std::int64_t TimeOfDayMicroseconds() override { return clock_.TimeOfDayMicroseconds(); }
+  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
+    clock_.StepTime(microseconds, std::move(done));
+  }
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
+    clock_.QueryNetworkTime(std::move(done));
   }
   std::uint32_t TickCount() override { return clock_.TickCount(); }
 

@@ -335,16 +335,23 @@ bool DrawnWithinInterior(QPainter& painter, const Rect& bounds, const Pen& pen,
   const double reach = halfPen + 2.0 + 0.002 * std::max(outline.width(), outline.height());
   const QRectF clip = painter.clipBoundingRect();
   if (clip.isEmpty()) return false;
+  // Each area is filled a pixel wider than the clip's rectangle: on a
+  // screen of a fractional pixel ratio the clip's edges fall within pixels,
+  // and the fill must cover the clip's pixels whole. The clip keeps the
+  // fill inside it.
   std::vector<QRect> areas;
   if (InsideEllipse(clip.adjusted(-reach, -reach, reach, reach), outline)) {
-    areas.push_back(clip.toAlignedRect());
+    areas.push_back(clip.toAlignedRect().adjusted(-1, -1, 1, 1));
   } else {
     // The rectangles of a clip that is not a rectangle may each lie
     // inside where their bounding box does not.
     const QRegion region = painter.clipRegion();
     for (const QRect& r : region) {
-      if (!InsideEllipse(QRectF(r).adjusted(-reach, -reach, reach, reach), outline)) return false;
-      areas.push_back(r);
+      const QRect area = r.adjusted(-1, -1, 1, 1);
+      if (!InsideEllipse(QRectF(area).adjusted(-reach, -reach, reach, reach), outline)) {
+        return false;
+      }
+      areas.push_back(area);
     }
   }
   if (brush.style == BrushStyle::Solid) {

@@ -1,58 +1,8 @@
 #include "platform/qt/QtSystemClock.h"
 
-#include <cerrno>
-#include <cstring>
-#include <ctime>
-
 #include "idlehook/TickCount.h"
 
 namespace horalux {
-namespace {
-
-std::string ErrnoText(int error) {
-  char buffer[256] = {};
-  // The GNU strerror_r returns its text, which need not be in the buffer.
-  return std::string(strerror_r(error, buffer, sizeof buffer));
-}
-
-std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
-}
-
-}  // namespace
-
-std::optional<std::string> CheckTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                          std::uint16_t second, std::uint16_t hundredths) {
-  if (hour > 23) return "hour " + std::to_string(hour) + " is not in 0..23";
-  if (minute > 59) return "minute " + std::to_string(minute) + " is not in 0..59";
-  if (second > 59) return "second " + std::to_string(second) + " is not in 0..59";
-  if (hundredths > 99) return "hundredths " + std::to_string(hundredths) + " are not in 0..99";
-  return std::nullopt;
-}
-
-MomentOrReason LocalMomentToday(const timespec& today, std::uint16_t hour, std::uint16_t minute,
-                                std::uint16_t second, std::uint16_t hundredths) {
-  tm local{};
-  const time_t seconds = today.tv_sec;
-  if (!localtime_r(&seconds, &local)) return {std::nullopt, ErrnoText(errno)};
-  const int day = local.tm_mday;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  // Let the time zone rules decide whether daylight saving time applies at
-  // the new time of day; it can differ from now on the day of a change.
-  local.tm_isdst = -1;
-  const time_t target = mktime(&local);
-  if (target == static_cast<time_t>(-1)) return {std::nullopt, "the time cannot be represented"};
-  // mktime moves a time in the gap of a change to daylight saving time to
-  // another hour; such a time of day does not exist today.
-  if (local.tm_mday != day || local.tm_hour != hour || local.tm_min != minute ||
-      local.tm_sec != second) {
-    return {std::nullopt, TwoDigits(hour) + ":" + TwoDigits(minute) + ":" + TwoDigits(second) +
-                              " does not exist today (daylight saving time change)"};
-  }
-  return {timespec{target, static_cast<long>(hundredths) * 10'000'000L}, {}};
-}
 
 DateTime LocalDateTime(const timespec& moment) {
   tm local{};
@@ -70,21 +20,22 @@ DateTime LocalDateTime(const timespec& moment) {
   return now;
 }
 
+std::int64_t LocalMicrosecondsOfDay(const timespec& moment) {
+  const DateTime local = LocalDateTime(moment);
+  const std::int64_t seconds = (local.hour * 60 + local.minute) * 60 + local.second;
+  return seconds * 1'000'000 + moment.tv_nsec / 1000;
+}
+
 DateTime QtSystemClock::Now() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
   return LocalDateTime(now);
 }
 
-SetTimeResult QtSystemClock::SetTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                          std::uint16_t second, std::uint16_t hundredths) {
-  if (auto reason = CheckTimeOfDay(hour, minute, second, hundredths)) return {false, *reason};
+std::int64_t QtSystemClock::TimeOfDayMicroseconds() {
   timespec now{};
-  if (clock_gettime(CLOCK_REALTIME, &now) != 0) return {false, ErrnoText(errno)};
-  const MomentOrReason target = LocalMomentToday(now, hour, minute, second, hundredths);
-  if (!target.moment) return {false, target.reason};
-  if (clock_settime(CLOCK_REALTIME, &*target.moment) != 0) return {false, ErrnoText(errno)};
-  return {true, {}};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return LocalMicrosecondsOfDay(now);
 }
 
 // The count IDLEHOOK reports its times on.

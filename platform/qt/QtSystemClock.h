@@ -1,12 +1,12 @@
 #pragma once
 
-// The system's clock: local date and time with hundredths, setting the real
-// time of day, and a monotonic millisecond tick count.
+// The system's clock: local date and time, a monotonic millisecond tick
+// count, and moves of the clock through the desktop's time service. The
+// program never sets the clock itself and needs no right to.
 
 #include <ctime>
-#include <optional>
-#include <string>
 
+#include "platform/qt/QtTimeService.h"
 #include "shell/framework/SystemClock.h"
 
 namespace horalux {
@@ -14,28 +14,24 @@ namespace horalux {
 class QtSystemClock final : public SystemClock {
  public:
   DateTime Now() override;
-  // Sets CLOCK_REALTIME, which needs the right to set the system time; the
-  // system's reason when it refuses.
-  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                             std::uint16_t hundredths) override;
-  // Milliseconds of CLOCK_MONOTONIC, which setting the time does not move.
+  std::int64_t TimeOfDayMicroseconds() override;
+  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
+    service_.StepTime(microseconds, std::move(done));
+  }
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
+    service_.QueryNetworkTime(std::move(done));
+  }
+  // Milliseconds of CLOCK_MONOTONIC, which moves of the clock do not move.
   std::uint32_t TickCount() override;
-};
 
-// Why a time of day cannot be set; none when every field is in range.
-std::optional<std::string> CheckTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                          std::uint16_t second, std::uint16_t hundredths);
-
-// The moment at which the local day of `today` shows the given time, or why
-// there is none (the time falls into the gap of a daylight saving change).
-struct MomentOrReason {
-  std::optional<timespec> moment;
-  std::string reason;
+ private:
+  QtTimeService service_;
 };
-MomentOrReason LocalMomentToday(const timespec& today, std::uint16_t hour, std::uint16_t minute,
-                                std::uint16_t second, std::uint16_t hundredths);
 
 // The local date and time of a moment.
 DateTime LocalDateTime(const timespec& moment);
+
+// The local time of day of a moment, in microseconds.
+std::int64_t LocalMicrosecondsOfDay(const timespec& moment);
 
 }  // namespace horalux

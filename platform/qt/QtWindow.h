@@ -32,9 +32,10 @@
 // step at once. GetDC draws into the same image, unclipped, and the drawn
 // area is copied to the screen as the event loop next runs, so what it
 // draws stays until it is painted over, as on the classic desktop. The
-// icon the desktop shows for the minimised window is made by a paint step
-// of its own into a picture, scaled down (UpdateIcon, and by itself when
-// the window is minimised).
+// icon the desktop shows for the window is made by a paint step of its own
+// into a picture, scaled down (UpdateIcon); the window makes it by itself
+// when it is first shown, when it is minimised, and every half minute, so
+// that the task bar shows the clock as it is.
 //
 // Timers share their wake-ups (WindowTimers): the once-a-second timers fire
 // with the clock's tick. A handler that runs a nested loop (a modal dialog,
@@ -149,6 +150,8 @@ class QtWindow final : public Window {
   bool IsFrameKnown() const { return !frameUncertain_; }
   // The icon last made by UpdateIcon; null before.
   const QImage& Icon() const { return icon_; }
+  // The timer that makes the icon anew while the window is shown.
+  QTimer* IconRefresh() const { return iconRefresh_.data(); }
 
  private:
   class Frame;
@@ -204,12 +207,15 @@ class QtWindow final : public Window {
   QRect ClientQRect() const;
   void EnsureImage();
   void PaintPending();
-  // Copies the region from part (placed at origin) into the image and
-  // returns where the image changed.
-  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& region);
+  // Copies the pixels from part, whose top left corner is the image's pixel
+  // origin, into the image, and returns where the image changed, in the
+  // window's units.
+  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
   void RequestBlit(const QRegion& region);
   void SchedulePaint();
   void FlushBlits();
+  // Makes the icon once the first paint is done, and keeps it current.
+  void StartIconRefresh();
   // Whether the procedure's paint step is running.
   bool InPaintStep() const { return painting_; }
   QPainter* DcPainter();
@@ -251,6 +257,7 @@ class QtWindow final : public Window {
 
   QImage image_;
   QImage icon_;
+  QPointer<QTimer> iconRefresh_;
   QRegion invalid_;
   QRegion erase_;
   QRegion inPaintEvent_;

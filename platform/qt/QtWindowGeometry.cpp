@@ -178,6 +178,8 @@ void QtWindow::Show(ShowCommand command) {
     SendMoveIfChanged();
     SendSizeIfChanged();
     InvalidateRect(std::nullopt, true);
+    // The desktop shows the clock as its icon from the start.
+    StartIconRefresh();
   }
 }
 

@@ -4,8 +4,8 @@
 // what went wrong. A result tests true when the operation succeeded, so code
 // reads as English: `if (!result) return result.error();`.
 //
-//   Result<Settings, SettingsError> LoadSettingsFile(...);
-//   Result<void, std::string> WriteQueue(...);   // nothing to hand back
+//   Result<std::unique_ptr<ClockDesign>, StreamError> LoadDesignFile(...);
+//   Result<void, std::string> CreateQueueFile(...);   // nothing to hand back
 //
 // A failure is made with Fail(error); a success from the value itself (or,
 // for Result<void, E>, with a default-constructed result).

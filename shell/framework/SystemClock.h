@@ -1,9 +1,13 @@
 #pragma once
 
-// The system's date and time service and its millisecond tick count.
+// The system's date and time, its millisecond tick count, and the desktop's
+// time service, through which the clock is moved.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -19,22 +23,48 @@ struct DateTime {
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 
-// The outcome of setting the time of day: refused with the system's reason,
-// or done.
-struct SetTimeResult {
-  bool ok = false;
+// Why the time service did not move the clock.
+struct TimeServiceError {
+  enum class Cause {
+    NoTimeService,  // no system bus, or no time service on it
+    NetworkTime,    // network time synchronisation keeps the clock
+    Refused,        // the service said no: no authorisation, no answer, ...
+  };
+  Cause cause = Cause::Refused;
+  // For Refused, the reason in words, from the service where it gave one.
   std::string reason;
+  friend bool operator==(const TimeServiceError&, const TimeServiceError&) = default;
 };
+
+using TimeStepResult = Result<void, TimeServiceError>;
+using NetworkTimeResult = Result<bool, TimeServiceError>;
 
 class SystemClock {
  public:
   virtual ~SystemClock() = default;
 
   virtual DateTime Now() = 0;
-  // Sets the time of day and leaves the date alone. Values out of range
-  // (an hour of 24, say) are refused, never wrapped.
-  virtual SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                                     std::uint16_t hundredths) = 0;
+  // The local time of day in microseconds, 0 .. 86,399,999,999: the reading
+  // of Now() to the microsecond, for steps that must not lose the
+  // hundredths' remainder.
+  virtual std::int64_t TimeOfDayMicroseconds() {
+    const DateTime now = Now();
+    return ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) * 1'000'000 +
+           static_cast<std::int64_t>(now.hundredths) * 10'000;
+  }
+
+  // Asks the desktop's time service to move the clock, date and time
+  // together, by this many microseconds (forward when positive), counted
+  // from wherever the clock is when the service acts. The service may ask
+  // the user for an authorisation first. The answer comes later through
+  // done, from the message loop (a modal dialog's loop included), never
+  // from inside this call; answers still due when the clock goes are
+  // dropped.
+  virtual void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) = 0;
+  // Asks whether network time synchronisation keeps the clock, which
+  // leaves no room for setting it by hand; answered as StepTime is.
+  virtual void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) = 0;
+
   // Milliseconds since some fixed moment, wrapping at 2^32; differences are
   // taken in 32-bit arithmetic.
   virtual std::uint32_t TickCount() = 0;

@@ -19,6 +19,7 @@ namespace {
 using design_fixture::Description;
 using design_fixture::Real;
 using Values = std::vector<double>;
+using LengthResult = Result<std::size_t, FaceDescriptionProblem>;
 
 constexpr Rect kSquare{0, 0, 200, 200};
 
@@ -72,8 +73,7 @@ TEST(BuildFaceTest, TerminatorAloneBuildsNothing) {
     const Built built = Build(Description({terminator}));
     EXPECT_TRUE(built.lines.empty()) << terminator;
     EXPECT_FALSE(built.build.stop) << terminator;
-    EXPECT_EQ(FaceDescriptionLength(Description({terminator})),
-              (std::variant<std::size_t, FaceDescriptionProblem>(std::size_t{1})));
+    EXPECT_EQ(FaceDescriptionLength(Description({terminator})), (LengthResult(std::size_t{1})));
   }
 }
 
@@ -101,8 +101,7 @@ TEST(BuildFaceTest, WorkedExampleBuildsTwelveCirclesOnTheHours) {
     EXPECT_NEAR((b.left + b.right) / 2.0, 100 + 72 * std::cos(angle), 0.5) << "hour " << j;
     EXPECT_NEAR((b.top + b.bottom) / 2.0, 100 + 72 * std::sin(angle), 0.5) << "hour " << j;
   }
-  EXPECT_EQ(FaceDescriptionLength(description),
-            (std::variant<std::size_t, FaceDescriptionProblem>(std::size_t{18})));
+  EXPECT_EQ(FaceDescriptionLength(description), (LengthResult(std::size_t{18})));
 }
 
 TEST(BuildFaceTest, PointsLandOnTheScaledOffsetFromTheClientCentre) {
@@ -182,8 +181,7 @@ TEST(BuildFaceTest, UnknownOpcodesAreTheHeaderAlone) {
     const FaceDescriptionValues description = Description(Join({Header(opcode), kMarker, {999}}));
     const Built built = Build(description);
     EXPECT_EQ(built.lines, std::vector<std::string>{kMarkerLine}) << opcode;
-    EXPECT_EQ(FaceDescriptionLength(description),
-              (std::variant<std::size_t, FaceDescriptionProblem>(std::size_t{9 + 14 + 1})))
+    EXPECT_EQ(FaceDescriptionLength(description), (LengthResult(std::size_t{9 + 14 + 1})))
         << opcode;
   }
 }
@@ -344,15 +342,13 @@ TEST(BuildFaceTest, RecordsThatBreakALimitAreSkippedOrEndTheBuild) {
       ASSERT_EQ(built.build.skipped.size(), 1u) << c.name;
       EXPECT_EQ(built.build.skipped[0].element, 0u) << c.name;
       EXPECT_FALSE(built.build.stop) << c.name;
-      EXPECT_EQ(length, (std::variant<std::size_t, FaceDescriptionProblem>(c.record.size() + 15)))
-          << c.name;
+      EXPECT_EQ(length, (LengthResult(c.record.size() + 15))) << c.name;
     } else {
       EXPECT_TRUE(built.lines.empty()) << c.name;
       EXPECT_TRUE(built.build.skipped.empty()) << c.name;
       ASSERT_TRUE(built.build.stop) << c.name;
       EXPECT_EQ(built.build.stop->element, 0u) << c.name;
-      EXPECT_EQ(length, (std::variant<std::size_t, FaceDescriptionProblem>(*built.build.stop)))
-          << c.name;
+      EXPECT_EQ(length, (LengthResult(Fail(*built.build.stop)))) << c.name;
     }
   }
 }
@@ -402,23 +398,22 @@ TEST(BuildFaceTest, DescriptionWithoutTerminatorKeepsWhatItBuilt) {
   ASSERT_TRUE(built.build.stop);
   EXPECT_EQ(built.build.stop->element, 501u);
   EXPECT_EQ(built.build.stop->what, "no terminator (a value of 999 or more) within the 501 values");
-  EXPECT_EQ(FaceDescriptionLength(description),
-            (std::variant<std::size_t, FaceDescriptionProblem>(*built.build.stop)));
+  EXPECT_EQ(FaceDescriptionLength(description), (LengthResult(Fail(*built.build.stop))));
 }
 
 TEST(BuildFaceTest, LengthOfDescriptionsOfAnySize) {
-  using Result = std::variant<std::size_t, FaceDescriptionProblem>;
   const Values empty;
   const Values one = {999};
   const Values shortHeader = {0, 0, 0};
   const Values rings = Join({kMarker, Header(0), {-3, -3, 3, 3, 12, 0, 0, 80}, {999}});
-  EXPECT_EQ(FaceDescriptionLength(one), Result(std::size_t{1}));
-  EXPECT_EQ(FaceDescriptionLength(rings), Result(std::size_t{14 + 17 + 1}));
+  EXPECT_EQ(FaceDescriptionLength(one), LengthResult(std::size_t{1}));
+  EXPECT_EQ(FaceDescriptionLength(rings), LengthResult(std::size_t{14 + 17 + 1}));
   EXPECT_EQ(FaceDescriptionLength(empty),
-            Result(FaceDescriptionProblem{
-                0, "no terminator (a value of 999 or more) within the 0 values"}));
-  EXPECT_EQ(FaceDescriptionLength(shortHeader),
-            Result(FaceDescriptionProblem{0, "ellipse needs 9 values, only 3 are left"}));
+            LengthResult(Fail(FaceDescriptionProblem{
+                0, "no terminator (a value of 999 or more) within the 0 values"})));
+  EXPECT_EQ(
+      FaceDescriptionLength(shortHeader),
+      LengthResult(Fail(FaceDescriptionProblem{0, "ellipse needs 9 values, only 3 are left"})));
 }
 
 }  // namespace

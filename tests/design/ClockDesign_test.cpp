@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +11,7 @@
 #include "design/ObjectList.h"
 #include "design/StringList.h"
 #include "tests/support/DesignFileWriter.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -28,21 +28,8 @@ using fixture::StringListObject;
 // A directory of its own for each test, removed afterwards.
 class DesignFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("horalux-design-") + info->name() + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::filesystem::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-design"};
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 // Reads a design from bytes and counts how often the error operation ran.
@@ -56,17 +43,17 @@ class CountingReader final : public ObjectReader {
 };
 
 Bytes Store(const ClockDesign& design) {
-  std::vector<std::uint8_t> out;
-  const std::optional<StreamError> error = StoreDesign(design, out);
-  EXPECT_FALSE(error) << error->Message();
-  return out;
+  auto stored = StoreDesign(design);
+  EXPECT_TRUE(stored) << stored.error().Message();
+  return stored ? std::move(stored).value() : Bytes();
 }
 
 std::unique_ptr<ClockDesign> LoadOk(const Bytes& bytes) {
   LoadedDesign loaded = LoadDesign(bytes);
-  EXPECT_FALSE(loaded.error) << loaded.error->Message();
-  EXPECT_NE(loaded.design, nullptr);
-  return std::move(loaded.design);
+  EXPECT_TRUE(loaded) << loaded.error().Message();
+  if (!loaded) return nullptr;
+  EXPECT_NE(loaded.value(), nullptr);
+  return std::move(loaded).value();
 }
 
 // Everything that Load sets, except the skipped bytes 8..11.
@@ -372,8 +359,8 @@ TEST(ClockDesign, RefusesMalformedFilesWithTheOffset) {
               "design file, offset " + std::to_string(c.offset) + ": " + c.what);
 
     const LoadedDesign loaded = LoadDesign(bytes);
-    EXPECT_EQ(loaded.design, nullptr);
-    EXPECT_EQ(loaded.error, reader.Error());
+    ASSERT_FALSE(loaded);
+    EXPECT_EQ(loaded.error(), *reader.Error());
   }
 }
 
@@ -388,9 +375,9 @@ TEST_F(DesignFileTest, WriteProtectedFileLoads) {
   // superuser may open it for writing anyway, and then it proves only that
   // the load works.
   const LoadedDesign loaded = LoadDesignFile(path);
-  ASSERT_FALSE(loaded.error) << loaded.error->Message();
-  ASSERT_NE(loaded.design, nullptr);
-  EXPECT_EQ(Store(*loaded.design), bytes);
+  ASSERT_TRUE(loaded) << loaded.error().Message();
+  ASSERT_NE(loaded.value(), nullptr);
+  EXPECT_EQ(Store(*loaded.value()), bytes);
 }
 
 TEST_F(DesignFileTest, FileThatCannotBeReadIsAnErrorWithoutOffset) {
@@ -406,10 +393,9 @@ TEST_F(DesignFileTest, FileThatCannotBeReadIsAnErrorWithoutOffset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const LoadedDesign loaded = LoadDesignFile(c.path);
-    EXPECT_EQ(loaded.design, nullptr);
-    ASSERT_TRUE(loaded.error);
-    EXPECT_FALSE(loaded.error->offset);
-    EXPECT_EQ(loaded.error->Message(), "design file: " + c.what);
+    ASSERT_FALSE(loaded);
+    EXPECT_FALSE(loaded.error().offset);
+    EXPECT_EQ(loaded.error().Message(), "design file: " + c.what);
   }
 }
 
@@ -419,21 +405,20 @@ TEST_F(DesignFileTest, FileLoadsLikeItsBytes) {
   file.trailing = {1, 2, 3};
   fixture::WriteFile(path, file.Build());
   const LoadedDesign fromFile = LoadDesignFile(path);
-  ASSERT_FALSE(fromFile.error) << fromFile.error->Message();
+  ASSERT_TRUE(fromFile) << fromFile.error().Message();
   const auto fromBytes = LoadOk(file.Build());
-  ASSERT_NE(fromFile.design, nullptr);
+  ASSERT_NE(fromFile.value(), nullptr);
   ASSERT_NE(fromBytes, nullptr);
-  ExpectSameDesign(*fromFile.design, *fromBytes);
+  ExpectSameDesign(*fromFile.value(), *fromBytes);
 
   Bytes cut = file.Build();
   cut.resize(cut.size() - 3 - 1);
   fixture::WriteFile(path, cut);
   const LoadedDesign truncated = LoadDesignFile(path);
-  EXPECT_EQ(truncated.design, nullptr);
-  ASSERT_TRUE(truncated.error);
-  EXPECT_EQ(truncated.error->Message(), "design file, offset " +
-                                            std::to_string(file.HandBlockOffset()) +
-                                            ": expected 1327 bytes of hand block, 1326 left");
+  ASSERT_FALSE(truncated);
+  EXPECT_EQ(truncated.error().Message(), "design file, offset " +
+                                             std::to_string(file.HandBlockOffset()) +
+                                             ": expected 1327 bytes of hand block, 1326 left");
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -10,6 +9,7 @@
 #include "resources/StringTable.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -20,18 +20,6 @@ using fixture::DesignFile;
 
 class ClockFileStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("horalux-stream-") + info->name() + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   std::string Write(const std::string& name, const Bytes& bytes) {
     const std::filesystem::path path = dir_ / name;
     fixture::WriteFile(path, bytes);
@@ -55,7 +43,8 @@ class ClockFileStreamTest : public ::testing::Test {
     EXPECT_EQ(box.style, MessageBoxStyle::IconExclamation);
   }
 
-  std::filesystem::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-stream"};
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 TEST_F(ClockFileStreamTest, GoodFileGivesTheDesignAndNoMessage) {

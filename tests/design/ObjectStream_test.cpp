@@ -310,9 +310,9 @@ TEST(ObjectWriter, RefusesWhatNoReaderWouldTakeBack) {
   ObjectList list;
   list.Append(std::make_unique<Unstreamable>());
   ObjectWriter writer(DesignStreamTypes());
-  const std::optional<StreamError> error = list.Store(writer);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->what, "item 0 of the object list has no stream type");
+  const auto stored = list.Store(writer);
+  ASSERT_FALSE(stored);
+  EXPECT_EQ(stored.error().what, "item 0 of the object list has no stream type");
 }
 
 }  // namespace

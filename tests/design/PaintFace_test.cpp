@@ -129,6 +129,36 @@ TEST(PaintFaceTest, PolyPolygonReachesTheSurfaceWithItsCountsClippedToItsPoints)
                 "polypolygon 2 3,2 0,0 1,2 2,4 3,6 4,8 pen=null,0,000000 brush=solid,FFFFFF"});
 }
 
+// A triangle without outline whose points reach x = 20 and y = 30: its fill
+// runs through the centres of those pixels and covers them in part, so a
+// repaint of the column at x = 20 or the row at y = 30 draws it, one beyond
+// them does not.
+TEST(PaintFaceTest, PointShapeIsDrawnByARepaintOfItsLastColumnOrRow) {
+  auto shape = std::make_unique<FacePolyPolygon>(kNoPen, kWhiteFill);
+  shape->AddPolyCount(3);
+  shape->SetPolyCount(1);
+  shape->AddPoint(10, 10);
+  shape->AddPoint(20, 10);
+  shape->AddPoint(15, 30);
+  shape->SetPointCount(3);
+  FaceShapeList shapes;
+  shapes.push_back(std::move(shape));
+  const struct {
+    const char* name;
+    Rect paint;
+    bool drawn;
+  } cases[] = {
+      {"the column of the right-most point", {20, 0, 40, 40}, true},
+      {"the row of the lowest point", {0, 30, 40, 40}, true},
+      {"right of it", {21, 0, 40, 40}, false},
+      {"below it", {0, 31, 40, 40}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Painted(shapes, c.paint).size(), c.drawn ? 1u : 0u);
+  }
+}
+
 // Three overlapping squares and one apart from them: any repaint draws the
 // shapes it meets in list order, so what covers what stays the same.
 TEST(PaintFaceTest, PartialRepaintKeepsListOrder) {

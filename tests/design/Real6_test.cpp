@@ -5,17 +5,16 @@
 #include <cmath>
 #include <limits>
 #include <random>
-#include <variant>
 
 namespace horalux {
 namespace {
 
-std::variant<Real6, Real6Error> Encode(double value) { return Real6::FromDouble(value); }
+Result<Real6, Real6Error> Encode(double value) { return Real6::FromDouble(value); }
 
 Real6Bytes EncodeOk(double value) {
   const auto encoded = Encode(value);
-  EXPECT_TRUE(std::holds_alternative<Real6>(encoded)) << value;
-  return std::holds_alternative<Real6>(encoded) ? std::get<Real6>(encoded).Bytes() : Real6Bytes{};
+  EXPECT_TRUE(encoded) << value;
+  return encoded ? encoded->Bytes() : Real6Bytes{};
 }
 
 struct ExactCase {
@@ -59,8 +58,8 @@ TEST(Real6, AnyPatternWithAnExponentDecodesAndStoresBackUnchanged) {
     const double value = Real6(bytes).ToDouble();
     ASSERT_TRUE(std::isfinite(value));
     const auto encoded = Encode(value);
-    ASSERT_TRUE(std::holds_alternative<Real6>(encoded));
-    ASSERT_EQ(std::get<Real6>(encoded).Bytes(), bytes) << "pattern " << i;
+    ASSERT_TRUE(encoded);
+    ASSERT_EQ(encoded->Bytes(), bytes) << "pattern " << i;
   }
 }
 
@@ -154,8 +153,8 @@ TEST(Real6, TooLargeOrNotFiniteIsAnError) {
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.name);
     const auto encoded = Encode(c.value);
-    ASSERT_TRUE(std::holds_alternative<Real6Error>(encoded));
-    EXPECT_EQ(std::get<Real6Error>(encoded), c.error);
+    ASSERT_FALSE(encoded);
+    EXPECT_EQ(encoded.error(), c.error);
     EXPECT_FALSE(Real6ErrorText(c.error).empty());
   }
 }

@@ -29,7 +29,8 @@ cp "$design" "$work/run/default.clk"
 (
   cd "$work/run"
   unset QT_QPA_PLATFORM
-  exec "$program"
+  # Without the right to set the clock, whatever the program does.
+  exec setpriv --bounding-set=-sys_time "$program"
 ) >"$work/clock.log" 2>&1 &
 clock=$!
 pids+=($clock)

@@ -11,16 +11,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const horalux::LoadedDesign loaded = horalux::LoadDesign(std::span(data, size));
-  if ((loaded.design == nullptr) == !loaded.error) std::abort();
-  if (loaded.design == nullptr) return 0;
+  if (!loaded) return 0;
+  if (loaded.value() == nullptr) std::abort();
 
-  std::vector<std::uint8_t> stored;
-  if (horalux::StoreDesign(*loaded.design, stored)) std::abort();
-  const horalux::LoadedDesign again = horalux::LoadDesign(stored);
-  std::vector<std::uint8_t> storedAgain;
-  if (again.design == nullptr || horalux::StoreDesign(*again.design, storedAgain) ||
-      storedAgain != stored) {
-    std::abort();
-  }
+  const auto stored = horalux::StoreDesign(*loaded.value());
+  if (!stored) std::abort();
+  const horalux::LoadedDesign again = horalux::LoadDesign(stored.value());
+  if (!again || again.value() == nullptr) std::abort();
+  const auto storedAgain = horalux::StoreDesign(*again.value());
+  if (!storedAgain || storedAgain.value() != stored.value()) std::abort();
   return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/platform/QtTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -25,10 +26,6 @@ class QtFileDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("horalux-files-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "more");
     for (const char* name :
          {"default.clk", "STATION.CLK", "Railway.Clk", "notes.txt", "more/inner.clk"}) {
@@ -36,10 +33,7 @@ class QtFileDialogTest : public ::testing::Test {
     }
     fs::current_path(dir_);
   }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { fs::current_path(saved_); }
 
   // The names the dialog lists in the directory it shows.
   static std::set<std::string> Listed(QFileDialog& dialog) {
@@ -60,7 +54,8 @@ class QtFileDialogTest : public ::testing::Test {
   }
 
   fs::path saved_;
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-files"};
+  fs::path dir_ = temporary_.path();
   // The receiver of the test's timers, which go with the test.
   QObject guard_;
 };

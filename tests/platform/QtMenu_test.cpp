@@ -63,9 +63,9 @@ TEST_F(QtMenuTest, MainMenuHasEveryEntryWithItsMnemonicIdAndCheckability) {
       "&Help",
       "&Help > &Hints and Tips... 901",
       "&Help > &Clock Descriptions... 905",
-      "&Help > &Companion Tools",
-      "&Help > &Companion Tools > &Render Tool... 906",
-      "&Help > &Companion Tools > &Design Compiler... 907",
+      "&Help > Companion &Tools",
+      "&Help > Companion &Tools > &Render Tool... 906",
+      "&Help > Companion &Tools > &Design Compiler... 907",
       "&Help > ----",
       "&Help > &About HORALUX... 999",
   };

@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QFile>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 
@@ -168,6 +170,45 @@ TEST_F(QtPlatformTest, WaitCursorIsSetAndTakenBack) {
 TEST_F(QtPlatformTest, MissingDocumentIsNotOpened) {
   EXPECT_FALSE(platform_.OpenDocument("no-such-document-here.wri"));
   EXPECT_FALSE(platform_.OpenDocument(""));
+}
+
+// The desktop's opener, a stand-in on the search path, tells by its exit
+// status whether a program took the document; one that keeps running has
+// started one.
+TEST_F(QtPlatformTest, DocumentIsOpenedOnlyWhenTheDesktopHasAProgramForIt) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString document = dir.filePath(QStringLiteral("help.html"));
+  {
+    QFile file(document);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>help</p>");
+  }
+  const QByteArray oldPath = qgetenv("PATH");
+  const struct {
+    const char* name;
+    const char* opener;
+    bool opened;
+  } cases[] = {
+      {"no program for the type", "exit 3", false},
+      {"opener fails otherwise", "exit 4", false},
+      {"a program took it", "exit 0", true},
+      {"the viewer still runs", "sleep 4", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString opener = dir.filePath(QStringLiteral("xdg-open"));
+    QFile::remove(opener);
+    {
+      QFile file(opener);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray("#!/bin/sh\n") + c.opener + "\n");
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
+    EXPECT_EQ(platform_.OpenDocument(document.toStdString()), c.opened);
+    qputenv("PATH", oldPath);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -9,8 +10,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/platform/QtTestSupport.h"
+
 // The system time is never set here: the machine's clock belongs to the
-// machine. The tests check the steps around clock_settime instead.
+// machine, and the program moves it only through the desktop's time
+// service. The tests against a fake service on a private bus are in
+// tests/timeservice/.
 
 namespace horalux {
 namespace {
@@ -50,70 +55,68 @@ timespec Utc(int year, int month, int day, int hour, int minute, int second, lon
   return timespec{timegm(&t), nanoseconds};
 }
 
-TEST(QtSystemClockTest, OutOfRangeFieldsAreRefusedWithAReason) {
-  struct Case {
-    const char* name;
-    std::uint16_t hour, minute, second, hundredths;
-    const char* reason;  // null: accepted
-  };
-  const Case cases[] = {
-      {"midnight", 0, 0, 0, 0, nullptr},
-      {"last hundredth of the day", 23, 59, 59, 99, nullptr},
-      {"hour 24", 24, 0, 0, 0, "hour 24 is not in 0..23"},
-      {"minute 60", 12, 60, 0, 0, "minute 60 is not in 0..59"},
-      {"second 60", 12, 0, 60, 0, "second 60 is not in 0..59"},
-      {"hundredths 100", 12, 0, 0, 100, "hundredths 100 are not in 0..99"},
-  };
-  for (const Case& c : cases) {
-    const auto reason = CheckTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
-    if (c.reason) {
-      ASSERT_TRUE(reason) << c.name;
-      EXPECT_EQ(*reason, c.reason) << c.name;
-    } else {
-      EXPECT_FALSE(reason) << c.name << ": " << reason.value_or("");
-    }
-  }
-}
-
-TEST(QtSystemClockTest, TheNewMomentKeepsTheLocalDate) {
-  const TimeZone zone(kCentralEurope);
-  struct Case {
-    const char* name;
-    timespec today;
-    std::uint16_t hour, minute, second, hundredths;
-    timespec expected;
-  };
-  const Case cases[] = {
-      {"winter afternoon to morning", Utc(1996, 12, 25, 14, 0, 0), 7, 30, 0, 0,
-       Utc(1996, 12, 25, 6, 30, 0)},
-      {"with hundredths", Utc(1996, 12, 25, 14, 0, 0), 7, 30, 5, 42,
-       Utc(1996, 12, 25, 6, 30, 5, 420'000'000)},
-      // 23:30 UTC on the 24th is already the 25th in Central Europe.
-      {"local date differs from UTC", Utc(1996, 12, 24, 23, 30, 0), 0, 15, 0, 0,
-       Utc(1996, 12, 24, 23, 15, 0)},
-      {"summer time applies to the new time", Utc(2024, 3, 31, 0, 30, 0), 12, 0, 0, 0,
-       Utc(2024, 3, 31, 10, 0, 0)},
-  };
-  for (const Case& c : cases) {
-    const MomentOrReason moment =
-        LocalMomentToday(c.today, c.hour, c.minute, c.second, c.hundredths);
-    ASSERT_TRUE(moment.moment) << c.name << ": " << moment.reason;
-    EXPECT_EQ(moment.moment->tv_sec, c.expected.tv_sec) << c.name;
-    EXPECT_EQ(moment.moment->tv_nsec, c.expected.tv_nsec) << c.name;
-  }
-}
-
-TEST(QtSystemClockTest, ATimeInTheGapOfTheSpringChangeDoesNotExist) {
-  const TimeZone zone(kCentralEurope);
-  const MomentOrReason moment = LocalMomentToday(Utc(2024, 3, 31, 12, 0, 0), 2, 30, 0, 0);
-  EXPECT_FALSE(moment.moment);
-  EXPECT_EQ(moment.reason, "02:30:00 does not exist today (daylight saving time change)");
-}
-
 TEST(QtSystemClockTest, LocalDateTimeHasHundredths) {
   const TimeZone zone(kCentralEurope);
   const DateTime expected{1996, 3, 5, 13, 12, 9, 87};
   EXPECT_EQ(LocalDateTime(Utc(1996, 3, 5, 12, 12, 9, 879'999'999)), expected);
+}
+
+TEST(QtSystemClockTest, TheTimeOfDayToTheMicrosecond) {
+  const TimeZone zone(kCentralEurope);
+  EXPECT_EQ(LocalMicrosecondsOfDay(Utc(1996, 3, 5, 12, 12, 9, 879'999'999)),
+            ((13 * 60 + 12) * 60 + 9) * 1'000'000LL + 879'999);
+  // Just after local midnight, which is 23:00 UTC the day before.
+  EXPECT_EQ(LocalMicrosecondsOfDay(Utc(1996, 3, 4, 23, 0, 0, 1000)), 1);
+}
+
+TEST(QtSystemClockTest, ErrorRepliesOfTheTimeServiceInTheProgramsTerms) {
+  using Cause = TimeServiceError::Cause;
+  struct Case {
+    const char* name;
+    const char* message;
+    Cause cause;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"org.freedesktop.DBus.Error.ServiceUnknown", "The name is not activatable",
+       Cause::NoTimeService, ""},
+      {"org.freedesktop.DBus.Error.NameHasNoOwner", "", Cause::NoTimeService, ""},
+      {"org.freedesktop.timedate1.AutomaticTimeSyncEnabled",
+       "Automatic time synchronization is enabled", Cause::NetworkTime, ""},
+      {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
+       "Interactive authentication required.", Cause::Refused,
+       "the system did not allow this user to set the time (Interactive authentication required.)"},
+      {"org.freedesktop.DBus.Error.AccessDenied", "", Cause::Refused,
+       "the system did not allow this user to set the time "
+       "(org.freedesktop.DBus.Error.AccessDenied)"},
+      {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply.", Cause::Refused,
+       "the system's time service did not answer"},
+      {"org.freedesktop.DBus.Error.InvalidArgs", "Invalid time", Cause::Refused,
+       "the system's time service refused (Invalid time)"},
+  };
+  for (const Case& c : cases) {
+    const TimeServiceError error =
+        TimeServiceErrorOf(QString::fromUtf8(c.name), QString::fromUtf8(c.message));
+    EXPECT_EQ(error.cause, c.cause) << c.name;
+    EXPECT_EQ(error.reason, c.reason) << c.name;
+  }
+}
+
+TEST(QtSystemClockTest, WithoutASystemBusThereIsNoTimeService) {
+  // An address where no bus listens, set before the first use of the
+  // system bus in this process.
+  setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/horalux-test-bus", 1);
+  QtSystemClock clock;
+  std::optional<TimeStepResult> step;
+  std::optional<NetworkTimeResult> networkTime;
+  clock.StepTime(1'000'000, [&](TimeStepResult r) { step = std::move(r); });
+  clock.QueryNetworkTime([&](NetworkTimeResult r) { networkTime = std::move(r); });
+  EXPECT_FALSE(step) << "answered from inside the call";
+  ASSERT_TRUE(PumpUntil([&] { return step && networkTime; }));
+  ASSERT_FALSE(*step);
+  EXPECT_EQ(step->error().cause, TimeServiceError::Cause::NoTimeService);
+  ASSERT_FALSE(*networkTime);
+  EXPECT_EQ(networkTime->error().cause, TimeServiceError::Cause::NoTimeService);
 }
 
 TEST(QtSystemClockTest, NowIsTheLocalTime) {

@@ -21,9 +21,11 @@ constexpr ColorRef kYellow = Rgb(255, 255, 0);
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
 
+// The colour of the image's pixel at the middle of the window's pixel
+// (x, y), which at a fractional pixel ratio lies within that pixel alone.
 QColor PixelAt(const QImage& image, int x, int y) {
   const qreal ratio = image.devicePixelRatio();
-  return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+  return image.pixelColor(static_cast<int>((x + 0.5) * ratio), static_cast<int>((y + 0.5) * ratio));
 }
 
 class QtWindowRepaintTest : public ::testing::TestWithParam<bool> {

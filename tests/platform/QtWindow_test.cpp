@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "platform/qt/QtConversions.h"
@@ -31,9 +33,22 @@ constexpr ColorRef kGreen = Rgb(0, 160, 0);
 constexpr std::uint32_t kWithTitleBar = 0x10CF0000;
 constexpr std::uint32_t kWithoutTitleBar = 0x10840000;
 
+// The colour of the image's pixel at the middle of the window's pixel
+// (x, y), which at a fractional pixel ratio lies within that pixel alone.
 QColor PixelAt(const QImage& image, int x, int y) {
   const qreal ratio = image.devicePixelRatio();
-  return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+  return image.pixelColor(static_cast<int>((x + 0.5) * ratio), static_cast<int>((y + 0.5) * ratio));
+}
+
+// The area a repaint of r hands the procedure: r, widened at a fractional
+// pixel ratio to the whole pixels of the screen it touches.
+Rect Repainted(const Rect& r, qreal ratio) {
+  const QRect pixels =
+      QRectF(r.left * ratio, r.top * ratio, r.Width() * ratio, r.Height() * ratio).toAlignedRect();
+  const QRect area = QRectF(pixels.x() / ratio, pixels.y() / ratio, pixels.width() / ratio,
+                            pixels.height() / ratio)
+                         .toAlignedRect();
+  return Rect{area.left(), area.top(), area.left() + area.width(), area.top() + area.height()};
 }
 
 class QtWindowTest : public ::testing::Test {
@@ -157,13 +172,14 @@ TEST_F(QtWindowTest, InvalidatedAreaIsErasedOnlyWhenAsked) {
   window_->InvalidateRect(Rect{0, 0, 10, 10}, false);
   window_->UpdateWindow();
   ASSERT_EQ(procedure_.paints.size(), 1u);
-  EXPECT_EQ(procedure_.paints[0].rect, (Rect{0, 0, 10, 10}));
+  const qreal ratio = window_->ClientImage().devicePixelRatio();
+  EXPECT_EQ(procedure_.paints[0].rect, Repainted(Rect{0, 0, 10, 10}, ratio));
   EXPECT_EQ(PixelAt(window_->ClientImage(), 5, 5), ToQColor(kRed));
 
   window_->InvalidateRect(Rect{20, 20, 30, 30}, true);
   window_->UpdateWindow();
   ASSERT_EQ(procedure_.paints.size(), 2u);
-  EXPECT_EQ(procedure_.paints[1].rect, (Rect{20, 20, 30, 30}));
+  EXPECT_EQ(procedure_.paints[1].rect, Repainted(Rect{20, 20, 30, 30}, ratio));
   EXPECT_EQ(PixelAt(window_->ClientImage(), 25, 25), ToQColor(kYellow));
   EXPECT_EQ(PixelAt(window_->ClientImage(), 35, 35), ToQColor(kRed));
   EXPECT_EQ(PixelAt(Screen(), 25, 25), ToQColor(kYellow));
@@ -203,7 +219,15 @@ TEST_F(QtWindowTest, GetDcOutsideThePaintStepReachesTheScreenWithoutAPaint) {
   EXPECT_EQ(PixelAt(window_->ClientImage(), 110, 110), ToQColor(kBlue));
   const QImage screen = Screen();
   EXPECT_EQ(PixelAt(screen, 110, 110), ToQColor(kBlue));
-  EXPECT_EQ(PixelAt(screen, 30, 150), QColor(Qt::black));
+  const qreal ratio = screen.devicePixelRatio();
+  if (ratio == std::round(ratio)) {
+    EXPECT_EQ(PixelAt(screen, 30, 150), QColor(Qt::black));
+  } else {
+    // A one-pixel line covers no pixel of the screen whole; the screen shows
+    // what the image holds.
+    EXPECT_NE(PixelAt(window_->ClientImage(), 30, 150), ToQColor(kYellow));
+    EXPECT_EQ(PixelAt(screen, 30, 150), PixelAt(window_->ClientImage(), 30, 150));
+  }
 }
 
 TEST_F(QtWindowTest, TimersDeliverTheirIdsUntilKilled) {
@@ -444,6 +468,25 @@ TEST_F(QtWindowTest, MinimisingReportsItAndMakesTheIconFromThePaintStep) {
   PumpPending();
   EXPECT_FALSE(window_->IsIconic());
   EXPECT_EQ(procedure_.Of(WM_SIZE).back().wParam, SIZE_RESTORED);
+}
+
+TEST_F(QtWindowTest, IconShowsTheClockFromTheFirstShowingAndKeepsUp) {
+  ColorRef face = kBlue;
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, face); };
+  CreateShown();
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
+  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ToQColor(kBlue));
+  EXPECT_FALSE(window_->Widget()->windowIcon().isNull());
+  EXPECT_FALSE(window_->IsIconic());
+
+  // Made anew at least once a minute, minimised or not.
+  QTimer* refresh = window_->IconRefresh();
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_TRUE(refresh->isActive());
+  EXPECT_LE(refresh->interval(), 60000);
+  face = kGreen;
+  refresh->setInterval(10);
+  EXPECT_TRUE(PumpUntil([&] { return window_->Icon().pixelColor(32, 32) == ToQColor(kGreen); }));
 }
 
 TEST_F(QtWindowTest, MaximisingAndRestoringAreReported) {

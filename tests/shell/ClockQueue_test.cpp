@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "resources/StringTable.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -16,15 +17,6 @@ namespace fs = std::filesystem;
 
 class ClockQueueTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("horalux-queue-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
   }
@@ -44,7 +36,8 @@ class ClockQueueTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-queue"};
+  fs::path dir_ = temporary_.path();
 };
 
 TEST_F(ClockQueueTest, ThreeNamesRunInFileOrderAndWrap) {
@@ -120,7 +113,7 @@ TEST_F(ClockQueueTest, MissingOrEmptyFileIsAnEmptyQueue) {
 
 TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
   Write("default.clk", "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
 
   // A second built-in design appears, but an existing queue file is kept.
@@ -128,7 +121,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
             ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
             : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
         "x");
-  EXPECT_EQ(CreateQueueFile(dir_), std::nullopt);
+  EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
   EXPECT_FALSE(fs::exists(dir_ / "horalux.que.new"));
 }
@@ -136,7 +129,7 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
 TEST_F(ClockQueueTest, CreateQueueFileReportsAFailedWrite) {
   const fs::path notADirectory = dir_ / "file";
   Write("file", "x");
-  EXPECT_NE(CreateQueueFile(notADirectory), std::nullopt);
+  EXPECT_FALSE(CreateQueueFile(notADirectory));
 }
 
 }  // namespace

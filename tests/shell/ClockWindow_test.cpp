@@ -13,6 +13,7 @@
 #include "shell/Settings.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -25,14 +26,6 @@ namespace fs = std::filesystem;
 class ClockWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    // A short name, so that the paths of the designs in it fit ClockFile.
-    dir_ = fs::temp_directory_path() /
-           ("hxw-" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
-                                                             info->name()) %
-                                    1000000));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     previousDir_ = fs::current_path();
     fs::current_path(dir_);
     platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
@@ -41,7 +34,6 @@ class ClockWindowTest : public ::testing::Test {
   void TearDown() override {
     window_.reset();
     fs::current_path(previousDir_);
-    fs::remove_all(dir_);
   }
 
   void WriteDesign(const std::string& name, fixture::DesignFile design = {}) {
@@ -50,10 +42,12 @@ class ClockWindowTest : public ::testing::Test {
   void WriteText(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name, std::ios::binary) << text;
   }
-  void WriteSettings(const Settings& settings) {
-    ASSERT_EQ(SaveSettings(settings, dir_), std::nullopt);
+  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
+  Settings SavedSettings() {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
   }
-  Settings SavedSettings() { return LoadSettings(dir_).settings; }
 
   // The start-up of the program: construct, create (set-up step), show.
   ClockWindow& Start(std::vector<std::string> arguments = {}) {
@@ -73,7 +67,9 @@ class ClockWindowTest : public ::testing::Test {
     return texts;
   }
 
-  fs::path dir_;
+  // A short name, so that the paths of the designs in it fit ClockFile.
+  fixture::TemporaryDirectory temporary_{"hxw"};
+  fs::path dir_ = temporary_.path();
   fs::path previousDir_;
   FakePlatform platform_;
   std::unique_ptr<ClockWindow> window_;
@@ -349,6 +345,28 @@ TEST_F(ClockWindowTest, TickTimerFiresJustAfterEachWholeSecond) {
   EXPECT_EQ(Main().TimerPeriod(kTickTimer), 1000u);
 }
 
+// Help that cannot be shown says which document it was and why.
+TEST_F(ClockWindowTest, HelpWithoutAProgramForItSaysSo) {
+  WriteDesign("default.clk");
+  fs::create_directories(dir_ / "docs");
+  std::ofstream(dir_ / "docs" / "help.html") << "<p>help</p>";
+  Start();
+  platform_.SetOpenDocumentResult(false);
+  Main().Command(IDM_HINTS);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  const MessageBoxRecord& box = platform_.MessageBoxes()[0];
+  EXPECT_NE(box.text.find((dir_ / "docs" / "help.html").string()), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("the desktop has no program to open it"), std::string::npos) << box.text;
+  EXPECT_EQ(box.owner, "main");
+  EXPECT_EQ(box.style, MessageBoxStyle::IconExclamation);
+
+  // A document that is not there is named as missing.
+  Main().Command(IDM_CLOCK_DESCRIPTIONS);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 2u);
+  EXPECT_NE(platform_.MessageBoxes()[1].text.find("clocks.html"), std::string::npos);
+  EXPECT_NE(platform_.MessageBoxes()[1].text.find("missing"), std::string::npos);
+}
+
 TEST_F(ClockWindowTest, HelpAndAbout) {
   WriteDesign("default.clk");
   Start();
@@ -359,7 +377,7 @@ TEST_F(ClockWindowTest, HelpAndAbout) {
   ASSERT_EQ(platform_.DocumentsOpened().size(), 4u);
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[0]), dir_ / "docs" / "help.html");
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[1]), dir_ / "docs" / "clocks.html");
-  EXPECT_TRUE(platform_.MessageBoxes().empty());  // not even when a viewer is missing
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
 
   platform_.ScriptDialog([](FakeDialog& about, DialogProcedure&) {
     EXPECT_EQ(about.Text(IDC_ABOUT_VERSION), "1.4");

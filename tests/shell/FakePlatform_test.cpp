@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -298,30 +299,71 @@ TEST(FakePlatform, ClickingMovesTheFocusBeforeTheButtonIsPressed) {
   EXPECT_EQ(platform.RunDialog(nullptr, TimeTemplate(), procedure), IDCANCEL);
 }
 
-TEST(FakePlatform, SetTimeOfDayRefusesImpossibleTimesAndKeepsTheDate) {
+TEST(FakePlatform, TimeStepsMoveDateAndTimeWhenAnsweredOrAreRefused) {
   struct Case {
     const char* name;
-    std::uint16_t hour, minute, second, hundredths;
-    bool ok;
+    std::int64_t microseconds;
+    bool available, networkTime;
+    const char* refusal;  // a scripted refusal, or null
+    std::optional<TimeServiceError::Cause> refused;
+    DateTime expected;
   };
   const Case cases[] = {
-      {"last hundredth of the day", 23, 59, 59, 99, true},
-      {"hour 24", 24, 0, 0, 0, false},
-      {"minute 60", 12, 60, 0, 0, false},
-      {"second 60", 12, 0, 60, 0, false},
-      {"hundredths 100", 12, 0, 0, 100, false},
+      {"forward across midnight into March", 3'600'000'000, true, false, nullptr, std::nullopt,
+       DateTime{1996, 3, 1, 0, 15, 0, 0}},
+      {"back by a hundredth and a half", -15'000, true, false, nullptr, std::nullopt,
+       DateTime{1996, 2, 29, 23, 14, 59, 98}},
+      {"no time service", 1'000'000, false, false, nullptr, TimeServiceError::Cause::NoTimeService,
+       DateTime{1996, 2, 29, 23, 15, 0, 0}},
+      {"network time", 1'000'000, true, true, nullptr, TimeServiceError::Cause::NetworkTime,
+       DateTime{1996, 2, 29, 23, 15, 0, 0}},
+      {"not authorised", 1'000'000, true, false, "not authorised", TimeServiceError::Cause::Refused,
+       DateTime{1996, 2, 29, 23, 15, 0, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    platform.SetNow(DateTime{1996, 2, 29, 8, 15, 0, 0});
-    const SetTimeResult result = platform.SetTimeOfDay(c.hour, c.minute, c.second, c.hundredths);
-    EXPECT_EQ(result.ok, c.ok);
-    EXPECT_EQ(result.reason.empty(), c.ok);
-    const DateTime expected = c.ok ? DateTime{1996, 2, 29, c.hour, c.minute, c.second, c.hundredths}
-                                   : DateTime{1996, 2, 29, 8, 15, 0, 0};
-    EXPECT_EQ(platform.Now(), expected);
+    platform.SetNow(DateTime{1996, 2, 29, 23, 15, 0, 0});
+    platform.SetTimeServiceAvailable(c.available);
+    platform.SetNetworkTimeActive(c.networkTime);
+    if (c.refusal) platform.RefuseNextTimeStep(c.refusal);
+    std::optional<TimeStepResult> answer;
+    platform.StepTime(c.microseconds, [&](TimeStepResult r) { answer = std::move(r); });
+    EXPECT_FALSE(answer) << "answered from inside the call";
+    EXPECT_EQ(platform.Now(), (DateTime{1996, 2, 29, 23, 15, 0, 0}));
+    EXPECT_EQ(platform.AnswerTimeService(), 1);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(static_cast<bool>(*answer), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(answer->error().cause, *c.refused);
+      if (c.refusal) {
+        EXPECT_EQ(answer->error().reason, c.refusal);
+      }
+    }
+    EXPECT_EQ(platform.Now(), c.expected);
+    ASSERT_EQ(platform.TimeSteps().size(), 1u);
+    EXPECT_EQ(platform.TimeSteps()[0].microseconds, c.microseconds);
+    EXPECT_TRUE(platform.TimeSteps()[0].answered);
   }
+}
+
+TEST(FakePlatform, TheNetworkTimeQuestionIsAnsweredLater) {
+  FakePlatform platform;
+  std::vector<std::string> answers;
+  auto ask = [&] {
+    platform.QueryNetworkTime([&](NetworkTimeResult r) {
+      answers.push_back(!r ? "error" : *r ? "on" : "off");
+    });
+  };
+  ask();
+  platform.SetNetworkTimeActive(true);
+  ask();
+  platform.SetTimeServiceAvailable(false);
+  ask();
+  EXPECT_TRUE(answers.empty());
+  platform.DispatchPosted();
+  EXPECT_EQ(answers, (std::vector<std::string>{"off", "on", "error"}));
+  EXPECT_EQ(platform.NetworkTimeQueries(), 3);
 }
 
 }  // namespace

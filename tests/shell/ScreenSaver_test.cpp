@@ -74,9 +74,13 @@ class ScreenSaverTest : public ::testing::Test {
     s.SaverDelay = delay;
     s.SaverChangeTime = changeTime;
     s.WasMinimized = wasMinimized;
-    ASSERT_EQ(SaveSettings(s, dir_), std::nullopt);
+    ASSERT_TRUE(SaveSettings(s, dir_));
   }
-  Settings SavedSettings() { return LoadSettings(dir_).settings; }
+  Settings SavedSettings() {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
+  }
 
   ClockWindow& Start(FakePlatform& platform) {
     window_ = std::make_unique<ClockWindow>(platform, ClockWindowOptions{{}, dir_ / "docs"});

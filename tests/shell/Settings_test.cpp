@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "shell/framework/Platform.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -59,16 +59,6 @@ Bytes ImageBytes(const SettingsImage& image) { return Bytes(image.begin(), image
 
 class SettingsFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "horalux-settings-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
   fs::path File() const { return dir_ / "horal.dat"; }
   void Write(const Bytes& bytes) {
     std::ofstream out(File(), std::ios::binary);
@@ -79,6 +69,12 @@ class SettingsFileTest : public ::testing::Test {
     std::ifstream in(File(), std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
+  // The settings horal.dat holds; the test fails if it holds none.
+  Settings Stored() const {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
+  }
   // Every name in the directory: a save must leave nothing but horal.dat.
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
@@ -88,7 +84,8 @@ class SettingsFileTest : public ::testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-settings"};
+  fs::path dir_ = temporary_.path();
 };
 
 TEST(Settings, DefaultsAreTheFirstStartRecordByteForByte) {
@@ -125,7 +122,7 @@ TEST(Settings, EachFieldLandsAtItsOffset) {
       {"WasMinimized", [](Settings& s) { s.WasMinimized = true; }, 21, {1}},
       {"SettingsInCycle", [](Settings& s) { s.SettingsInCycle = 0xBEEF; }, 22, {0xEF, 0xBE}},
       {"ClockFile",
-       [](Settings& s) { ASSERT_FALSE(s.SetClockFile("ab")); },
+       [](Settings& s) { ASSERT_TRUE(s.SetClockFile("ab")); },
        24,
        {'a', 'b', 0, 0, 0, 0, 0, 0, 0, 0, 0}},
       {"LastCorrectionDay", [](Settings& s) { s.LastCorrectionDay = 31; }, 103, {31, 0}},
@@ -185,7 +182,7 @@ TEST(Settings, AnyNonZeroBooleanByteReadsTrueAndIsWrittenAsOne) {
 TEST(Settings, ClockFileNameStopsAtTheTerminatorOrAfter78Characters) {
   Settings s;
   const std::string longest(78, 'x');
-  ASSERT_FALSE(s.SetClockFile(longest));
+  ASSERT_TRUE(s.SetClockFile(longest));
   EXPECT_EQ(s.ClockFileName(), longest);
   EXPECT_EQ(s.ClockFile[78], '\0');
 
@@ -196,7 +193,7 @@ TEST(Settings, ClockFileNameStopsAtTheTerminatorOrAfter78Characters) {
   EXPECT_EQ(s.ClockFile[78], 'y');
 
   // A shorter name clears what a longer one left behind.
-  ASSERT_FALSE(s.SetClockFile("c:\\clocks\\a.clk"));
+  ASSERT_TRUE(s.SetClockFile("c:\\clocks\\a.clk"));
   EXPECT_EQ(s.ClockFileName(), "c:\\clocks\\a.clk");
   for (std::size_t i = 15; i < s.ClockFile.size(); ++i) EXPECT_EQ(s.ClockFile[i], '\0') << i;
 }
@@ -204,13 +201,13 @@ TEST(Settings, ClockFileNameStopsAtTheTerminatorOrAfter78Characters) {
 TEST(Settings, SetClockFileRefusesWhatDoesNotFit) {
   Settings s;
   const auto tooLong = s.SetClockFile(std::string(79, 'z'));
-  ASSERT_TRUE(tooLong);
-  EXPECT_THAT(tooLong->reason, ::testing::HasSubstr("79 characters"));
-  EXPECT_THAT(tooLong->reason, ::testing::HasSubstr("78"));
+  ASSERT_FALSE(tooLong);
+  EXPECT_THAT(tooLong.error().reason, ::testing::HasSubstr("79 characters"));
+  EXPECT_THAT(tooLong.error().reason, ::testing::HasSubstr("78"));
   EXPECT_EQ(s.ClockFileName(), "default.clk");
 
   const auto withZero = s.SetClockFile(std::string("a\0b.clk", 7));
-  ASSERT_TRUE(withZero);
+  ASSERT_FALSE(withZero);
   EXPECT_EQ(s.ClockFileName(), "default.clk");
 }
 
@@ -246,10 +243,9 @@ TEST(Settings, SafeFormsOfTheCounts) {
 }
 
 TEST_F(SettingsFileTest, MissingFileGivesDefaultsAndSaysSo) {
-  const LoadedSettings loaded = LoadSettings(dir_);
-  EXPECT_FALSE(loaded.fileExisted);
-  EXPECT_FALSE(loaded.problem);
-  EXPECT_EQ(loaded.settings, Settings{});
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_TRUE(loaded) << loaded.error().Message();
+  EXPECT_FALSE(*loaded) << "no file, no settings: the caller starts with the defaults";
   EXPECT_TRUE(Entries().empty()) << "loading must not write anything";
 }
 
@@ -265,7 +261,7 @@ TEST_F(SettingsFileTest, SaveWritesTheRecordAndLoadReadsItBack) {
   s.NoSettingYet = false;
   s.WasMinimized = true;
   s.SettingsInCycle = 2;
-  ASSERT_FALSE(s.SetClockFile("station.clk"));
+  ASSERT_TRUE(s.SetClockFile("station.clk"));
   s.LastCorrectionDay = 17;
   s.SecondHand = true;
   s.UsDate = true;
@@ -284,18 +280,20 @@ TEST_F(SettingsFileTest, SaveWritesTheRecordAndLoadReadsItBack) {
   s.SaverChangeTime = 30;
   s.QueuePosition = 12;
 
-  ASSERT_FALSE(SaveSettings(s, dir_));
+  ASSERT_TRUE(SaveSettings(s, dir_));
   EXPECT_EQ(Read(), ImageBytes(EncodeSettings(s)));
   EXPECT_EQ(Entries(), std::vector<std::string>{"horal.dat"});
 
-  const LoadedSettings loaded = LoadSettings(dir_);
-  EXPECT_TRUE(loaded.fileExisted);
-  EXPECT_FALSE(loaded.problem);
-  EXPECT_EQ(loaded.settings, s);
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_TRUE(loaded) << loaded.error().Message();
+  ASSERT_TRUE(*loaded);
+  EXPECT_EQ(**loaded, s);
 }
 
 TEST_F(SettingsFileTest, DefaultsSavedAreTheFirstStartRecord) {
-  ASSERT_FALSE(SaveSettings(LoadSettings(dir_).settings, dir_));
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_TRUE(loaded);
+  ASSERT_TRUE(SaveSettings(loaded->value_or(Settings{}), dir_));
   EXPECT_EQ(Read(), DefaultRecord());
 }
 
@@ -303,9 +301,9 @@ TEST_F(SettingsFileTest, A78CharacterClockFileSurvivesSaveAndLoad) {
   const std::string path = "/clocks/" + std::string(61, 'p') + "/face.clk";
   ASSERT_EQ(path.size(), 78u);
   Settings s;
-  ASSERT_FALSE(s.SetClockFile(path));
-  ASSERT_FALSE(SaveSettings(s, dir_));
-  EXPECT_EQ(LoadSettings(dir_).settings.ClockFileName(), path);
+  ASSERT_TRUE(s.SetClockFile(path));
+  ASSERT_TRUE(SaveSettings(s, dir_));
+  EXPECT_EQ(Stored().ClockFileName(), path);
 }
 
 TEST_F(SettingsFileTest, ValuesNoDialogMakesAreKeptAsRead) {
@@ -324,13 +322,12 @@ TEST_F(SettingsFileTest, ValuesNoDialogMakesAreKeptAsRead) {
   record[146] = 0x27;  // QueuePosition 10000
   Write(record);
 
-  const LoadedSettings loaded = LoadSettings(dir_);
-  ASSERT_FALSE(loaded.problem);
-  EXPECT_EQ(loaded.settings.AlarmBeeps, -1);
-  EXPECT_EQ(loaded.settings.SaverChangeTime, 65536);
-  EXPECT_EQ(loaded.settings.QueuePosition, 10000);
-  EXPECT_EQ(loaded.settings.ClockFileName(), std::string(78, 'n'));
-  ASSERT_FALSE(SaveSettings(loaded.settings, dir_));
+  const Settings loaded = Stored();
+  EXPECT_EQ(loaded.AlarmBeeps, -1);
+  EXPECT_EQ(loaded.SaverChangeTime, 65536);
+  EXPECT_EQ(loaded.QueuePosition, 10000);
+  EXPECT_EQ(loaded.ClockFileName(), std::string(78, 'n'));
+  ASSERT_TRUE(SaveSettings(loaded, dir_));
   EXPECT_EQ(Read(), record);
 }
 
@@ -341,9 +338,9 @@ TEST_F(SettingsFileTest, ReservedBytesAreWrittenAsRead) {
   record[107] = 0x00;
   record[108] = 0x7F;
   Write(record);
-  Settings s = LoadSettings(dir_).settings;
+  Settings s = Stored();
   s.SecondHand = true;  // a change elsewhere must not disturb them
-  ASSERT_FALSE(SaveSettings(s, dir_));
+  ASSERT_TRUE(SaveSettings(s, dir_));
   const Bytes saved = Read();
   ASSERT_EQ(saved.size(), 147u);
   EXPECT_EQ(Bytes(saved.begin() + 105, saved.begin() + 109), Bytes({0xDE, 0xAD, 0x00, 0x7F}));
@@ -358,11 +355,11 @@ TEST_F(SettingsFileTest, ALongerFileIsReadAndShortenedAtTheNextSave) {
   longer.insert(longer.end(), {0x11, 0x22, 0x33, 0x44, 0x55});
   Write(longer);
 
-  const LoadedSettings loaded = LoadSettings(dir_);
-  EXPECT_TRUE(loaded.fileExisted);
-  EXPECT_FALSE(loaded.problem);
-  EXPECT_EQ(loaded.settings, s);
-  ASSERT_FALSE(SaveSettings(loaded.settings, dir_));
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_TRUE(loaded) << loaded.error().Message();
+  ASSERT_TRUE(*loaded);
+  EXPECT_EQ(**loaded, s);
+  ASSERT_TRUE(SaveSettings(**loaded, dir_));
   EXPECT_EQ(Read(), record);
 }
 
@@ -387,30 +384,28 @@ TEST_F(SettingsFileTest, FilesThatCannotBeUsedGiveTheDefaults) {
     std::error_code ec;
     fs::remove_all(File(), ec);
     c.make(File());
-    const LoadedSettings loaded = LoadSettings(dir_);
-    EXPECT_TRUE(loaded.fileExisted);
-    ASSERT_TRUE(loaded.problem);
-    EXPECT_THAT(loaded.problem->path, ::testing::HasSubstr("horal.dat"));
-    EXPECT_FALSE(loaded.problem->reason.empty());
-    EXPECT_EQ(loaded.settings, Settings{});
+    const auto loaded = LoadSettings(dir_);
+    ASSERT_FALSE(loaded) << "the file was taken";
+    EXPECT_THAT(loaded.error().path, ::testing::HasSubstr("horal.dat"));
+    EXPECT_FALSE(loaded.error().reason.empty());
   }
 }
 
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryFailsWithPathAndReason) {
   // The parent is a regular file, which even root cannot create files in.
   std::ofstream(dir_ / "plain") << "x";
-  const auto error = SaveSettings(Settings{}, dir_ / "plain");
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->path, (dir_ / "plain" / "horal.dat").string());
-  EXPECT_THAT(error->reason, ::testing::HasSubstr("Not a directory"));
-  EXPECT_THAT(error->Message(), ::testing::HasSubstr("horal.dat"));
+  const auto saved = SaveSettings(Settings{}, dir_ / "plain");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().path, (dir_ / "plain" / "horal.dat").string());
+  EXPECT_THAT(saved.error().reason, ::testing::HasSubstr("Not a directory"));
+  EXPECT_THAT(saved.error().Message(), ::testing::HasSubstr("horal.dat"));
   EXPECT_EQ(Entries(), std::vector<std::string>{"plain"});
 }
 
 TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   Settings old;
   old.AlarmMinute = 33;
-  ASSERT_FALSE(SaveSettings(old, dir_));
+  ASSERT_TRUE(SaveSettings(old, dir_));
   const Bytes before = Read();
 
   // A file size limit below one record makes the write fail part way; root
@@ -424,12 +419,12 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   Settings changed = old;
   changed.AlarmMinute = 44;
-  const auto error = SaveSettings(changed, dir_);
+  const auto written = SaveSettings(changed, dir_);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, previous);
 
-  ASSERT_TRUE(error);
-  EXPECT_THAT(error->reason, ::testing::HasSubstr("write"));
+  ASSERT_FALSE(written);
+  EXPECT_THAT(written.error().reason, ::testing::HasSubstr("write"));
   EXPECT_EQ(Read(), before);
   EXPECT_EQ(Entries(), std::vector<std::string>{"horal.dat"});
 }
@@ -438,9 +433,9 @@ TEST_F(SettingsFileTest, AFailedReplaceLeavesWhatWasThereAndNoTemporary) {
   // A directory in the way of horal.dat cannot be renamed over.
   fs::create_directory(File());
   std::ofstream(File() / "keep") << "kept";
-  const auto error = SaveSettings(Settings{}, dir_);
-  ASSERT_TRUE(error);
-  EXPECT_THAT(error->reason, ::testing::HasSubstr("replace"));
+  const auto saved = SaveSettings(Settings{}, dir_);
+  ASSERT_FALSE(saved);
+  EXPECT_THAT(saved.error().reason, ::testing::HasSubstr("replace"));
   EXPECT_TRUE(fs::is_directory(File()));
   EXPECT_TRUE(fs::exists(File() / "keep"));
   EXPECT_EQ(Entries(), std::vector<std::string>{"horal.dat"});
@@ -449,8 +444,8 @@ TEST_F(SettingsFileTest, AFailedReplaceLeavesWhatWasThereAndNoTemporary) {
 class MockPlatform : public Platform {
  public:
   MOCK_METHOD(DateTime, Now, (), (override));
-  MOCK_METHOD(SetTimeResult, SetTimeOfDay,
-              (std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t), (override));
+  MOCK_METHOD(void, StepTime, (std::int64_t, std::function<void(TimeStepResult)>), (override));
+  MOCK_METHOD(void, QueryNetworkTime, (std::function<void(NetworkTimeResult)>), (override));
   MOCK_METHOD(std::uint32_t, TickCount, (), (override));
   MOCK_METHOD(Window&, CreateMainWindow, (const WindowAttributes&, WindowProcedure&), (override));
   MOCK_METHOD(void, ShowMainWindow, (ShowCommand), (override));

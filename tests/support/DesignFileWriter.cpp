@@ -5,29 +5,24 @@
 #include <fstream>
 #include <variant>
 
+#include "design/LittleEndian.h"
+
 namespace horalux::fixture {
 
 using namespace DesignFileOffsets;
 
 Real6Bytes R6(double value) {
   const auto encoded = Real6::FromDouble(value);
-  if (const auto* real = std::get_if<Real6>(&encoded)) return real->Bytes();
+  if (encoded) return encoded->Bytes();
   ADD_FAILURE() << value << " has no six-byte real";
   return {};
 }
 
-void PutU16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
+void PutU16(Bytes& out, std::uint16_t value) { AppendLittleEndian(out, value); }
 
-void PutI16(Bytes& out, std::int16_t value) { PutU16(out, static_cast<std::uint16_t>(value)); }
+void PutI16(Bytes& out, std::int16_t value) { AppendLittleEndian(out, value); }
 
-void PutU32(Bytes& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xFF));
-  }
-}
+void PutU32(Bytes& out, std::uint32_t value) { AppendLittleEndian(out, value); }
 
 void PutReal6(Bytes& out, const Real6Bytes& value) {
   out.insert(out.end(), value.begin(), value.end());

@@ -27,7 +27,7 @@ namespace horalux::design_fixture {
 // The Real6 of value; the test fails if there is none.
 inline Real6 Real(double value) {
   const auto real = Real6::FromDouble(value);
-  if (const Real6* r = std::get_if<Real6>(&real)) return *r;
+  if (real) return *real;
   ADD_FAILURE() << value << " has no Real6";
   return Real6();
 }

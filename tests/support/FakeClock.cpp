@@ -9,6 +9,7 @@ namespace horalux {
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
+constexpr std::int64_t kUsPerDay = kMsPerDay * 1000;
 
 // Days since 1 January 1970 of a date of the proleptic Gregorian calendar.
 std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
@@ -53,8 +54,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 FakeClock::FakeClock() : tickBase_(100'000) { SetNow(DateTime{1996, 3, 5, 10, 0, 0, 0}); }
 
 DateTime FakeClock::Now() const {
-  const std::int64_t days = FloorDiv(wallMs_, kMsPerDay);
-  const std::int64_t ms = wallMs_ - days * kMsPerDay;
+  const std::int64_t days = FloorDiv(wallUs_, kUsPerDay);
+  const std::int64_t ms = (wallUs_ - days * kUsPerDay) / 1000;
   std::int64_t year = 0;
   unsigned month = 0;
   unsigned day = 0;
@@ -80,28 +81,20 @@ void FakeClock::SetNow(const DateTime& now) {
                   << '.' << now.hundredths;
     return;
   }
-  wallMs_ = DaysFromCivil(now.year, now.month, now.day) * kMsPerDay +
-            MsOfDay(now.hour, now.minute, now.second, now.hundredths);
+  wallUs_ = (DaysFromCivil(now.year, now.month, now.day) * kMsPerDay +
+             MsOfDay(now.hour, now.minute, now.second, now.hundredths)) *
+            1000;
 }
+
+std::int64_t FakeClock::TimeOfDayMicroseconds() const {
+  return wallUs_ - FloorDiv(wallUs_, kUsPerDay) * kUsPerDay;
+}
+
+void FakeClock::Step(std::int64_t microseconds) { wallUs_ += microseconds; }
 
 void FakeClock::Move(std::uint64_t milliseconds) {
   elapsed_ += milliseconds;
-  wallMs_ += static_cast<std::int64_t>(milliseconds);
-}
-
-SetTimeResult FakeClock::SetTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                      std::uint16_t second, std::uint16_t hundredths) {
-  const auto refuse = [](const char* field, unsigned value, unsigned highest) {
-    return SetTimeResult{false, std::string(field) + ' ' + std::to_string(value) +
-                                    " is out of range 0 to " + std::to_string(highest)};
-  };
-  if (hour > 23) return refuse("hour", hour, 23);
-  if (minute > 59) return refuse("minute", minute, 59);
-  if (second > 59) return refuse("second", second, 59);
-  if (hundredths > 99) return refuse("hundredths", hundredths, 99);
-  const std::int64_t midnight = FloorDiv(wallMs_, kMsPerDay) * kMsPerDay;
-  wallMs_ = midnight + MsOfDay(hour, minute, second, hundredths);
-  return SetTimeResult{true, {}};
+  wallUs_ += static_cast<std::int64_t>(milliseconds) * 1000;
 }
 
 }  // namespace horalux

@@ -36,14 +36,16 @@ class FakeClock {
   // and years carry over as on the calendar.
   void Move(std::uint64_t milliseconds);
 
-  // Refuses values out of range with a reason and sets nothing; otherwise
-  // sets the time of day and keeps the date.
-  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                             std::uint16_t hundredths);
+  // The local time of day to the microsecond.
+  std::int64_t TimeOfDayMicroseconds() const;
+
+  // Moves the wall clock, date and time together, by this many
+  // microseconds, as the time service does; the tick count stays.
+  void Step(std::int64_t microseconds);
 
  private:
-  // Local time as milliseconds since 1 January 1970 00:00.
-  std::int64_t wallMs_ = 0;
+  // Local time as microseconds since 1 January 1970 00:00.
+  std::int64_t wallUs_ = 0;
   std::uint64_t elapsed_ = 0;
   std::uint32_t tickBase_ = 0;
 };

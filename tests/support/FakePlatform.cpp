@@ -27,6 +27,18 @@ std::string StyleName(MessageBoxStyle style) {
   return Hex8(static_cast<unsigned>(style));
 }
 
+std::string RefusalName(const TimeServiceError& error) {
+  switch (error.cause) {
+    case TimeServiceError::Cause::NoTimeService:
+      return "no time service";
+    case TimeServiceError::Cause::NetworkTime:
+      return "network time";
+    case TimeServiceError::Cause::Refused:
+      break;
+  }
+  return error.reason;
+}
+
 }  // namespace
 
 FakePlatform::~FakePlatform() = default;
@@ -93,6 +105,7 @@ int FakePlatform::RunMessageLoop() {
 }
 
 int FakePlatform::DispatchPosted() {
+  AnswerTimeService();
   if (!window_) return 0;
   const int delivered = window_->DispatchPosted();
   window_->PaintStep();
@@ -131,15 +144,79 @@ std::uint32_t FakePlatform::TickCount() {
   return ticks;
 }
 
-SetTimeResult FakePlatform::SetTimeOfDay(std::uint16_t hour, std::uint16_t minute,
-                                         std::uint16_t second, std::uint16_t hundredths) {
-  const SetTimeResult result = clock_.SetTimeOfDay(hour, minute, second, hundredths);
-  char text[48];
-  std::snprintf(text, sizeof text, "SetTimeOfDay %02u:%02u:%02u.%02u", unsigned{hour},
-                unsigned{minute}, unsigned{second}, unsigned{hundredths});
-  Record(std::string(text) + (result.ok ? "" : " refused: " + result.reason));
-  timeSetRequests_.push_back(TimeSetRequest{hour, minute, second, hundredths, result});
-  return result;
+DateTime FakePlatform::Now() { return routedClock_ ? routedClock_->Now() : clock_.Now(); }
+
+std::int64_t FakePlatform::TimeOfDayMicroseconds() {
+  return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
+}
+
+void FakePlatform::StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) {
+  char text[64];
+  std::snprintf(text, sizeof text, "StepTime %+.6f s", static_cast<double>(microseconds) / 1e6);
+  Record(text);
+  const std::size_t index = timeSteps_.size();
+  timeSteps_.push_back(TimeStepRequest{microseconds, false, std::nullopt});
+  if (routedClock_) {
+    routedClock_->StepTime(microseconds, [this, index, done = std::move(done)](TimeStepResult r) {
+      timeSteps_[index].answered = true;
+      if (!r) timeSteps_[index].refusal = r.error();
+      done(std::move(r));
+    });
+    return;
+  }
+  std::optional<TimeServiceError> refusal;
+  if (!timeServiceAvailable_) {
+    refusal = TimeServiceError{TimeServiceError::Cause::NoTimeService, {}};
+  } else if (networkTime_) {
+    refusal = TimeServiceError{TimeServiceError::Cause::NetworkTime, {}};
+  } else if (!stepRefusals_.empty()) {
+    refusal = TimeServiceError{TimeServiceError::Cause::Refused, stepRefusals_.front()};
+    stepRefusals_.pop_front();
+  }
+  timeAnswers_.push_back([this, index, refusal, done = std::move(done)] {
+    TimeStepRequest& request = timeSteps_[index];
+    request.answered = true;
+    request.refusal = refusal;
+    if (refusal) {
+      Record("> StepTime refused: " + RefusalName(*refusal));
+      done(Fail(*refusal));
+    } else {
+      clock_.Step(request.microseconds);
+      Record("> StepTime done");
+      done(TimeStepResult());
+    }
+  });
+}
+
+void FakePlatform::QueryNetworkTime(std::function<void(NetworkTimeResult)> done) {
+  Record("QueryNetworkTime");
+  ++networkTimeQueries_;
+  if (routedClock_) {
+    routedClock_->QueryNetworkTime(std::move(done));
+    return;
+  }
+  const bool available = timeServiceAvailable_;
+  const bool active = networkTime_;
+  timeAnswers_.push_back([this, available, active, done = std::move(done)] {
+    if (!available) {
+      Record("> QueryNetworkTime: no time service");
+      done(Fail(TimeServiceError{TimeServiceError::Cause::NoTimeService, {}}));
+    } else {
+      Record(std::string("> QueryNetworkTime: ") + (active ? "on" : "off"));
+      done(active);
+    }
+  });
+}
+
+int FakePlatform::AnswerTimeService() {
+  int delivered = 0;
+  while (!timeAnswers_.empty()) {
+    const std::function<void()> answer = std::move(timeAnswers_.front());
+    timeAnswers_.pop_front();
+    answer();
+    ++delivered;
+  }
+  return delivered;
 }
 
 std::string FakePlatform::OwnerName(const Window* owner) const {
@@ -159,6 +236,7 @@ int FakePlatform::ShowMessageBox(const std::string& owner, const std::string& te
   Record("MessageBox owner=" + owner + " text=" + text + " caption=" + caption +
          " style=" + StyleName(style));
   const MessageBoxRecord record{owner, text, caption, style, clock_.TickCount(), answer};
+  if (messageBoxWatch_) messageBoxWatch_(record);
   messageBoxes_.push_back(record);
   if (alsoInto != nullptr) alsoInto->push_back(record);
   return answer;
@@ -181,6 +259,8 @@ int FakePlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
   FakeDialog& run = *dialogs_.back();
   run.RunSetup();
   if (script && !run.IsEnded()) (*script)(run, procedure);
+  // The dialog's own loop delivers the time service's answers.
+  if (!run.IsEnded()) AnswerTimeService();
   if (!run.IsEnded()) {
     // The user would have to close it somehow; the Cancel command is how
     // every dialog can be closed.

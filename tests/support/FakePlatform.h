@@ -14,8 +14,12 @@
 // Time stands still until a test moves it with Advance, which moves the tick
 // count and the wall clock together and, on its way, delivers posted
 // messages, paints, and fires the window timers in the order they fall due,
-// as an idle message loop would. SetTimeOfDay never touches the machine's
-// clock; it sets the fake wall clock.
+// as an idle message loop would. The time service of the double never
+// touches the machine's clock: a step it makes moves the fake wall clock.
+// Its answers, like the real service's, come later: they are delivered
+// whenever posted messages are (the message loop ran), after a dialog's
+// script has played (the dialog's own loop ran), or when a test calls
+// AnswerTimeService.
 //
 // The idle watch is played by the test: UserInput is the user touching the
 // keyboard or the mouse anywhere on the desktop now (the main window's
@@ -55,12 +59,11 @@ struct DialogRun {
   int result = IDCANCEL;
 };
 
-struct TimeSetRequest {
-  std::uint16_t hour = 0;
-  std::uint16_t minute = 0;
-  std::uint16_t second = 0;
-  std::uint16_t hundredths = 0;
-  SetTimeResult result;
+// One step of the clock that the program asked the time service for.
+struct TimeStepRequest {
+  std::int64_t microseconds = 0;
+  bool answered = false;
+  std::optional<TimeServiceError> refusal;  // none: made, once answered
 };
 
 class FakePlatform final : public Platform {
@@ -89,9 +92,10 @@ class FakePlatform final : public Platform {
   void RemoveIdleWatch() override;
 
   // SystemClock.
-  DateTime Now() override { return clock_.Now(); }
-  SetTimeResult SetTimeOfDay(std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                             std::uint16_t hundredths) override;
+  DateTime Now() override;
+  std::int64_t TimeOfDayMicroseconds() override;
+  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override;
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override;
   // Moves the clock on by the tick step after reading it (see SetTickStep).
   std::uint32_t TickCount() override;
 
@@ -124,6 +128,23 @@ class FakePlatform final : public Platform {
   bool IdleWatchInstalled() const { return idleWatchInstalled_; }
   int IdleWatchInstalls() const { return idleWatchInstalls_; }
 
+  // The time service.
+  // No time service at all: every question is answered NoTimeService.
+  void SetTimeServiceAvailable(bool available) { timeServiceAvailable_ = available; }
+  // Network time synchronisation keeps the clock: the service answers so,
+  // and refuses steps.
+  void SetNetworkTimeActive(bool active) { networkTime_ = active; }
+  // The next step is refused with this reason, as without an authorisation.
+  void RefuseNextTimeStep(std::string reason) { stepRefusals_.push_back(std::move(reason)); }
+  // Delivers the answers due, in the order of the questions, those asked
+  // meanwhile too; how many were delivered.
+  int AnswerTimeService();
+  std::size_t PendingTimeServiceAnswers() const { return timeAnswers_.size(); }
+  // For tests against a real time service: the clock readings and the time
+  // service go to clock instead (none puts the double's own back). The tick
+  // count and the timers stay the double's.
+  void RouteTimeServiceTo(SystemClock* clock) { routedClock_ = clock; }
+
   // The message loop.
   void QueueLoopStep(LoopStep step) { loopSteps_.push_back(std::move(step)); }
   // How much time RunMessageLoop lets pass once the steps are used up; 0,
@@ -139,6 +160,11 @@ class FakePlatform final : public Platform {
     openFileAnswers_.push_back(std::move(path));
   }
   void SetOpenDocumentResult(bool result) { openDocumentResult_ = result; }
+  // Runs as each message box shows, before it is answered: a test can look
+  // at the world as the user sees it then.
+  void WhenMessageBoxShows(std::function<void(const MessageBoxRecord&)> watch) {
+    messageBoxWatch_ = std::move(watch);
+  }
 
   // What happened.
   const std::vector<std::string>& Log() const { return log_; }
@@ -158,7 +184,8 @@ class FakePlatform final : public Platform {
   CursorShape Cursor() const { return cursor_; }
   // The tick count at each beep.
   const std::vector<std::uint32_t>& Beeps() const { return beeps_; }
-  const std::vector<TimeSetRequest>& TimeSetRequests() const { return timeSetRequests_; }
+  const std::vector<TimeStepRequest>& TimeSteps() const { return timeSteps_; }
+  int NetworkTimeQueries() const { return networkTimeQueries_; }
 
   // For the window and the dialogs.
   // "none", "main", or "window" for a window that is not the main one.
@@ -180,13 +207,20 @@ class FakePlatform final : public Platform {
   bool openDocumentResult_ = true;
   std::vector<std::string> log_;
   std::vector<MessageBoxRecord> messageBoxes_;
+  std::function<void(const MessageBoxRecord&)> messageBoxWatch_;
   std::vector<DialogRun> dialogRuns_;
   std::vector<std::unique_ptr<FakeDialog>> dialogs_;
   std::vector<std::string> fileDialogPatterns_;
   std::vector<std::string> documents_;
   CursorShape cursor_ = CursorShape::Arrow;
   std::vector<std::uint32_t> beeps_;
-  std::vector<TimeSetRequest> timeSetRequests_;
+  std::vector<TimeStepRequest> timeSteps_;
+  int networkTimeQueries_ = 0;
+  bool timeServiceAvailable_ = true;
+  bool networkTime_ = false;
+  std::deque<std::string> stepRefusals_;
+  std::deque<std::function<void()>> timeAnswers_;
+  SystemClock* routedClock_ = nullptr;
   bool idleWatchInstalled_ = false;
   int idleWatchInstalls_ = 0;
   std::uint32_t idleWatchStart_ = 0;

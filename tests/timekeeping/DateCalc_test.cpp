@@ -79,9 +79,11 @@ class FakeClock : public SystemClock {
     ++reads_;
     return now_;
   }
-  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
-    ADD_FAILURE() << "the date arithmetic must never set the clock";
-    return {};
+  void StepTime(std::int64_t, std::function<void(TimeStepResult)>) override {
+    ADD_FAILURE() << "the date arithmetic must never move the clock";
+  }
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)>) override {
+    ADD_FAILURE() << "the date arithmetic has no business with the time service";
   }
   std::uint32_t TickCount() override { return 0; }
   int reads() const { return reads_; }

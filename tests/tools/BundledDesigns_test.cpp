@@ -85,19 +85,19 @@ TEST(BundledDesigns, SourcesCompileCleanlyToTheBuiltFilesAndDecompileBack) {
   for (const std::string& name : SourceNames()) {
     SCOPED_TRACE(name);
     const CompileResult compiled = CompileDesignSource(ReadText(kSources / (name + ".clock")));
-    ASSERT_FALSE(compiled.error) << compiled.error->Format(name + ".clock");
-    for (const SourceMessage& warning : compiled.design->warnings) {
+    ASSERT_TRUE(compiled) << compiled.error().Format(name + ".clock");
+    for (const SourceMessage& warning : compiled->warnings) {
       ADD_FAILURE() << warning.Format(name + ".clock", true);
     }
     const std::vector<std::uint8_t> built = ReadBytes(kBuilt / (name + ".clk"));
-    EXPECT_EQ(compiled.design->bytes, built) << "the built file is not the source's";
+    EXPECT_EQ(compiled->bytes, built) << "the built file is not the source's";
 
     const DecompileResult source = DecompileDesignFile(built, name);
-    ASSERT_FALSE(source.error) << source.error->Message();
-    EXPECT_EQ(source.valuesUsed, compiled.design->valuesUsed);
-    const CompileResult again = CompileDesignSource(source.text);
-    ASSERT_FALSE(again.error) << again.error->Format(name + " decompiled") << "\n" << source.text;
-    EXPECT_EQ(again.design->bytes, built) << "decompiling and compiling changed the file";
+    ASSERT_TRUE(source) << source.error().Message();
+    EXPECT_EQ(source->valuesUsed, compiled->valuesUsed);
+    const CompileResult again = CompileDesignSource(source->text);
+    ASSERT_TRUE(again) << again.error().Format(name + " decompiled") << "\n" << source->text;
+    EXPECT_EQ(again->bytes, built) << "decompiling and compiling changed the file";
   }
 }
 
@@ -181,8 +181,8 @@ constexpr std::array<ClientSize, 2> kSizes = {{{350, 350}, {1920, 1080}}};
 TEST(BundledDesigns, HandsShowTheTimeAndStandOutFromTheFace) {
   for (const std::string& design : SourceNames()) {
     LoadedDesign loaded = LoadDesignFile(kBuilt / (design + ".clk"));
-    ASSERT_FALSE(loaded.error) << design << ": " << loaded.error->Message();
-    ClockDesign& clock = *loaded.design;
+    ASSERT_TRUE(loaded) << design << ": " << loaded.error().Message();
+    ClockDesign& clock = *loaded.value();
     const HandBlock& hands = clock.HandBlock();
     for (const ClockTime& when : kTimes) {
       const DateTime& t = when.time;
@@ -232,12 +232,12 @@ TEST(BundledDesigns, HandsShowTheTimeAndStandOutFromTheFace) {
 TEST(BundledDesigns, HourHandIsClearlyShorterThanTheMinuteHand) {
   for (const std::string& design : SourceNames()) {
     LoadedDesign loaded = LoadDesignFile(kBuilt / (design + ".clk"));
-    ASSERT_FALSE(loaded.error) << design << ": " << loaded.error->Message();
-    const HandBlock& hands = loaded.design->HandBlock();
+    ASSERT_TRUE(loaded) << design << ": " << loaded.error().Message();
+    const HandBlock& hands = loaded.value()->HandBlock();
     const double hour = HandLength(hands, HandKind::Hour);
     const double minute = HandLength(hands, HandKind::Minute);
     EXPECT_LE(hour, 0.75 * minute) << design;
-    EXPECT_GE(minute, 0.7 * loaded.design->Radius().ToDouble()) << design;
+    EXPECT_GE(minute, 0.7 * loaded.value()->Radius().ToDouble()) << design;
   }
 }
 

@@ -2,7 +2,6 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +14,11 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/LittleEndian.h"
 #include "design/ObjectList.h"
 #include "design/StringList.h"
 #include "tests/support/DesignFileWriter.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/clkc/SourceFormat.h"
 
@@ -40,9 +41,9 @@ constexpr std::string_view kHands =
 
 CompiledDesign CompileOk(std::string_view source) {
   CompileResult result = CompileDesignSource(source);
-  EXPECT_FALSE(result.error) << result.error->Format("source") << "\n" << source;
-  if (!result.design) return {};
-  return std::move(*result.design);
+  EXPECT_TRUE(result) << result.error().Format("source") << "\n" << source;
+  if (!result) return {};
+  return std::move(result).value();
 }
 
 double RealAt(const Bytes& bytes, std::size_t offset) {
@@ -57,8 +58,7 @@ Real6Bytes Real6BytesAt(const Bytes& bytes, std::size_t offset) {
 }
 
 std::uint32_t U32At(const Bytes& bytes, std::size_t offset) {
-  return static_cast<std::uint32_t>(bytes[offset]) | (bytes[offset + 1] << 8) |
-         (bytes[offset + 2] << 16) | (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+  return ReadLittleEndian<std::uint32_t>(std::span(bytes).subspan(offset));
 }
 
 double Element(const Bytes& bytes, std::size_t k) {
@@ -129,7 +129,7 @@ TEST(ClkcCompile, WritesEveryFieldAtItsFileOffset) {
   EXPECT_TRUE(design.warnings.empty());
 
   const LoadedDesign loaded = LoadDesign(bytes);
-  ASSERT_FALSE(loaded.error) << loaded.error->Message();
+  ASSERT_TRUE(loaded) << loaded.error().Message();
 }
 
 TEST(ClkcCompile, FaceRecordsGiveTheirDescriptionValues) {
@@ -450,20 +450,20 @@ TEST(ClkcCompile, MistakesNameLineColumnAndWhatWasExpected) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const CompileResult result = CompileDesignSource(c.source);
-    ASSERT_TRUE(result.error) << "compiled without error";
-    EXPECT_FALSE(result.design);
-    ASSERT_TRUE(result.error->where);
-    EXPECT_EQ(result.error->where->line, c.line) << result.error->text;
-    EXPECT_EQ(result.error->where->column, c.column) << result.error->text;
-    EXPECT_NE(result.error->text.find(c.message), std::string::npos) << result.error->text;
+    ASSERT_FALSE(result) << "compiled without error";
+    const SourceMessage& error = result.error();
+    ASSERT_TRUE(error.where);
+    EXPECT_EQ(error.where->line, c.line) << error.text;
+    EXPECT_EQ(error.where->column, c.column) << error.text;
+    EXPECT_NE(error.text.find(c.message), std::string::npos) << error.text;
   }
 }
 
 TEST(ClkcCompile, ErrorsFormatWithFileLineAndColumn) {
   const CompileResult result =
       CompileDesignSource("radius 100\n\n# a comment\nellipse -1,-1 1,1 pen thick\n");
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Format("station.txt"),
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().Format("station.txt"),
             "station.txt:4:23: expected a number after 'pen', found 'thick'");
 }
 
@@ -548,8 +548,8 @@ TEST(ClkcReal6Text, EveryBitPatternReadsBackExactly) {
       ASSERT_NE(value, Real6()) << text;
       continue;
     }
-    ASSERT_TRUE(std::holds_alternative<Real6>(read)) << text;
-    ASSERT_EQ(std::get<Real6>(read), value) << text;
+    ASSERT_TRUE(read) << text;
+    ASSERT_EQ(*read, value) << text;
   }
 }
 
@@ -557,14 +557,14 @@ TEST(ClkcReal6Text, EveryBitPatternReadsBackExactly) {
 
 void ExpectRoundTrip(const Bytes& file, std::string_view name) {
   const DecompileResult decompiled = DecompileDesignFile(file, name);
-  ASSERT_FALSE(decompiled.error) << decompiled.error->Message();
-  const CompileResult compiled = CompileDesignSource(decompiled.text);
-  ASSERT_FALSE(compiled.error) << compiled.error->Format(name) << "\n" << decompiled.text;
-  ASSERT_EQ(compiled.design->bytes.size(), file.size()) << decompiled.text;
-  const auto [a, b] = std::mismatch(file.begin(), file.end(), compiled.design->bytes.begin());
+  ASSERT_TRUE(decompiled) << decompiled.error().Message();
+  const CompileResult compiled = CompileDesignSource(decompiled->text);
+  ASSERT_TRUE(compiled) << compiled.error().Format(name) << "\n" << decompiled->text;
+  ASSERT_EQ(compiled->bytes.size(), file.size()) << decompiled->text;
+  const auto [a, b] = std::mismatch(file.begin(), file.end(), compiled->bytes.begin());
   ASSERT_EQ(a, file.end()) << "first difference at offset " << (a - file.begin()) << "\n"
-                           << decompiled.text;
-  EXPECT_EQ(compiled.design->valuesUsed, decompiled.valuesUsed);
+                           << decompiled->text;
+  EXPECT_EQ(compiled->valuesUsed, decompiled->valuesUsed);
 }
 
 TEST(ClkcRoundTrip, FixturesComeBackByteForByte) {
@@ -633,7 +633,7 @@ TEST(ClkcRoundTrip, FixturesComeBackByteForByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes bytes = c.file.Build();
-    ASSERT_FALSE(LoadDesign(bytes).error) << "fixture does not load";
+    ASSERT_TRUE(LoadDesign(bytes)) << "fixture does not load";
     ExpectRoundTrip(bytes, "fixture");
   }
 }
@@ -655,8 +655,8 @@ TEST(ClkcRoundTrip, ReadableSourcesDecompileToReadableStatements) {
   const CompiledDesign design = CompileOk(source);
   ASSERT_FALSE(design.bytes.empty());
   const DecompileResult decompiled = DecompileDesignFile(design.bytes, "station");
-  ASSERT_FALSE(decompiled.error) << decompiled.error->Message();
-  const std::string& text = decompiled.text;
+  ASSERT_TRUE(decompiled) << decompiled.error().Message();
+  const std::string& text = decompiled->text;
   EXPECT_EQ(text.find("raw"), std::string::npos) << text;
   EXPECT_EQ(text.find("r6:"), std::string::npos) << text;
   EXPECT_EQ(text.find("reserved"), std::string::npos) << text;
@@ -855,10 +855,9 @@ TEST(ClkcRoundTrip, RandomValidDesignsComeBackByteForByte) {
     SCOPED_TRACE("design " + std::to_string(i));
     const Bytes bytes = designs.Next();
     const LoadedDesign loaded = LoadDesign(bytes);
-    ASSERT_FALSE(loaded.error) << "the generator made an invalid design: "
-                               << loaded.error->Message();
+    ASSERT_TRUE(loaded) << "the generator made an invalid design: " << loaded.error().Message();
     ExpectRoundTrip(bytes, "random");
-    const std::string text = DecompileDesignFile(bytes, "random").text;
+    const std::string text = DecompileDesignFile(bytes, "random")->text;
     for (const char* word : {"\nellipse ", "\nrectangle ", "\nroundrect ", "\npolyline ",
                              "\npolygon ", "\npolygons "}) {
       for (std::size_t at = text.find(word); at != std::string::npos;
@@ -881,28 +880,15 @@ TEST(ClkcDecompile, RefusesFilesTheClockRefusesWithTheLoadersMessage) {
   DesignFile badBackground;
   badBackground.backgroundIndex = 48;
   const DecompileResult result = DecompileDesignFile(badBackground.Build(), "bad");
-  ASSERT_TRUE(result.error);
-  EXPECT_EQ(result.error->Message(),
+  ASSERT_FALSE(result) << "decompiled to a text";
+  EXPECT_EQ(result.error().Message(),
             "design file, offset 3018: background index 48 is outside 0..47");
-  EXPECT_TRUE(result.text.empty());
 }
 
 // The tool as a program.
 
 class ClkcTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("horalux-clkc-") + info->name() + "-" +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-
   struct Run {
     int status = -1;
     std::string out;
@@ -930,7 +916,8 @@ class ClkcTool : public ::testing::Test {
     fixture::WriteFile(dir_ / name, Bytes(text.begin(), text.end()));
   }
 
-  std::filesystem::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-clkc"};
+  std::filesystem::path dir_ = temporary_.path();
 };
 
 TEST_F(ClkcTool, CompilesAndDecompilesWithExitZero) {
@@ -987,6 +974,25 @@ TEST_F(ClkcTool, BadInputExitsOneWithTheReason) {
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.err.rfind("warn.txt:2:22: warning: the tip of the hour hand", 0), 0u)
       << warned.err;
+}
+
+// The output is replaced as a whole: a link planted under the name it was
+// once written through leads nowhere, and an output that is a link stays one.
+TEST_F(ClkcTool, WritesNoFileThroughAPlantedLink) {
+  Write("a.txt", "radius 100\n" + std::string(kHands));
+  Write("victim", "not the compiler's");
+  std::filesystem::create_symlink(dir_ / "victim", dir_ / "a.clk.clkc-new");
+  std::filesystem::create_symlink("real.clk", dir_ / "linked.clk");
+  const Run run = Tool("a.txt -o linked.clk");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(dir_ / "victim"), "not the compiler's");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "linked.clk"));
+  EXPECT_EQ(Read(dir_ / "real.clk").size(), offsets::kMinimalFileSize);
+
+  const Run plain = Tool("a.txt");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(Read(dir_ / "victim"), "not the compiler's");
+  EXPECT_EQ(Read(dir_ / "a.clk").size(), offsets::kMinimalFileSize);
 }
 
 TEST_F(ClkcTool, WrongUsageExitsTwoWithTheUsageLine) {

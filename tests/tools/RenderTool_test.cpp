@@ -16,6 +16,7 @@
 
 #include "design/ClockDesign.h"
 #include "tests/support/DesignInMemory.h"
+#include "tests/support/TemporaryDirectory.h"
 
 #ifndef HORALUX_RENDER_TOOL
 #define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
@@ -56,19 +57,10 @@ std::string Quoted(const std::string& s) {
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() /
-           ("horalux-render-test-" + std::to_string(::getpid()) + "-" + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Write(const std::string& name, const DesignSpec& spec) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_FALSE(StoreDesign(*MakeDesign(spec), bytes));
-    return WriteBytes(name, bytes);
+    const auto stored = StoreDesign(*MakeDesign(spec));
+    EXPECT_TRUE(stored);
+    return WriteBytes(name, stored ? stored.value() : std::vector<std::uint8_t>());
   }
   fs::path WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const fs::path path = dir_ / name;
@@ -95,7 +87,8 @@ class RenderToolTest : public ::testing::Test {
     return r;
   }
 
-  fs::path dir_;
+  fixture::TemporaryDirectory temporary_{"horalux-render-test"};
+  fs::path dir_ = temporary_.path();
 };
 
 // Twelve dots on the hours, 80 units out, on a light grey background.
@@ -172,8 +165,9 @@ TEST_F(RenderToolTest, CheckSaysWhatIsWrongAndWhere) {
   EXPECT_EQ(ok.status, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
 
-  std::vector<std::uint8_t> bytes;
-  ASSERT_FALSE(StoreDesign(*MakeDesign(Dots()), bytes));
+  auto stored = StoreDesign(*MakeDesign(Dots()));
+  ASSERT_TRUE(stored);
+  std::vector<std::uint8_t> bytes = std::move(stored).value();
   bytes.resize(4000);
   const fs::path cut = WriteBytes("cut-in-hand-block.clk", bytes);
   const Result bad = Run({cut.string(), "--check"});

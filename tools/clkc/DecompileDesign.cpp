@@ -428,42 +428,39 @@ std::size_t FirstDifference(std::span<const std::uint8_t> a, std::span<const std
 }  // namespace
 
 DecompileResult DecompileDesignFile(std::span<const std::uint8_t> bytes, std::string_view name) {
-  DecompileResult result;
   const LoadedDesign loaded = LoadDesign(bytes);
-  if (loaded.error) {
-    result.error = loaded.error;
-    return result;
-  }
-  const auto internal = [&](std::string what) {
-    result.text.clear();
-    result.error = StreamError{std::nullopt, "internal error: " + what};
-    return result;
+  if (!loaded) return Fail(loaded.error());
+  const ClockDesign& design = *loaded.value();
+  const auto internal = [](std::string what) -> DecompileResult {
+    return Fail(StreamError{std::nullopt, "internal error: " + what});
   };
 
   // Store writes back exactly what Load read; what follows is bytes the
   // clock never reads.
-  std::vector<std::uint8_t> stored;
-  if (auto error = StoreDesign(*loaded.design, stored)) {
-    return internal("the design does not store: " + error->Message());
+  const auto storedDesign = StoreDesign(design);
+  if (!storedDesign) {
+    return internal("the design does not store: " + storedDesign.error().Message());
   }
+  const std::vector<std::uint8_t>& stored = storedDesign.value();
   if (stored.size() > bytes.size() || !std::equal(stored.begin(), stored.end(), bytes.begin())) {
     return internal("the design stores differently from the file, first at offset " +
                     std::to_string(FirstDifference(stored, bytes)));
   }
 
-  SourceWriter writer(*loaded.design);
+  SourceWriter writer(design);
+  DecompiledDesign result;
   result.text = writer.Write(bytes.subspan(stored.size()), name);
   result.valuesUsed = writer.ValuesUsed();
 
   const CompileResult compiled = CompileDesignSource(result.text);
-  if (compiled.error) {
+  if (!compiled) {
     return internal("the decompiled text does not compile: " +
-                    compiled.error->Format(std::string(name) + " (decompiled)"));
+                    compiled.error().Format(std::string(name) + " (decompiled)"));
   }
-  if (compiled.design->bytes.size() != bytes.size() ||
-      !std::equal(bytes.begin(), bytes.end(), compiled.design->bytes.begin())) {
+  if (compiled->bytes.size() != bytes.size() ||
+      !std::equal(bytes.begin(), bytes.end(), compiled->bytes.begin())) {
     return internal("the decompiled text compiles to other bytes, first at offset " +
-                    std::to_string(FirstDifference(compiled.design->bytes, bytes)));
+                    std::to_string(FirstDifference(compiled->bytes, bytes)));
   }
   return result;
 }

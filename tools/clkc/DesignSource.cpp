@@ -8,10 +8,10 @@
 #include <string>
 #include <tuple>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/LittleEndian.h"
 #include "design/ObjectList.h"
 #include "design/Palette.h"
 #include "design/StringList.h"
@@ -70,10 +70,7 @@ std::string PositionText(SourcePosition where) {
   return std::to_string(where.line) + ":" + std::to_string(where.column);
 }
 
-void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
+void PutU16(std::vector<std::uint8_t>& out, std::uint16_t value) { AppendLittleEndian(out, value); }
 
 void PutReal(std::span<std::uint8_t> out, std::size_t offset, const Real6& value) {
   std::copy(value.Bytes().begin(), value.Bytes().end(),
@@ -195,9 +192,9 @@ class Parser {
     if (token.kind == TokenKind::RawReal) return Take().real;
     if (token.kind != TokenKind::Number) Expected("a number after '" + std::string(after) + "'");
     auto real = Real6FromNumberText(token.text);
-    if (auto* error = std::get_if<std::string>(&real)) Fail(token.where, *error);
+    if (!real) Fail(token.where, real.error());
     Take();
-    return std::get<Real6>(real);
+    return *real;
   }
 
   std::vector<Real6> Reals(std::string_view after) {
@@ -887,8 +884,8 @@ std::optional<SourceMessage> CheckRecordWalk(const DesignSourceModel& model,
 // A design has no setter for its Shapes list: like every list of a design it
 // comes from the file. A new design is therefore read from an image that
 // holds nothing but the list, and all else is set field by field.
-std::unique_ptr<ClockDesign> DesignWithShapes(std::span<const std::uint8_t> shapes,
-                                              std::optional<StreamError>& error) {
+Result<std::unique_ptr<ClockDesign>, StreamError> DesignWithShapes(
+    std::span<const std::uint8_t> shapes) {
   std::vector<std::uint8_t> image;
   const Real6 one = IntegerReal6(1);
   image.insert(image.end(), one.Bytes().begin(), one.Bytes().end());
@@ -903,17 +900,15 @@ std::unique_ptr<ClockDesign> DesignWithShapes(std::span<const std::uint8_t> shap
   MemorySource source(image);
   ObjectReader reader(source, DesignStreamTypes());
   std::unique_ptr<ClockDesign> design = ClockDesign::Load(reader);
-  error = reader.Error();
+  if (reader.Failed()) return Fail(*reader.Error());
   return design;
 }
 
-std::optional<std::unique_ptr<Object>> ReadObjectBytes(std::span<const std::uint8_t> bytes,
-                                                       std::optional<StreamError>& error) {
+Result<std::unique_ptr<Object>, StreamError> ReadObjectBytes(std::span<const std::uint8_t> bytes) {
   MemorySource source(bytes);
   ObjectReader reader(source, DesignStreamTypes());
   std::unique_ptr<Object> object = reader.ReadObject();
-  error = reader.Error();
-  if (error) return std::nullopt;
+  if (reader.Failed()) return Fail(*reader.Error());
   return object;
 }
 
@@ -923,10 +918,8 @@ std::string StreamErrorText(const StreamError& error) {
 }
 
 CompileResult Build(DesignSourceModel& model) {
-  CompileResult result;
-  const auto failure = [&](std::optional<SourcePosition> where, std::string text) {
-    result.error = SourceMessage{where, std::move(text)};
-    return result;
+  const auto failure = [](std::optional<SourcePosition> where, std::string text) -> CompileResult {
+    return Fail(SourceMessage{where, std::move(text)});
   };
 
   // The description: the records, the terminator, the tail.
@@ -987,14 +980,14 @@ CompileResult Build(DesignSourceModel& model) {
   hands[HandBlockLayout::SecondOnTop.offset] = model.hands[2].onTop;
 
   // The design, and its file through Store.
-  std::optional<StreamError> error;
   std::unique_ptr<ClockDesign> design;
   if (model.shapes) {
-    design = DesignWithShapes(model.shapes->bytes, error);
-    if (error) {
+    auto withShapes = DesignWithShapes(model.shapes->bytes);
+    if (!withShapes) {
       return failure(model.shapes->where,
-                     "the shapes list does not load: " + StreamErrorText(*error));
+                     "the shapes list does not load: " + StreamErrorText(withShapes.error()));
     }
+    design = std::move(withShapes).value();
   } else {
     design = std::make_unique<ClockDesign>();
   }
@@ -1004,40 +997,44 @@ CompileResult Build(DesignSourceModel& model) {
   design->SetBackgroundIndex(model.background);
   design->HandBlock() = HandBlock(hands);
   if (model.reservedObject) {
-    auto object = ReadObjectBytes(model.reservedObject->bytes, error);
+    auto object = ReadObjectBytes(model.reservedObject->bytes);
     if (!object) {
       return failure(model.reservedObject->where,
-                     "the reserved object does not load: " + StreamErrorText(*error));
+                     "the reserved object does not load: " + StreamErrorText(object.error()));
     }
-    design->SetReservedObject(std::move(*object));
+    design->SetReservedObject(std::move(object).value());
   }
 
-  CompiledDesign compiled;
-  if (auto stored = StoreDesign(*design, compiled.bytes)) {
-    return failure(std::nullopt, "internal error: the design does not store: " + stored->Message());
+  auto stored = StoreDesign(*design);
+  if (!stored) {
+    return failure(std::nullopt,
+                   "internal error: the design does not store: " + stored.error().Message());
   }
+  CompiledDesign compiled;
+  compiled.bytes = std::move(stored).value();
   const std::size_t designSize = compiled.bytes.size();
   compiled.bytes.insert(compiled.bytes.end(), model.trailing.begin(), model.trailing.end());
 
   // The file must load as the clock loads it. A nested object that nests
   // too deep only shows here, inside the design; point at its statement.
   const LoadedDesign loaded = LoadDesign(compiled.bytes);
-  if (loaded.error) {
-    const std::uint64_t offset = loaded.error->offset.value_or(0);
+  if (!loaded) {
+    const StreamError& error = loaded.error();
+    const std::uint64_t offset = error.offset.value_or(0);
     const std::size_t reservedEnd = DesignFileLayout::ReservedObject +
                                     (model.reservedObject ? model.reservedObject->bytes.size() : 2);
     const std::size_t shapesEnd = designSize - HandBlockLayout::kSize;
     if (model.reservedObject && offset >= DesignFileLayout::ReservedObject &&
         offset < reservedEnd) {
       return failure(model.reservedObject->where,
-                     "the reserved object does not load in the design: " + loaded.error->what);
+                     "the reserved object does not load in the design: " + error.what);
     }
     if (model.shapes && offset >= reservedEnd && offset < shapesEnd) {
       return failure(model.shapes->where,
-                     "the shapes list does not load in the design: " + loaded.error->what);
+                     "the shapes list does not load in the design: " + error.what);
     }
     return failure(std::nullopt,
-                   "internal error: the compiled design does not load: " + loaded.error->Message());
+                   "internal error: the compiled design does not load: " + error.Message());
   }
   // Without a terminator the clock reads every value there is.
   compiled.valuesUsed = model.terminator ? used : kFaceDescriptionSize;
@@ -1048,8 +1045,7 @@ CompileResult Build(DesignSourceModel& model) {
                      const SourcePosition y = b.where.value_or(SourcePosition{});
                      return x.line != y.line ? x.line < y.line : x.column < y.column;
                    });
-  result.design = std::move(compiled);
-  return result;
+  return compiled;
 }
 
 }  // namespace
@@ -1059,9 +1055,7 @@ CompileResult CompileDesignSource(std::string_view source) {
     DesignSourceModel model = Parser(Tokenize(source)).Parse();
     return Build(model);
   } catch (const ParseFailure& failure) {
-    CompileResult result;
-    result.error = failure.message;
-    return result;
+    return Fail(failure.message);
   }
 }
 

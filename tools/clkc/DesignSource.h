@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "design/ObjectStream.h"
+#include "shell/framework/Result.h"
 #include "tools/clkc/SourceLexer.h"
 
 namespace horalux {
@@ -69,24 +70,23 @@ struct CompiledDesign {
   std::vector<SourceMessage> warnings;
 };
 
-struct CompileResult {
-  // None when error is set.
-  std::optional<CompiledDesign> design;
-  std::optional<SourceMessage> error;
-};
+// The compiled design, or the mistake that stopped the compilation.
+using CompileResult = Result<CompiledDesign, SourceMessage>;
 
 // Compiles a source. The bytes are loaded again before they are returned;
 // should that fail, the error says "internal error" and has no position.
 CompileResult CompileDesignSource(std::string_view source);
 
-struct DecompileResult {
+struct DecompiledDesign {
   std::string text;
   // As CompiledDesign::valuesUsed; 501 for a description without terminator.
   std::size_t valuesUsed = 0;
-  // The file is not a design the clock loads (StreamError::Message() says
-  // why), or, internally, the text does not compile back to the same bytes.
-  std::optional<StreamError> error;
 };
+
+// The source, or why there is none: the file is not a design the clock
+// loads (StreamError::Message() says why), or, internally, the text does not
+// compile back to the same bytes.
+using DecompileResult = Result<DecompiledDesign, StreamError>;
 
 // Writes the design file `bytes` as a source; name goes into its clock
 // statement (the file's name without directory and extension). The text is

@@ -46,8 +46,8 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 std::optional<Real6> Encode(double value) {
   const auto encoded = Real6::FromDouble(value);
-  if (const Real6* real = std::get_if<Real6>(&encoded)) return *real;
-  return std::nullopt;
+  if (!encoded) return std::nullopt;
+  return *encoded;
 }
 
 // The decimal digits and exponent of value with `digits` significant
@@ -111,8 +111,7 @@ std::string Render(const DecimalForm& form) {
 
 bool ReadsBackTo(const std::string& text, const Real6& value) {
   const auto read = Real6FromNumberText(text);
-  const Real6* real = std::get_if<Real6>(&read);
-  return real != nullptr && *real == value;
+  return read && *read == value;
 }
 
 }  // namespace
@@ -142,24 +141,24 @@ std::string HexColourText(ColorRef colour) {
   return text;
 }
 
-std::variant<Real6, std::string> Real6FromNumberText(std::string_view text) {
+Result<Real6, std::string> Real6FromNumberText(std::string_view text) {
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   double value = 0.0;
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                          std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
-    return "the number " + std::string(text) + " is out of range";
+    return Fail("the number " + std::string(text) + " is out of range");
   }
   if (ec != std::errc() || end != digits.data() + digits.size()) {
-    return "'" + std::string(text) + "' is not a number";
+    return Fail("'" + std::string(text) + "' is not a number");
   }
   const auto encoded = Real6::FromDouble(value);
-  if (const auto* error = std::get_if<Real6Error>(&encoded)) {
-    return "the number " + std::string(text) + " is " + std::string(Real6ErrorText(*error)) +
-           " (at most about 1.7e38)";
+  if (!encoded) {
+    return Fail("the number " + std::string(text) + " is " +
+                std::string(Real6ErrorText(encoded.error())) + " (at most about 1.7e38)");
   }
-  return std::get<Real6>(encoded);
+  return *encoded;
 }
 
 std::string Real6HexText(const Real6& value) {

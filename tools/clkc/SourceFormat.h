@@ -12,10 +12,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "design/Real6.h"
 #include "shell/framework/DrawingSurface.h"
+#include "shell/framework/Result.h"
 
 namespace horalux {
 
@@ -38,7 +38,7 @@ std::string HexColourText(ColorRef colour);
 // A number of the source text as the Real6 it stands for: the decimal text
 // is read to the nearest double, which is then rounded to a Real6 as the
 // design file stores every value. The error says why there is none.
-std::variant<Real6, std::string> Real6FromNumberText(std::string_view text);
+Result<Real6, std::string> Real6FromNumberText(std::string_view text);
 // "r6:8A00000000C079": the six bytes in file order, exponent first.
 std::string Real6HexText(const Real6& value);
 // The shortest plain decimal that Real6FromNumberText reads back to exactly

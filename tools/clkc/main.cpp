@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "shell/ReplaceFile.h"
+#include "shell/framework/Result.h"
 #include "tools/clkc/DesignSource.h"
 
 namespace horalux {
@@ -54,8 +56,9 @@ struct Options {
   bool help = false;
 };
 
-// The usage error, or none when the arguments are good.
-std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+// The options, or the usage error.
+Result<Options, std::string> ParseOptions(int argc, char** argv) {
+  Options options;
   std::vector<std::string_view> args(argv + 1, argv + argc);
   bool inputSeen = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -65,67 +68,29 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
     } else if (arg == "--decompile") {
       options.decompile = true;
     } else if (arg == "-o") {
-      if (i + 1 >= args.size()) return "-o wants the name of the file to write";
-      if (options.output) return "-o is given twice";
+      if (i + 1 >= args.size()) return Fail("-o wants the name of the file to write");
+      if (options.output) return Fail("-o is given twice");
       options.output = std::string(args[++i]);
     } else if (arg.size() > 1 && arg.front() == '-') {
-      return "unknown option " + std::string(arg);
+      return Fail("unknown option " + std::string(arg));
     } else {
-      if (inputSeen) return "one input file only";
+      if (inputSeen) return Fail("one input file only");
       options.input = std::string(arg);
       inputSeen = true;
     }
   }
-  if (!options.help && !inputSeen) return "no input file";
-  return std::nullopt;
+  if (!options.help && !inputSeen) return Fail("no input file");
+  return options;
 }
 
-std::optional<std::vector<char>> ReadAll(const std::string& path, std::string& error) {
+Result<std::vector<char>, std::string> ReadAll(const std::string& path) {
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    error = "it is a directory";
-    return std::nullopt;
-  }
+  if (std::filesystem::is_directory(path, ec)) return Fail("it is a directory");
   std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
+  if (!file) return Fail(std::string(std::strerror(errno)));
   std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) {
-    error = "read error";
-    return std::nullopt;
-  }
+  if (file.bad()) return Fail("read error");
   return bytes;
-}
-
-// Writes next to the target first and renames, so that a failed write
-// never leaves half a file where a good one was.
-bool WriteAll(const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-  std::filesystem::path temporary = path;
-  temporary += ".clkc-new";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      error = std::strerror(errno);
-      return false;
-    }
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      error = "write error";
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
 }
 
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -146,28 +111,29 @@ int Compile(const Options& options) {
               << kUsage;
     return kExitUsage;
   }
-  std::string error;
-  const auto text = ReadAll(options.input, error);
+  const auto text = ReadAll(options.input);
   if (!text) {
-    std::cerr << "horalux-clkc: cannot read " << options.input << ": " << error << "\n";
+    std::cerr << "horalux-clkc: cannot read " << options.input << ": " << text.error() << "\n";
     return kExitBad;
   }
   const CompileResult result = CompileDesignSource(std::string_view(text->data(), text->size()));
-  if (result.error) {
-    std::cerr << result.error->Format(options.input) << "\n";
+  if (!result) {
+    std::cerr << result.error().Format(options.input) << "\n";
     return kExitBad;
   }
-  for (const SourceMessage& warning : result.design->warnings) {
+  for (const SourceMessage& warning : result->warnings) {
     std::cerr << warning.Format(options.input, true) << "\n";
   }
-  const std::vector<std::uint8_t>& bytes = result.design->bytes;
-  if (!WriteAll(output, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
-                error)) {
-    std::cerr << "horalux-clkc: cannot write " << output.string() << ": " << error << "\n";
+  const std::vector<std::uint8_t>& bytes = result->bytes;
+  // Replaced as a whole, so that a failed write never leaves half a file
+  // where a good one was.
+  if (auto written = ReplaceFile(output, bytes); !written) {
+    std::cerr << "horalux-clkc: cannot write " << output.string() << ": " << written.error()
+              << "\n";
     return kExitBad;
   }
   std::cout << "wrote " << output.string() << " (" << bytes.size()
-            << " bytes); the face description uses " << result.design->valuesUsed << " of "
+            << " bytes); the face description uses " << result->valuesUsed << " of "
             << kFaceDescriptionSize << " values\n";
   return kExitGood;
 }
@@ -180,37 +146,38 @@ int Decompile(const Options& options) {
               << kUsage;
     return kExitUsage;
   }
-  std::string error;
-  const auto bytes = ReadAll(options.input, error);
+  const auto bytes = ReadAll(options.input);
   if (!bytes) {
-    std::cerr << "horalux-clkc: cannot read " << options.input << ": " << error << "\n";
+    std::cerr << "horalux-clkc: cannot read " << options.input << ": " << bytes.error() << "\n";
     return kExitBad;
   }
   const DecompileResult result = DecompileDesignFile(
       std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
       input.stem().string());
-  if (result.error) {
-    std::cerr << options.input << ": " << result.error->Message() << "\n";
+  if (!result) {
+    std::cerr << options.input << ": " << result.error().Message() << "\n";
     return kExitBad;
   }
   if (!options.output) {
-    std::cout << result.text;
+    std::cout << result->text;
     std::cout.flush();
     return std::cout ? kExitGood : kExitBad;
   }
-  if (!WriteAll(*options.output, result.text, error)) {
-    std::cerr << "horalux-clkc: cannot write " << *options.output << ": " << error << "\n";
+  if (auto written = ReplaceFile(*options.output, result->text); !written) {
+    std::cerr << "horalux-clkc: cannot write " << *options.output << ": " << written.error()
+              << "\n";
     return kExitBad;
   }
   return kExitGood;
 }
 
 int Run(int argc, char** argv) {
-  Options options;
-  if (const auto error = ParseOptions(argc, argv, options)) {
-    std::cerr << "horalux-clkc: " << *error << "\n" << kUsage;
+  const auto parsed = ParseOptions(argc, argv);
+  if (!parsed) {
+    std::cerr << "horalux-clkc: " << parsed.error() << "\n" << kUsage;
     return kExitUsage;
   }
+  const Options& options = *parsed;
   if (options.help) {
     std::cout << kUsage << "\n" << kHelp;
     return kExitGood;

@@ -29,6 +29,7 @@
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
 #include "platform/qt/QtConversions.h"
+#include "shell/framework/Result.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/offline/OfflineClock.h"
 
@@ -94,8 +95,8 @@ std::optional<DateTime> ParseTime(std::string_view text) {
   return t;
 }
 
-// The usage error, or none when the arguments are good.
-std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+// Fills options from the arguments; the usage error when they are bad.
+Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
@@ -107,39 +108,39 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       options.help = true;
     } else if (arg == "-o") {
       const auto text = value();
-      if (!text || text->empty()) return "-o wants the name of the picture to write";
+      if (!text || text->empty()) return Fail("-o wants the name of the picture to write");
       options.output = std::string(*text);
     } else if (arg == "--time") {
       const auto text = value();
       const auto time = text ? ParseTime(*text) : std::nullopt;
-      if (!time) return "--time wants HH:MM:SS, e.g. 10:08:30";
+      if (!time) return Fail("--time wants HH:MM:SS, e.g. 10:08:30");
       options.time = *time;
     } else if (arg == "--cell") {
       const auto text = value();
       const auto cell = text ? ParseInt(*text, 16, kMaxCell) : std::nullopt;
-      if (!cell) return "--cell wants a side in pixels, 16.." + std::to_string(kMaxCell);
+      if (!cell) return Fail("--cell wants a side in pixels, 16.." + std::to_string(kMaxCell));
       options.cell = *cell;
     } else if (arg == "--columns") {
       const auto text = value();
       const auto columns = text ? ParseInt(*text, 1, kMaxColumns) : std::nullopt;
-      if (!columns) return "--columns wants a number, 1.." + std::to_string(kMaxColumns);
+      if (!columns) return Fail("--columns wants a number, 1.." + std::to_string(kMaxColumns));
       options.columns = *columns;
     } else if (arg == "--icon") {
       const auto text = value();
       const auto size = text ? ParseInt(*text, 16, kMaxCell) : std::nullopt;
-      if (!size) return "--icon wants a side in pixels, 16.." + std::to_string(kMaxCell);
+      if (!size) return Fail("--icon wants a side in pixels, 16.." + std::to_string(kMaxCell));
       options.icon = *size;
     } else if (arg.size() > 1 && arg.front() == '-') {
-      return "unknown option " + std::string(arg);
+      return Fail("unknown option " + std::string(arg));
     } else {
       options.files.emplace_back(arg);
     }
   }
-  if (options.help) return std::nullopt;
-  if (!options.output) return "no picture to write; name it with -o";
-  if (options.files.empty()) return "no design file given";
-  if (options.icon && options.files.size() != 1) return "--icon paints exactly one design";
-  return std::nullopt;
+  if (options.help) return {};
+  if (!options.output) return Fail("no picture to write; name it with -o");
+  if (options.files.empty()) return Fail("no design file given");
+  if (options.icon && options.files.size() != 1) return Fail("--icon paints exactly one design");
+  return {};
 }
 
 struct Design {
@@ -187,8 +188,8 @@ QImage Sheet(std::vector<Design>& designs, const Options& options) {
 
 int Run(int argc, char** argv) {
   Options options;
-  if (const auto error = ParseOptions(argc, argv, options)) {
-    std::cerr << "horalux-gallery: " << *error << '\n' << kUsage;
+  if (const auto parsed = ParseOptions(argc, argv, options); !parsed) {
+    std::cerr << "horalux-gallery: " << parsed.error() << '\n' << kUsage;
     return kExitUsage;
   }
   if (options.help) {
@@ -199,14 +200,12 @@ int Run(int argc, char** argv) {
   std::vector<Design> designs;
   for (const std::string& file : options.files) {
     LoadedDesign loaded = LoadDesignFile(file);
-    if (loaded.error || !loaded.design) {
-      std::cerr << file << ": "
-                << (loaded.error ? loaded.error->Message() : std::string("not a clock design"))
-                << '\n';
+    if (!loaded) {
+      std::cerr << file << ": " << loaded.error().Message() << '\n';
       return kExitBad;
     }
     designs.push_back(
-        Design{std::filesystem::path(file).stem().string(), std::move(loaded.design)});
+        Design{std::filesystem::path(file).stem().string(), std::move(loaded).value()});
   }
 
   // Text and pictures need a GUI application; without a display the

@@ -1,7 +1,7 @@
 #pragma once
 
 // A system clock that stands at one moment: the time the tools set the
-// hands to, whatever the machine's clock says. It never sets the time.
+// hands to, whatever the machine's clock says. It is never moved.
 
 #include "shell/framework/SystemClock.h"
 
@@ -11,9 +11,9 @@ class FixedClock final : public SystemClock {
  public:
   explicit FixedClock(const DateTime& now) : now_(now) {}
   DateTime Now() override { return now_; }
-  SetTimeResult SetTimeOfDay(std::uint16_t, std::uint16_t, std::uint16_t, std::uint16_t) override {
-    return SetTimeResult{false, "a fixed clock never sets the time"};
-  }
+  // A fixed clock is never moved: the requests are dropped unanswered.
+  void StepTime(std::int64_t, std::function<void(TimeStepResult)>) override {}
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)>) override {}
   std::uint32_t TickCount() override { return 0; }
 
  private:

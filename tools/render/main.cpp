@@ -26,6 +26,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
+#include "shell/framework/Result.h"
 #include "shell/framework/SystemClock.h"
 #include "tools/offline/OfflineClock.h"
 
@@ -93,8 +94,8 @@ std::optional<std::array<int, N>> ParseInts(std::string_view text, char separato
   return values;
 }
 
-// The usage error, or none when the options are good.
-std::optional<std::string> ParseOptions(int argc, char** argv, Options& options) {
+// Fills options from the arguments; the usage error when they are bad.
+Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string_view arg = args[i];
@@ -110,34 +111,34 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
-    const auto flag = [&](bool& target) -> std::optional<std::string> {
-      if (inlineValue) return std::string(arg) + " takes no value";
+    const auto flag = [&](bool& target) -> Result<void, std::string> {
+      if (inlineValue) return Fail(std::string(arg) + " takes no value");
       target = true;
-      return std::nullopt;
+      return {};
     };
 
     if (arg == "--help" || arg == "-h") {
       options.help = true;
     } else if (arg == "--dump") {
-      if (auto error = flag(options.dump)) return error;
+      if (auto set = flag(options.dump); !set) return set;
     } else if (arg == "--check") {
-      if (auto error = flag(options.check)) return error;
+      if (auto set = flag(options.check); !set) return set;
     } else if (arg == "--no-second-hand") {
       bool off = false;
-      if (auto error = flag(off)) return error;
+      if (auto set = flag(off); !set) return set;
       options.secondHand = false;
     } else if (arg == "--size") {
       const auto text = value();
       const auto size = text ? ParseInts<2>(*text, 'x', 1, kMaxSide) : std::nullopt;
       if (!size) {
-        return "--size wants WxH, each 1.." + std::to_string(kMaxSide) + ", e.g. 300x300";
+        return Fail("--size wants WxH, each 1.." + std::to_string(kMaxSide) + ", e.g. 300x300");
       }
       options.width = (*size)[0];
       options.height = (*size)[1];
     } else if (arg == "--time") {
       const auto text = value();
       const auto hms = text ? ParseInts<3>(*text, ':', 0, 59) : std::nullopt;
-      if (!hms || (*hms)[0] > 23) return "--time wants HH:MM:SS, e.g. 10:08:30";
+      if (!hms || (*hms)[0] > 23) return Fail("--time wants HH:MM:SS, e.g. 10:08:30");
       DateTime t = QtSystemClock().Now();
       t.hour = static_cast<std::uint16_t>((*hms)[0]);
       t.minute = static_cast<std::uint16_t>((*hms)[1]);
@@ -146,26 +147,27 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& options)
     } else if (arg == "--paint-rect") {
       const auto text = value();
       const auto r = text ? ParseInts<4>(*text, ',', -32768, 32767) : std::nullopt;
-      if (!r) return "--paint-rect wants L,T,R,B, e.g. 0,0,150,150";
+      if (!r) return Fail("--paint-rect wants L,T,R,B, e.g. 0,0,150,150");
       options.paintRect = Rect{(*r)[0], (*r)[1], (*r)[2], (*r)[3]};
     } else if (arg == "--png") {
       const auto text = value();
-      if (!text || text->empty()) return "--png wants the name of the picture to write";
+      if (!text || text->empty()) return Fail("--png wants the name of the picture to write");
       options.png = std::string(*text);
     } else if (arg.starts_with("-") && arg != "-") {
-      return "unknown option " + std::string(arg);
+      return Fail("unknown option " + std::string(arg));
     } else if (options.file.empty()) {
       options.file = std::string(arg);
     } else {
-      return "only one design file, please (" + options.file + " and " + std::string(arg) + ")";
+      return Fail("only one design file, please (" + options.file + " and " + std::string(arg) +
+                  ")");
     }
   }
-  if (options.help) return std::nullopt;
-  if (options.file.empty()) return "no design file given";
+  if (options.help) return {};
+  if (options.file.empty()) return Fail("no design file given");
   if (options.check && (options.dump || options.png)) {
-    return "--check only loads the file; leave out --dump and --png";
+    return Fail("--check only loads the file; leave out --dump and --png");
   }
-  return std::nullopt;
+  return {};
 }
 
 void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
@@ -195,8 +197,8 @@ bool WritePng(const Options& options, OfflineClock& clock, const Rect& paintRect
 
 int Run(int argc, char** argv) {
   Options options;
-  if (const auto error = ParseOptions(argc, argv, options)) {
-    std::cerr << "horalux-render: " << *error << '\n' << kUsage;
+  if (const auto parsed = ParseOptions(argc, argv, options); !parsed) {
+    std::cerr << "horalux-render: " << parsed.error() << '\n' << kUsage;
     return kExitUsage;
   }
   if (options.help) {
@@ -205,13 +207,11 @@ int Run(int argc, char** argv) {
   }
 
   LoadedDesign loaded = LoadDesignFile(options.file);
-  if (loaded.error || !loaded.design) {
-    std::cerr << options.file << ": "
-              << (loaded.error ? loaded.error->Message() : std::string("not a clock design"))
-              << '\n';
+  if (!loaded) {
+    std::cerr << options.file << ": " << loaded.error().Message() << '\n';
     return kExitBad;
   }
-  ClockDesign& design = *loaded.design;
+  ClockDesign& design = *loaded.value();
   const Rect client{0, 0, options.width, options.height};
   {
     // The face problems, found on a copy of the shapes so that the design's

@@ -1,0 +1,270 @@
+#include "shell/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace horalux {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTagAlphabet =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kTagLength = 8;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+// As many links as the system itself follows in one path.
+constexpr int kMaxLinks = 40;
+
+std::string ErrnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// A file descriptor that is closed when it goes.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() { Close(); }
+
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    Close();
+    fd_ = fd;
+  }
+  explicit operator bool() const { return fd_ >= 0; }
+  // Closes now, and says whether the close went well: on some file systems
+  // a write error shows only here.
+  bool Close() {
+    if (fd_ < 0) return true;
+    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
+    return closed;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file that path names once every symbolic link at its end is followed;
+// path itself when it is no link. A link to nothing gives the file it would
+// point to, which is then made.
+Result<fs::path, std::string> FollowLinks(fs::path path) {
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+      // No such file (or no such folder, which opening the folder reports in
+      // its own words): this is the file to make.
+      if (errno == ENOENT || errno == ENOTDIR) return path;
+      return Fail(path.string() + " cannot be examined: " + ErrnoText(errno));
+    }
+    if (!S_ISLNK(status.st_mode)) return path;
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) return Fail("the link " + path.string() + " cannot be read: " + ec.message());
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return Fail("more than " + std::to_string(kMaxLinks) + " symbolic links in a row");
+}
+
+// The folder as the messages name it: in full, also when it was given
+// relative to the current directory, which the user may not have in mind.
+// A folder that has been removed is named by where it was.
+fs::path FolderShownAs(int folder, const fs::path& folderPath) {
+  if (folderPath.is_absolute()) return folderPath;
+  std::error_code ec;
+  fs::path shown = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
+  if (ec || !shown.is_absolute()) return folderPath;
+  constexpr std::string_view kRemoved = " (deleted)";
+  std::string text = shown.string();
+  if (text.ends_with(kRemoved)) text.resize(text.size() - kRemoved.size());
+  return text;
+}
+
+std::string RandomTag() {
+  std::random_device random;
+  std::uniform_int_distribution<std::size_t> pick(0, kTagAlphabet.size() - 1);
+  std::string tag(kTagLength, ' ');
+  for (char& c : tag) c = kTagAlphabet[pick(random)];
+  return tag;
+}
+
+// Writes all of bytes at the start of fd.
+bool WriteAll(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Removes the temporary files of name that an earlier save left: those that
+// no save holds a lock on. Anything else in the folder, a link of the same
+// pattern included, is left as it is.
+void RemoveStaleTemporaries(int folder, const fs::path& folderPath, const std::string& name) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folderPath, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (!IsTemporaryNameOf(entry, name)) continue;
+    Descriptor file(
+        ::openat(folder, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file) continue;
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    ::unlinkat(folder, entry.c_str(), 0);
+  }
+}
+
+// The fallback for a folder that takes no new file: the file is rewritten
+// where it is and cut to the new length.
+Result<void, std::string> WriteInPlace(int folder, const std::string& name,
+                                       const std::string& shownTarget, std::string_view bytes,
+                                       const std::string& whyNotReplaced) {
+  Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file) return Fail(whyNotReplaced);
+  if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) ||
+      ::fsync(file.get()) != 0) {
+    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
+  }
+  if (!file.Close()) {
+    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
+  const std::size_t prefix = 1 + target.size() + 1;
+  if (name.size() != prefix + kTagLength + kTemporarySuffix.size()) return false;
+  if (name[0] != '.' || name.substr(1, target.size()) != target || name[prefix - 1] != '.') {
+    return false;
+  }
+  if (name.substr(prefix + kTagLength) != kTemporarySuffix) return false;
+  const std::string_view tag = name.substr(prefix, kTagLength);
+  return tag.find_first_not_of(kTagAlphabet) == std::string_view::npos;
+}
+
+Result<void, std::string> ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  return ReplaceFile(path,
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes) {
+  return ReplaceFile(path, bytes, RandomTag);
+}
+
+Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes,
+                                      const std::function<std::string()>& nextTag) {
+  auto followed = FollowLinks(path);
+  if (!followed) return Fail(followed.error());
+  const fs::path target = *std::move(followed);
+  const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  const std::string name = target.filename().string();
+
+  Descriptor folder(::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) {
+    return Fail("cannot open the folder " + folderPath.string() + ": " + ErrnoText(errno));
+  }
+  const fs::path shownFolder = FolderShownAs(folder.get(), folderPath);
+  const std::string shownTarget = (shownFolder / name).string();
+  // A folder removed while the program ran, its current directory most
+  // likely, can still be opened but takes no new file.
+  if (struct stat status{}; ::fstat(folder.get(), &status) == 0 && status.st_nlink == 0) {
+    return Fail("the folder " + shownFolder.string() + " has been removed");
+  }
+  struct stat old {};
+  const bool hasOld = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (hasOld && !S_ISREG(old.st_mode)) {
+    return Fail("cannot replace " + shownTarget + ": it is not a regular file");
+  }
+
+  RemoveStaleTemporaries(folder.get(), folderPath, name);
+
+  // Only the owner may read the new file until it has the old file's bits; a
+  // file made anew gets the bits any new file gets.
+  const mode_t createMode = hasOld ? 0600 : 0666;
+  std::string temporaryName;
+  Descriptor file;
+  int createError = EEXIST;
+  for (int attempt = 0; attempt < 100 && !file && createError == EEXIST; ++attempt) {
+    temporaryName = "." + name + "." + nextTag() + std::string(kTemporarySuffix);
+    // O_EXCL makes a file that did not exist, or fails; it follows no link,
+    // so a link planted under the name leads nowhere.
+    file.Reset(::openat(folder.get(), temporaryName.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
+    createError = errno;
+    if (!file) continue;
+    // The lock marks the file as being written, so that no other save takes
+    // it for a leftover. Another save of the same file may have done so in
+    // the moment before the lock, and removed it: then a new one is made.
+    ::flock(file.get(), LOCK_EX);
+    if (struct stat made{}; ::fstat(file.get(), &made) == 0 && made.st_nlink == 0) {
+      file.Reset(-1);
+      createError = EEXIST;
+    }
+  }
+  const fs::path temporary = shownFolder / temporaryName;
+  if (!file) {
+    const std::string reason =
+        "cannot create the temporary file " + temporary.string() + ": " + ErrnoText(createError);
+    if (hasOld && (createError == EACCES || createError == EPERM)) {
+      return WriteInPlace(folder.get(), name, shownTarget, bytes, reason);
+    }
+    return Fail(reason);
+  }
+  auto fail = [&](const std::string& what, int error) {
+    ::unlinkat(folder.get(), temporaryName.c_str(), 0);
+    return Fail(what + ": " + ErrnoText(error));
+  };
+  if (!WriteAll(file.get(), bytes)) {
+    return fail("cannot write the temporary file " + temporary.string(), errno);
+  }
+  if (hasOld) {
+    // The owner first: giving a file away clears its set-user-ID bit.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
+    }
+    if (::fchmod(file.get(), old.st_mode & 07777) != 0) {
+      return fail("cannot give the temporary file " + temporary.string() + " the permissions of " +
+                      shownTarget,
+                  errno);
+    }
+  }
+  if (::fsync(file.get()) != 0) {
+    return fail("cannot write the temporary file " + temporary.string(), errno);
+  }
+  // Renamed while it is open, and so locked: closed first, it could be taken
+  // for a leftover by another save and removed before the rename. The data
+  // is on disk already, so a failed close after the rename costs nothing
+  // but is said all the same.
+  if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0) {
+    return fail("cannot replace " + shownTarget + " with " + temporary.string(), errno);
+  }
+  if (!file.Close()) {
+    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(errno));
+  }
+  // Makes the rename itself last. A file system that cannot flush a folder
+  // says EINVAL; the file is replaced all the same.
+  if (::fsync(folder.get()) != 0 && errno != EINVAL) {
+    return Fail(shownTarget + " is replaced, but the folder " + shownFolder.string() +
+                " cannot be flushed to disk: " + ErrnoText(errno));
+  }
+  return {};
+}
+
+}  // namespace horalux

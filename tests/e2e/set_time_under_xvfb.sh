@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# End-to-end: Set Time in the real program, in a real X session (Xvfb and
+# openbox), with a private bus as its system bus and a fake of the
+# desktop's time service on it. The program runs with the right to set the
+# clock dropped. With the keyboard only, as a user would: 24-hour time
+# from the Settings menu, then Set Time, a time a minute ahead typed in,
+# OK. The fake must receive one relative step of about a minute, the
+# learning's message box must show, and horal.dat must hold the new state
+# while the program still runs. Everything started here is stopped by its
+# process id.
+#
+# usage: set_time_under_xvfb.sh PROGRAM DESIGN.clk
+set -euo pipefail
+program=$1
+design=$2
+here=$(dirname "$0")
+
+source "$here/../../scripts/lib/x_session.sh"
+source "$here/../../scripts/lib/private_bus.sh"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  stop_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/clock.log" ] && sed 's/^/clock: /' "$work/clock.log" >&2
+  exit 1
+}
+
+# A window by its exact caption; empty when there is none yet.
+find_window() {
+  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) && !found {print $1; found = 1}' || true
+}
+wait_window() {
+  local w="" n
+  for n in $(seq 100); do
+    w=$(find_window "$1")
+    [ -n "$w" ] && break
+    sleep 0.1
+  done
+  echo "$w"
+}
+
+start_x_session 90 140 1024x768x24 "$work" || fail "no X session"
+export DISPLAY=$display
+start_private_bus "$work" || fail "no private bus"
+start_fake_timedated "$work/timedated.log" || fail "no fake time service"
+
+mkdir "$work/run"
+cp "$design" "$work/run/default.clk"
+(
+  cd "$work/run"
+  unset QT_QPA_PLATFORM
+  exec setpriv --bounding-set=-sys_time "$program"
+) >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+
+window=$(wait_window "HORALUX   Clock - default.clk")
+[ -n "$window" ] || fail "no clock window"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.3
+
+# Settings > 24 Hour Time, then Settings > Set Time...
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key 2
+sleep 0.3
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key t
+dialog=$(wait_window "Clock - set time ")
+[ -n "$dialog" ] || fail "the Set Time dialog did not open"
+sleep 0.3
+
+target=$(($(date +%s) + 60))
+read -r hour minute second < <(date -d "@$target" '+%H %M %S')
+type_field() {
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+}
+type_field "$hour"
+xdotool key Tab
+type_field "$minute"
+xdotool key Tab
+type_field "$second"
+pressed=$(date +%s%N)
+xdotool key Return
+
+call=""
+for _ in $(seq 100); do
+  call=$(grep ' SetTime ' "$work/timedated.log" || true)
+  [ -n "$call" ] && break
+  sleep 0.1
+done
+[ -n "$call" ] || fail "the time service received no step"
+[ "$(echo "$call" | wc -l)" -eq 1 ] || fail "more than one step: $call"
+read -r _ _ usec relative interactive <<<"$call"
+[ "$relative" = True ] && [ "$interactive" = True ] || fail "not a relative, interactive step: $call"
+expected=$(( (target * 1000000000 - pressed) / 1000 ))
+off=$(( usec > expected ? usec - expected : expected - usec ))
+# The time typed is whole seconds; the key presses take their time.
+[ "$off" -lt 3000000 ] || fail "step of $usec us, expected about $expected us"
+
+box=$(wait_window "Clock")
+[ -n "$box" ] || fail "no message box from the learning"
+
+# horal.dat holds the setting while the box is still up: NoSettingYet
+# (offset 20) is 0 and SettingsInCycle (offset 22) is 1.
+[ -f "$work/run/horal.dat" ] || fail "horal.dat was not written after the setting"
+state=$(od -An -tu1 -j20 -N3 "$work/run/horal.dat" | tr -s ' ')
+[ "$state" = " 0 0 1" ] || fail "horal.dat after the setting holds bytes 20..22 =$state"
+
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 50); do
+  [ -z "$(find_window "Clock")" ] && break
+  sleep 0.1
+done
+wmctrl -i -c "$window" || fail "the window manager did not take the close request"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$clock" 2>/dev/null; then
+    wait "$clock" && status=0 || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the clock did not end after Close"
+[ "$status" -eq 0 ] || fail "the clock ended with status $status"
+echo "set time under Xvfb: one relative step of ${usec} us, the learning shown, horal.dat written"

@@ -1,0 +1,274 @@
+// The Set Time and Set Alarm commands of the main window and the drift
+// correction at start-up, through the platform double.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "resources/DialogTemplates.h"
+#include "resources/MainMenu.h"
+#include "shell/ClockWindow.h"
+#include "shell/Settings.h"
+#include "tests/support/DesignFileWriter.h"
+#include "tests/support/FakePlatform.h"
+#include "timekeeping/DateCalc.h"
+
+namespace horalux {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSetAgain =
+    "Set the clock again, between 1 and 28 days from now. Then, it will keep time more "
+    "accurately.";
+constexpr const char* kTenDays =
+    "Days elapsed since last setting: 10.00 Time correction has been set to compensate for the "
+    "time error since last setting.";
+
+class TimeSettingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("hxt-" + std::to_string(std::hash<std::string>{}(std::string(info->test_suite_name()) +
+                                                             info->name()) %
+                                    1000000));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previousDir_ = fs::current_path();
+    fs::current_path(dir_);
+    platform_.SetNow({1996, 3, 5, 10, 0, 0, 0});
+    fixture::WriteFile(dir_ / "default.clk", fixture::DesignFile{}.Build());
+  }
+  void TearDown() override {
+    window_.reset();
+    fs::current_path(previousDir_);
+    fs::remove_all(dir_);
+  }
+
+  // Construct and create; the window is shown by Show.
+  void Create() {
+    window_ = std::make_unique<ClockWindow>(platform_, ClockWindowOptions{{}, dir_ / "docs"});
+    platform_.CreateMainWindow(window_->Attributes(), *window_);
+  }
+  void Show() {
+    platform_.ShowMainWindow(ShowCommand::Normal);
+    platform_.DispatchPosted();
+  }
+  void Start() {
+    Create();
+    Show();
+  }
+  // Set Time from the menu, typing the time given in 24-hour form.
+  void SetTime(const std::string& hour, const std::string& minute, const std::string& second) {
+    platform_.ScriptDialog([=](FakeDialog& d, DialogProcedure&) {
+      d.Type(IDC_HOUR, hour);
+      d.Type(IDC_MINUTE, minute);
+      d.Type(IDC_SECOND, second);
+      d.Click(IDOK);
+    });
+    platform_.MainWindow().Command(IDM_SET_TIME);
+  }
+  bool SettingsOnDisk() const { return fs::exists(dir_ / "horal.dat"); }
+  Settings OnDisk() const {
+    const auto loaded = LoadSettings(dir_);
+    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
+    return loaded && *loaded ? **loaded : Settings{};
+  }
+  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
+  std::int32_t MinutesNow() { return DateCalc{}.NowMinutes(platform_); }
+
+  fs::path dir_;
+  fs::path previousDir_;
+  FakePlatform platform_;
+  std::unique_ptr<ClockWindow> window_;
+};
+
+TEST_F(TimeSettingTest, SetTimeMovesTheClockLearnsAndWritesTheSettingsBeforeTellingTheUser) {
+  Start();
+  std::vector<Settings> onDiskWhenShown;
+  platform_.WhenMessageBoxShows([&](const MessageBoxRecord&) {
+    onDiskWhenShown.push_back(SettingsOnDisk() ? OnDisk() : Settings{});
+  });
+  SetTime("10", "00", "15");
+
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 15'000'000);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  const MessageBoxRecord& box = platform_.MessageBoxes()[0];
+  EXPECT_EQ(box.text, kSetAgain);
+  EXPECT_EQ(box.caption, "Clock");
+  EXPECT_EQ(box.owner, "main");
+  EXPECT_EQ(box.style, MessageBoxStyle::IconInformation);
+  ASSERT_EQ(onDiskWhenShown.size(), 1u);
+  EXPECT_FALSE(onDiskWhenShown[0].NoSettingYet);
+  EXPECT_EQ(onDiskWhenShown[0].SettingsInCycle, 1);
+  EXPECT_EQ(onDiskWhenShown[0].LastSetMinutes, MinutesNow());
+  EXPECT_EQ(onDiskWhenShown[0].LastCorrectionDay, 5);
+
+  // Ten days later, 15 s slow: the rate is learned and written.
+  platform_.Clock().Move(10ull * 86'400'000 - 15'000);
+  SetTime("10", "00", "15");
+  ASSERT_EQ(platform_.MessageBoxes().size(), 2u);
+  EXPECT_EQ(platform_.MessageBoxes()[1].text, kTenDays);
+  EXPECT_EQ(window_->CurrentSettings().Correction, 150);
+  EXPECT_EQ(onDiskWhenShown.back().Correction, 150);
+  EXPECT_EQ(onDiskWhenShown.back().SettingsInCycle, 2);
+}
+
+TEST_F(TimeSettingTest, TheClockTicksWhileTheDialogIsOpen) {
+  Start();
+  platform_.ClearLog();
+  platform_.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+    platform_.Advance(3500);
+    d.PressEscape();
+  });
+  platform_.MainWindow().Command(IDM_SET_TIME);
+  EXPECT_GE(platform_.LogStartingWith("> WM_TIMER 100").size(), 3u);
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+  EXPECT_FALSE(SettingsOnDisk());
+}
+
+// A setting the system refuses is told once, by the dialog, and nothing is
+// learned from it or written.
+TEST_F(TimeSettingTest, ARefusedSettingTeachesNothing) {
+  Start();
+  platform_.RefuseNextTimeStep(
+      "the system did not allow this user to set the time (Not authorized)");
+  platform_.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+    d.Type(IDC_SECOND, "15");
+    d.Click(IDOK);
+    platform_.AnswerTimeService();
+    d.Click(IDCANCEL);
+  });
+  platform_.MainWindow().Command(IDM_SET_TIME);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform_.MessageBoxes()[0].owner, "dialog:set_time");
+  EXPECT_EQ(platform_.MessageBoxes()[0].caption, "ERROR");
+  EXPECT_EQ(platform_.MessageBoxes()[0].text,
+            "The time was not set: the system did not allow this user to set the time (Not "
+            "authorized).");
+  EXPECT_EQ(window_->CurrentSettings(), Settings{});
+  EXPECT_FALSE(SettingsOnDisk());
+  EXPECT_EQ(platform_.Now(), (DateTime{1996, 3, 5, 10, 0, 0, 0}));
+}
+
+TEST_F(TimeSettingTest, WithNetworkTimeSetTimeSaysSoAndAsksForNoStep) {
+  platform_.SetNetworkTimeActive(true);
+  Start();
+  SetTime("10", "00", "15");
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform_.MessageBoxes()[0].text,
+            "The time was not set: network time synchronisation keeps this computer's clock "
+            "right. It can be turned off in the system's date and time settings.");
+  EXPECT_EQ(window_->CurrentSettings(), Settings{});
+}
+
+TEST_F(TimeSettingTest, SetAlarmFromTheMenuStoresTheAlarm) {
+  Start();
+  platform_.ScriptDialog([](FakeDialog& d, DialogProcedure&) {
+    d.Click(IDC_ALARM_ON);
+    d.Type(IDC_HOUR, "7");
+    d.Click(IDC_AM);
+    d.Type(IDC_MINUTE, "30");
+    d.Click(IDOK);
+  });
+  platform_.MainWindow().Command(IDM_SET_ALARM);
+  ASSERT_EQ(platform_.DialogRuns().size(), 1u);
+  EXPECT_EQ(platform_.DialogRuns()[0].name, "set_alarm");
+  EXPECT_FALSE(platform_.DialogRuns()[0].hadParent);
+  EXPECT_TRUE(window_->CurrentSettings().AlarmOn);
+  EXPECT_EQ(window_->CurrentSettings().AlarmHour, 7);
+  EXPECT_EQ(window_->CurrentSettings().AlarmMinute, 30);
+  EXPECT_TRUE(window_->CurrentSettings().AlarmAM);
+}
+
+class StartupCorrectionTest : public TimeSettingTest {
+ protected:
+  // horal.dat with a rate of 150 learned, the last correction 2.5 days ago.
+  void SetUp() override {
+    TimeSettingTest::SetUp();
+    platform_.SetNow({1996, 3, 7, 22, 0, 0, 0});
+    saved_.NoSettingYet = false;
+    saved_.SettingsInCycle = 2;
+    saved_.Correction = 150;
+    saved_.LastCorrectedMinutes = MinutesNow() - 3600;
+    saved_.LastSetMinutes = saved_.LastCorrectedMinutes;
+    saved_.LastCorrectionDay = 5;
+    WriteSettings(saved_);
+  }
+  Settings saved_;
+};
+
+TEST_F(StartupCorrectionTest, TheStepLandsAfterTheWindowIsUpAndIsWrittenAtOnce) {
+  const std::int32_t now = MinutesNow();
+  Create();
+  // The set-up step has asked; nothing has moved yet.
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_EQ(OnDisk(), saved_);
+  Show();
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 3'750'000);
+  EXPECT_EQ(platform_.Now(), (DateTime{1996, 3, 7, 22, 0, 3, 75}));
+  // On disk before any exit.
+  const Settings written = OnDisk();
+  EXPECT_EQ(written.LastCorrectedMinutes, now);
+  EXPECT_EQ(written.LastCorrectionDay, 7);
+  EXPECT_EQ(written.Correction, 150);
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+}
+
+TEST_F(StartupCorrectionTest, ARefusedCorrectionIsToldOnceAndMadeUpLater) {
+  platform_.RefuseNextTimeStep(
+      "the system did not allow this user to set the time (Not authorized)");
+  Start();
+  platform_.Advance(5000);
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform_.MessageBoxes()[0].owner, "main");
+  EXPECT_EQ(platform_.MessageBoxes()[0].text,
+            "The drift correction of the clock was not made at this start: the system did not "
+            "allow this user to set the time (Not authorized). It is made up at a later start.");
+  EXPECT_EQ(OnDisk(), saved_);
+  EXPECT_EQ(window_->CurrentSettings().LastCorrectedMinutes, saved_.LastCorrectedMinutes);
+  EXPECT_EQ(window_->CurrentSettings().LastCorrectionDay, 5);
+  platform_.MainWindow().Command(IDM_EXIT);
+
+  // The next start, a day later, makes up all 3.5 days.
+  window_.reset();
+  FakePlatform later;
+  later.SetNow({1996, 3, 8, 22, 0, 0, 0});
+  ClockWindow next(later, ClockWindowOptions{{}, dir_ / "docs"});
+  later.CreateMainWindow(next.Attributes(), next);
+  later.ShowMainWindow(ShowCommand::Normal);
+  later.DispatchPosted();
+  ASSERT_EQ(later.TimeSteps().size(), 1u);
+  EXPECT_EQ(later.TimeSteps()[0].microseconds, 5'250'000);
+  EXPECT_EQ(OnDisk().LastCorrectionDay, 8);
+  later.MainWindow().Command(IDM_EXIT);
+}
+
+TEST_F(StartupCorrectionTest, UnderNetworkTimeNothingHappensAndNothingIsSaid) {
+  platform_.SetNetworkTimeActive(true);
+  Start();
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+  EXPECT_EQ(window_->CurrentSettings().LastCorrectedMinutes, saved_.LastCorrectedMinutes);
+  EXPECT_EQ(window_->CurrentSettings().LastCorrectionDay, 5);
+  EXPECT_EQ(OnDisk(), saved_);
+}
+
+TEST_F(StartupCorrectionTest, ADateMovedBackMovesOnlyTheReferenceAndWritesIt) {
+  platform_.SetNow({1996, 3, 2, 9, 0, 0, 0});
+  Start();
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_EQ(OnDisk().LastCorrectedMinutes, MinutesNow());
+  EXPECT_EQ(OnDisk().LastCorrectionDay, 2);
+}
+
+}  // namespace
+}  // namespace horalux

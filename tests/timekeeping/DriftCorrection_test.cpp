@@ -1,0 +1,364 @@
+#include "timekeeping/DriftCorrection.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/Settings.h"
+#include "tests/support/FakePlatform.h"
+#include "timekeeping/DateCalc.h"
+
+namespace horalux {
+namespace {
+
+constexpr const char* kSetAgain =
+    "Set the clock again, between 1 and 28 days from now. Then, it will keep time more "
+    "accurately.";
+constexpr const char* kDaysElapsed = "Days elapsed since last setting:";
+constexpr const char* kCorrectionSet =
+    " Time correction has been set to compensate for the time error since last setting.";
+
+std::string Learned(const char* days) { return std::string(kDaysElapsed) + days + kCorrectionSet; }
+
+constexpr std::uint64_t kMsPerMinute = 60'000;
+constexpr std::uint64_t kMsPerDay = 1440 * kMsPerMinute;
+
+std::int32_t MinutesNow(FakePlatform& platform) { return DateCalc{}.NowMinutes(platform); }
+
+// The learning through the platform double's clock. Each setting is made
+// with the entered time one error away from the clock's reading.
+class LearnCorrectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { platform_.SetNow({1996, 3, 5, 10, 0, 0, 0}); }
+
+  // A confirmed setting now, the clock having been error hundredths off.
+  std::string SetWithError(std::int32_t error) {
+    const DateTime now = platform_.Now();
+    const std::int32_t atSet = HundredthsOfDay(now.hour, now.minute, now.second, now.hundredths);
+    return LearnCorrection(settings_, platform_, atSet + error, atSet);
+  }
+  void Wait(std::uint64_t minutes) { platform_.Clock().Move(minutes * kMsPerMinute); }
+
+  FakePlatform platform_;
+  Settings settings_;
+};
+
+TEST_F(LearnCorrectionTest, TheFirstSettingTakesTheReference) {
+  EXPECT_EQ(SetWithError(1234), kSetAgain);
+  EXPECT_FALSE(settings_.NoSettingYet);
+  EXPECT_EQ(settings_.SettingsInCycle, 1);
+  EXPECT_EQ(settings_.Correction, 0);
+  EXPECT_EQ(settings_.LastCorrectionDay, 5);
+  EXPECT_EQ(settings_.LastSetMinutes, MinutesNow(platform_));
+  EXPECT_EQ(settings_.LastCorrectedMinutes, MinutesNow(platform_));
+}
+
+TEST_F(LearnCorrectionTest, TheLearningWindow) {
+  struct Case {
+    const char* name;
+    std::uint64_t minutes;  // after the reference
+    std::int32_t error;
+    std::optional<std::int32_t> correction;  // none: a new reference
+    const char* days;                        // as the message shows them
+  };
+  const Case cases[] = {
+      {"exactly one day", 1440, 1000, std::nullopt, nullptr},
+      {"a minute more than a day", 1441, 1000, 999, "  1.00"},
+      {"27 days 23 hours 59 minutes", 27 * 1440 + 23 * 60 + 59, 2800, 100, " 28.00"},
+      {"exactly 28 days", 28 * 1440, 2800, std::nullopt, nullptr},
+      {"3.25 days", 3 * 1440 + 360, 325, 100, "  3.25"},
+      {"12.50 days", 12 * 1440 + 720, -1250, -100, " 12.50"},
+      {"5 over 2.00 days rounds to the even 2", 2 * 1440, 5, 2, "  2.00"},
+      {"-100 over 2.5 days", 2 * 1440 + 720, -100, -40, "  2.50"},
+      {"7 over 2.00 days rounds to the even 4", 2 * 1440, 7, 4, "  2.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_ = Settings{};
+    ASSERT_EQ(SetWithError(0), kSetAgain);
+    Wait(c.minutes);
+    const std::string message = SetWithError(c.error);
+    if (c.correction) {
+      EXPECT_EQ(message, Learned(c.days));
+      EXPECT_EQ(settings_.Correction, *c.correction);
+      EXPECT_EQ(settings_.SettingsInCycle, 2);
+    } else {
+      EXPECT_EQ(message, kSetAgain);
+      EXPECT_EQ(settings_.Correction, 0);
+      EXPECT_EQ(settings_.SettingsInCycle, 1);
+    }
+    EXPECT_EQ(settings_.LastSetMinutes, MinutesNow(platform_));
+  }
+}
+
+TEST_F(LearnCorrectionTest, AThirdSettingStartsANewCycle) {
+  SetWithError(0);
+  Wait(3 * 1440);
+  ASSERT_EQ(SetWithError(300), Learned("  3.00"));
+  ASSERT_EQ(settings_.Correction, 100);
+  Wait(3 * 1440);
+  EXPECT_EQ(SetWithError(300), kSetAgain);
+  EXPECT_EQ(settings_.Correction, 0);
+  EXPECT_EQ(settings_.SettingsInCycle, 1);
+  // ... which is a reference the next setting learns from again.
+  Wait(2 * 1440);
+  EXPECT_EQ(SetWithError(-200), Learned("  2.00"));
+  EXPECT_EQ(settings_.Correction, -100);
+}
+
+TEST_F(LearnCorrectionTest, ADateMovedBackTakesANewReference) {
+  SetWithError(0);
+  platform_.SetNow({1996, 3, 1, 10, 0, 0, 0});
+  EXPECT_EQ(SetWithError(500), kSetAgain);
+  EXPECT_EQ(settings_.SettingsInCycle, 1);
+  EXPECT_EQ(settings_.LastCorrectionDay, 1);
+}
+
+// A setting made across midnight: the clock still before it and the
+// entered time after it, or the reverse. The error is the few seconds
+// between them, not a day less or more.
+TEST_F(LearnCorrectionTest, ASettingAcrossMidnightLearnsTheSecondsNotADay) {
+  SetWithError(0);
+  Wait(10 * 1440);
+  const std::int32_t beforeMidnight = HundredthsOfDay(23, 59, 58, 0);
+  const std::int32_t afterMidnight = HundredthsOfDay(0, 0, 5, 0);
+  EXPECT_EQ(LearnCorrection(settings_, platform_, afterMidnight, beforeMidnight),
+            Learned(" 10.00"));
+  EXPECT_EQ(settings_.Correction, 70);  // 7 s over 10 days
+
+  settings_ = Settings{};
+  SetWithError(0);
+  Wait(10 * 1440);
+  EXPECT_EQ(LearnCorrection(settings_, platform_, beforeMidnight, afterMidnight),
+            Learned(" 10.00"));
+  EXPECT_EQ(settings_.Correction, -70);
+}
+
+TEST(SettingError, IsTakenToTheNearerSideOfMidnight) {
+  struct Case {
+    const char* name;
+    std::int32_t entered, atSet, error;
+  };
+  const Case cases[] = {
+      {"same side", HundredthsOfDay(10, 0, 15, 0), HundredthsOfDay(10, 0, 0, 0), 1500},
+      {"entered after midnight", 500, kHundredthsPerDay - 200, 700},
+      {"entered before midnight", kHundredthsPerDay - 100, 300, -400},
+      {"exactly twelve hours ahead stays ahead", HundredthsOfDay(12, 0, 0, 0), 0,
+       kHundredthsPerDay / 2},
+      {"exactly twelve hours behind counts as ahead", 0, HundredthsOfDay(12, 0, 0, 0),
+       kHundredthsPerDay / 2},
+      {"just under twelve hours behind", 1, HundredthsOfDay(12, 0, 0, 0),
+       -kHundredthsPerDay / 2 + 1},
+      {"just over twelve hours behind", 0, HundredthsOfDay(12, 0, 0, 1), kHundredthsPerDay / 2 - 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SettingError(c.entered, c.atSet), c.error) << c.name;
+}
+
+// The start-up correction through the platform double's time service.
+class ApplyCorrectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform_.SetNow({1996, 3, 5, 10, 0, 0, 0});
+    settings_.NoSettingYet = false;
+    settings_.SettingsInCycle = 2;
+    settings_.Correction = 150;
+    settings_.LastCorrectedMinutes = MinutesNow(platform_);
+    settings_.LastSetMinutes = settings_.LastCorrectedMinutes;
+    settings_.LastCorrectionDay = 5;
+  }
+
+  // A start: the correction, and the time service's answers.
+  StartupCorrection Start() {
+    landed_.reset();
+    const StartupCorrection started = ApplyCorrection(
+        settings_, platform_, [this](const TimeStepResult& result) { landed_ = result; });
+    platform_.AnswerTimeService();
+    return started;
+  }
+  void Wait(std::uint64_t milliseconds) { platform_.Clock().Move(milliseconds); }
+
+  FakePlatform platform_;
+  Settings settings_;
+  std::optional<TimeStepResult> landed_;
+};
+
+TEST_F(ApplyCorrectionTest, TheWorkedExample) {
+  // The PC clock loses 1.5 s a day. Set on day 0, set again ten days later
+  // 15 s slow: 150 hundredths a day.
+  Settings learned;
+  platform_.SetNow({1996, 3, 5, 10, 0, 0, 0});
+  const std::int32_t at = HundredthsOfDay(10, 0, 0, 0);
+  EXPECT_EQ(LearnCorrection(learned, platform_, at, at), kSetAgain);
+  platform_.SetNow({1996, 3, 15, 10, 0, 0, 0});
+  EXPECT_EQ(LearnCorrection(learned, platform_, at + 1500, at), Learned(" 10.00"));
+  EXPECT_EQ(learned.Correction, 150);
+
+  // The next start, 2.5 days later: 3.75 s forward, as one step.
+  settings_ = learned;
+  platform_.SetNow({1996, 3, 17, 22, 0, 0, 0});
+  const std::int32_t before = MinutesNow(platform_);
+  EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 3'750'000);
+  ASSERT_TRUE(landed_);
+  EXPECT_TRUE(*landed_);
+  EXPECT_EQ(platform_.Now(), (DateTime{1996, 3, 17, 22, 0, 3, 75}));
+  EXPECT_EQ(settings_.LastCorrectedMinutes, before);
+  EXPECT_EQ(settings_.LastCorrectionDay, 17);
+  EXPECT_EQ(settings_.Correction, 150);
+}
+
+TEST_F(ApplyCorrectionTest, OncePerDayOfTheMonth) {
+  // Two starts on the same day correct once.
+  Wait(2 * kMsPerDay);
+  EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+  Wait(3 * 3'600'000);
+  EXPECT_EQ(Start(), StartupCorrection::NotDue);
+  EXPECT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 3'000'000);
+
+  // A start on the same day of the next month does not correct; the next
+  // one on another day corrects for the whole time since.
+  platform_.SetNow({1996, 4, 7, 10, 0, 0, 0});
+  EXPECT_EQ(Start(), StartupCorrection::NotDue);
+  platform_.SetNow({1996, 4, 8, 10, 0, 0, 0});
+  EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+  ASSERT_EQ(platform_.TimeSteps().size(), 2u);
+  // 7 March 10:00 to 8 April 10:00: 32 days at 1.5 s.
+  EXPECT_EQ(platform_.TimeSteps()[1].microseconds, 32 * 150 * 10'000);
+  EXPECT_EQ(settings_.LastCorrectionDay, 8);
+}
+
+TEST_F(ApplyCorrectionTest, NothingWithoutARate) {
+  settings_.Correction = 0;
+  Wait(3 * kMsPerDay);
+  const Settings before = settings_;
+  EXPECT_EQ(Start(), StartupCorrection::NotDue);
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_EQ(platform_.NetworkTimeQueries(), 0);
+  EXPECT_EQ(settings_, before);
+}
+
+// One relative step of date and time, so that a corrected time past
+// midnight moves the date too, and a fast clock (a negative rate) goes
+// back the same way.
+TEST_F(ApplyCorrectionTest, OneStepOfDateAndTimeForEitherSign) {
+  struct Case {
+    const char* name;
+    std::int32_t correction;
+    DateTime start;
+    std::int64_t step;
+    DateTime after;
+  };
+  const Case cases[] = {
+      {"forward past midnight",
+       150,
+       {1996, 3, 6, 23, 59, 59, 0},
+       1'500'000,
+       {1996, 3, 7, 0, 0, 0, 50}},
+      {"forward past the end of February",
+       150,
+       {1996, 2, 29, 23, 59, 59, 0},
+       1'500'000,
+       {1996, 3, 1, 0, 0, 0, 50}},
+      {"a fast clock goes back",
+       -40,
+       {1996, 3, 7, 22, 0, 0, 0},
+       -1'200'000,
+       {1996, 3, 7, 21, 59, 58, 80}},
+      {"back past midnight",
+       -100,
+       {1996, 3, 6, 0, 0, 0, 20},
+       -1'000'000,
+       {1996, 3, 5, 23, 59, 59, 20}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    settings_.Correction = c.correction;
+    // The last correction a whole number of days before the start.
+    platform_.SetNow(c.start);
+    const std::int32_t startMinutes = MinutesNow(platform_);
+    const std::int64_t days = c.step / (c.correction * 10'000);
+    settings_.LastCorrectedMinutes = startMinutes - static_cast<std::int32_t>(days * 1440);
+    settings_.LastCorrectionDay = 0;
+    const std::size_t steps = platform_.TimeSteps().size();
+    EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+    ASSERT_EQ(platform_.TimeSteps().size(), steps + 1);
+    EXPECT_EQ(platform_.TimeSteps().back().microseconds, c.step);
+    EXPECT_EQ(platform_.Now(), c.after);
+    EXPECT_EQ(settings_.LastCorrectedMinutes, startMinutes);
+    EXPECT_EQ(settings_.LastCorrectionDay, c.start.day);
+  }
+}
+
+TEST_F(ApplyCorrectionTest, ADateMovedBackOnlyMovesTheReference) {
+  platform_.SetNow({1996, 3, 2, 10, 0, 0, 0});
+  EXPECT_EQ(Start(), StartupCorrection::ReferenceMoved);
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_EQ(platform_.Now(), (DateTime{1996, 3, 2, 10, 0, 0, 0}));
+  EXPECT_EQ(settings_.LastCorrectedMinutes, MinutesNow(platform_));
+  EXPECT_EQ(settings_.LastCorrectionDay, 2);
+}
+
+// A step the system refuses, for whatever reason, leaves the reference as
+// it was, so that a later start makes it up.
+TEST_F(ApplyCorrectionTest, ARefusedStepLeavesTheReference) {
+  struct Case {
+    const char* name;
+    void (*prepare)(FakePlatform&);
+    TimeServiceError::Cause cause;
+    bool stepAsked;  // of the service itself
+  };
+  const Case cases[] = {
+      {"not authorised", [](FakePlatform& p) { p.RefuseNextTimeStep("not authorised"); },
+       TimeServiceError::Cause::Refused, true},
+      {"network time", [](FakePlatform& p) { p.SetNetworkTimeActive(true); },
+       TimeServiceError::Cause::NetworkTime, false},
+      {"no time service", [](FakePlatform& p) { p.SetTimeServiceAvailable(false); },
+       TimeServiceError::Cause::NoTimeService, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    platform.SetNow({1996, 3, 5, 10, 0, 0, 0});
+    Settings settings = settings_;
+    settings.LastCorrectedMinutes = MinutesNow(platform) - 2 * 1440;
+    settings.LastCorrectionDay = 3;
+    c.prepare(platform);
+    const Settings before = settings;
+    std::optional<TimeStepResult> landed;
+    EXPECT_EQ(ApplyCorrection(settings, platform, [&](const TimeStepResult& r) { landed = r; }),
+              StartupCorrection::StepAsked);
+    platform.AnswerTimeService();
+    ASSERT_TRUE(landed);
+    ASSERT_FALSE(*landed);
+    EXPECT_EQ(landed->error().cause, c.cause);
+    EXPECT_EQ(settings, before);
+    EXPECT_EQ(platform.Now(), (DateTime{1996, 3, 5, 10, 0, 0, 0}));
+    EXPECT_EQ(platform.TimeSteps().size(), c.stepAsked ? 1u : 0u);
+
+    // The next start, a day later, makes up both days.
+    platform.SetTimeServiceAvailable(true);
+    platform.SetNetworkTimeActive(false);
+    platform.Clock().Move(kMsPerDay);
+    landed.reset();
+    EXPECT_EQ(ApplyCorrection(settings, platform, [&](const TimeStepResult& r) { landed = r; }),
+              StartupCorrection::StepAsked);
+    platform.AnswerTimeService();
+    ASSERT_TRUE(landed && *landed);
+    EXPECT_EQ(platform.TimeSteps().back().microseconds, 3 * 150 * 10'000);
+    EXPECT_EQ(settings.LastCorrectionDay, 6);
+  }
+}
+
+TEST_F(ApplyCorrectionTest, ARateNoSettingCouldTeachIsNotApplied) {
+  settings_.Correction = kHundredthsPerDay / 2 + 1;
+  Wait(2 * kMsPerDay);
+  EXPECT_EQ(Start(), StartupCorrection::NotDue);
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+}
+
+}  // namespace
+}  // namespace horalux
