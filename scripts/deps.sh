@@ -10,7 +10,7 @@ packages=(
   libx11-dev libxss-dev libdbus-1-dev
   xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
-  xprintidle imagemagick python3 python3-dbus python3-gi
+  xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
 )
 
