@@ -14,9 +14,11 @@
 # server together compare the work each needs.
 #
 # The clock runs with its second hand, the screen saver's idle watching on
-# (delay 1 minute, as on a first start), Correction 0 and the alarm off.
-# SECOND_HAND=0 turns the second hand off; HORALUX_ENV adds variables to
-# the clock's environment.
+# (it asks for the idle time once a second), Correction 0 and the alarm off.
+# The screen saver's delay is SAVER_DELAY minutes, 99 unless given, so that
+# the clock stays a window for the whole measurement; SAVER_DELAY=1 measures
+# the screen saver itself from its second minute on. SECOND_HAND=0 turns the
+# second hand off; HORALUX_ENV adds variables to the clock's environment.
 #
 # usage: cpu_vs_xclock.sh [--own-servers] PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
@@ -39,7 +41,7 @@ trap cleanup EXIT
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
-SECOND_HAND=${SECOND_HAND:-1} python3 - "$work/run/horal.dat" <<'PY'
+SECOND_HAND=${SECOND_HAND:-1} SAVER_DELAY=${SAVER_DELAY:-99} python3 - "$work/run/horal.dat" <<'PY'
 import os, struct, sys
 r = bytearray(147)
 struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)          # window
@@ -49,7 +51,7 @@ r[109] = int(os.environ["SECOND_HAND"])                    # second hand
 r[112] = 1; r[113] = 1                                     # title bar, on top
 struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
 struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
-struct.pack_into('<ii', r, 137, 1, 10)                     # saver delay, change
+struct.pack_into('<ii', r, 137, int(os.environ["SAVER_DELAY"]), 10)  # saver delay, change
 open(sys.argv[1], 'wb').write(r)
 PY
 

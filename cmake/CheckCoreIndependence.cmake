@@ -2,6 +2,8 @@
 # FOLDERS set; fails naming every offending file and include.
 #  - No core source includes a Qt or X11 header: platform code belongs in
 #    platform/.
+#  - No core source includes platform/ or idlehook/: the core reaches the
+#    platform, and the user's input, through the framework interface only.
 #  - The framework interface (shell/framework/) is the ground floor: it
 #    includes the standard library and itself, nothing else of the program.
 set(bad "")
@@ -13,6 +15,11 @@ foreach(folder IN LISTS FOLDERS)
     foreach(line IN LISTS lines)
       file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
       string(APPEND bad "  ${rel}: ${line} (a Qt or X11 header in the core)\n")
+    endforeach()
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(platform|idlehook)/")
+    foreach(line IN LISTS lines)
+      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+      string(APPEND bad "  ${rel}: ${line} (the core reaches the platform through shell/framework/)\n")
     endforeach()
   endforeach()
 endforeach()

@@ -2,8 +2,9 @@
 # one object library each; horalux_core bundles them into one static library.
 # The core must never see Qt or X11: horalux_finish_core() refuses a core
 # target that links anything but another core target, and every build of the
-# core first scans its sources for a Qt or X11 include. The bundle links
-# IDLEHOOK, the program's one shared library.
+# core first scans its sources for a Qt or X11 include. IDLEHOOK is not part
+# of the core: the core reaches the user's input through the platform
+# interface, and the Qt platform calls the library.
 
 set(HORALUX_CORE_FOLDERS design hands timekeeping shell resources)
 set_property(GLOBAL PROPERTY HORALUX_CORE_TARGETS "")
@@ -44,10 +45,9 @@ function(horalux_finish_core)
     endforeach()
     add_dependencies(${target} horalux_core_independence)
   endforeach()
-  # The program binds IDLEHOOK's exports when it is loaded.
   if(objects)
-    target_link_libraries(horalux_core PUBLIC horalux_options idlehook)
+    target_link_libraries(horalux_core PUBLIC horalux_options)
   else()
-    target_link_libraries(horalux_core INTERFACE horalux_options idlehook)
+    target_link_libraries(horalux_core INTERFACE horalux_options)
   endif()
 endfunction()

@@ -95,6 +95,30 @@ DialogTemplate MakeSetAlarm() {
   return d;
 }
 
+// The hint, the fields and their labels in a shaded box, the buttons beside
+// it behind a shaded line.
+DialogTemplate MakeScreenSaverBox() {
+  DialogTemplate d;
+  d.name = "scr_svr";
+  d.caption = "Screen Saver";
+  d.x = 19;
+  d.y = 19;
+  d.cx = 171;
+  d.cy = 54;
+  d.controls = {
+      {K::Edit, IDC_SAVER_DELAY, "", 108, 19, 22, 12, true},
+      {K::Edit, IDC_SAVER_CHANGE_TIME, "", 108, 34, 22, 12, true},
+      {K::DefPushButton, 1 /* OK */, "OK", 142, 8, 27, 14, true},
+      {K::PushButton, 2 /* Cancel */, "Cancel", 142, 30, 27, 14, true},
+      {K::StaticText, -1, "Set delay to 0 to turn screen saver off", 5, 6, 133, 9},
+      {K::StaticText, -1, "Delay (minutes)", 5, 21, 96, 9},
+      {K::StaticText, -1, "Change time (seconds)", 5, 36, 96, 9},
+      {K::ShadeFrame, -1, "", 2, 3, 137, 48},
+      {K::ShadeLine, -1, "", 140, 3, 1, 48},
+  };
+  return d;
+}
+
 }  // namespace
 
 const DialogTemplate& SetTimeBox() {
@@ -107,13 +131,19 @@ const DialogTemplate& SetAlarmBox() {
   return setAlarm;
 }
 
+const DialogTemplate& ScreenSaverBox() {
+  static const DialogTemplate box = MakeScreenSaverBox();
+  return box;
+}
+
 const DialogTemplate& AboutBox() {
   static const DialogTemplate about = MakeAboutBox();
   return about;
 }
 
 const DialogTemplate* FindDialogTemplate(std::string_view name) {
-  for (const DialogTemplate* d : std::array{&SetTimeBox(), &SetAlarmBox(), &AboutBox()}) {
+  for (const DialogTemplate* d :
+       std::array{&SetTimeBox(), &SetAlarmBox(), &ScreenSaverBox(), &AboutBox()}) {
     if (d->name == name) return d;
   }
   return nullptr;

@@ -27,8 +27,16 @@ const DialogTemplate& SetTimeBox();
 // "set_alarm": the Set Alarm dialog.
 const DialogTemplate& SetAlarmBox();
 
+// Control ids of the Screen Saver dialog.
+inline constexpr int IDC_SAVER_DELAY = 100;        // minutes before the screen saver starts
+inline constexpr int IDC_SAVER_CHANGE_TIME = 101;  // seconds between the queued clocks
+
 // "about_box": the About box, with the version text in control 101.
 const DialogTemplate& AboutBox();
+
+// "scr_svr": the Screen Saver dialog, with the delay in field 100 and the
+// change time in field 101.
+const DialogTemplate& ScreenSaverBox();
 
 // The dialog resource of that name; null when there is none.
 const DialogTemplate* FindDialogTemplate(std::string_view name);

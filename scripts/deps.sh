@@ -7,8 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
+  libx11-dev libxss-dev libdbus-1-dev
   xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
+  xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
   clang libclang-rt-14-dev
 )

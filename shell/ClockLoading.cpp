@@ -4,10 +4,10 @@
 
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
-#include "idlehook/IdleHook.h"
 #include "resources/StringTable.h"
 #include "shell/ClockFileStream.h"
 #include "shell/ClockWindow.h"
+#include "shell/WorkingDirectory.h"
 
 namespace horalux {
 
@@ -26,11 +26,9 @@ void ClockWindow::LoadClock(const std::string& name) {
   }
 
   window_->SetCaption(titles_[1] + " - " + name);
-  ClockFileStream stream(platform_, name, IDS_INVALID_CLOCK_FILE, IDS_CAPTION_ERROR);
-  design_ = stream.ReadDesign();
-  if (stream.Status() == 0 && design_) {
-    // The loader refuses indices outside the Palette, so there is a colour.
-    window_->SetBackgroundColor(PaletteColor(design_->BackgroundIndex()).value_or(Palette()[0]));
+  design_ = ReadDesignFile(name);
+  if (design_) {
+    SetDesignBackground();
   } else {
     // The stream has said what is wrong; the window shows its old
     // background without a clock.
@@ -38,6 +36,45 @@ void ClockWindow::LoadClock(const std::string& name) {
     window_->InvalidateRect(std::nullopt, true);
   }
   EndWait(previous);
+}
+
+std::unique_ptr<ClockDesign> ClockWindow::ReadDesignFile(const std::string& name) {
+  ClockFileStream stream(platform_, name, IDS_INVALID_CLOCK_FILE, IDS_CAPTION_ERROR);
+  std::unique_ptr<ClockDesign> design = stream.ReadDesign();
+  // A design read only in part is of no use.
+  if (stream.Status() != 0) design.reset();
+  return design;
+}
+
+void ClockWindow::SetDesignBackground() {
+  // The loader refuses indices outside the Palette, so there is a colour.
+  window_->SetBackgroundColor(PaletteColor(design_->BackgroundIndex()).value_or(Palette()[0]));
+}
+
+bool ClockWindow::ChangeClockIfItLoads(const std::string& name) {
+  const CursorShape previous = BeginWait();
+  std::unique_ptr<ClockDesign> design;
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140),
+                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+  } else {
+    design = ReadDesignFile(name);
+  }
+  if (!design) {
+    // The stream or the message above has told the user; the clock on show
+    // stays, with its caption and background.
+    EndWait(previous);
+    return false;
+  }
+  design_ = std::move(design);
+  window_->SetCaption(titles_[1] + " - " + name);
+  SetDesignBackground();
+  design_->SetupHands(*window_, platform_);
+  design_->Resize(*window_);
+  window_->InvalidateRect(std::nullopt, true);
+  EndWait(previous);
+  return true;
 }
 
 void ClockWindow::ChangeClock(const std::string& name) {
@@ -52,18 +89,28 @@ void ClockWindow::ChangeClock(const std::string& name) {
 }
 
 void ClockWindow::StopIdleWatch() {
-  REMOVEHOOK();
+  platform_.RemoveIdleWatch();
   if (idleTimerOn_) window_->KillTimer(kIdleTimer);
 }
 
 void ClockWindow::LoadQueue() {
-  const std::filesystem::path directory = std::filesystem::current_path();
-  // A queue file that cannot be made reads as empty, and screen-saver mode
-  // keeps the design on show: nothing to interrupt it with.
-  static_cast<void>(CreateQueueFile(directory));
-  if (auto loaded = queue_.Load(directory / kQueueFileName); !loaded) {
-    platform_.MessageBox(nullptr, "The clock queue cannot be used: " + loaded.error() + ".",
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  const auto directory = CurrentDirectory();
+  if (!directory) {
+    // The clock still runs, with its defaults, an empty queue and no
+    // settings to save at the end; the user should know why.
+    platform_.MessageBox(nullptr,
+                         "The clock cannot use its folder: " + directory.error() +
+                             ". horal.dat and horalux.que cannot be read or written.",
+                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    queue_ = ClockQueue{};
+  } else {
+    // A queue file that cannot be made reads as empty, and screen-saver mode
+    // keeps the design on show: nothing to interrupt it with.
+    static_cast<void>(CreateQueueFile(*directory));
+    if (auto loaded = queue_.Load(*directory / kQueueFileName); !loaded) {
+      platform_.MessageBox(nullptr, "The clock queue cannot be used: " + loaded.error() + ".",
+                           LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+    }
   }
   queueEmpty_ = queue_.Empty();
   settings_.QueuePosition = queue_.CheckedPosition(settings_.QueuePosition);

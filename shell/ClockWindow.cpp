@@ -4,9 +4,10 @@
 
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
-#include "idlehook/IdleHook.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WorkingDirectory.h"
 #include "timekeeping/DateCalc.h"
 
 namespace horalux {
@@ -19,6 +20,14 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  // The saved place is held to the screens there are now, and told to the
+  // platform before anything is shown, so that the messages below open
+  // where the clock will.
+  const Rect place = PlaceOnScreens(
+      Rect{settings_.WindowX, settings_.WindowY, settings_.WindowX + settings_.WindowWidth,
+           settings_.WindowY + settings_.WindowHeight},
+      platform_.ScreenRects());
+  platform_.AnnounceMainWindow(place);
   if (!stored) {
     // A damaged horal.dat is replaced by the defaults at the next exit; say
     // so now rather than lose the user's settings without a word.
@@ -27,16 +36,26 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
                              stored.error().reason + "); the clock starts with its defaults.",
                          LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
   } else if (!*stored) {
-    if (auto made = CreateQueueFile(std::filesystem::current_path()); !made) {
-      platform_.MessageBox(nullptr, "The clock queue file could not be made: " + made.error() + ".",
-                           LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    // Without a current directory there is no queue to make; LoadQueue says
+    // so below.
+    if (const auto directory = CurrentDirectory()) {
+      if (auto made = CreateQueueFile(*directory); !made) {
+        platform_.MessageBox(nullptr,
+                             "The clock queue file could not be made: " + made.error() + ".",
+                             LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+      }
     }
   }
 
-  attributes_.x = settings_.WindowX;
-  attributes_.y = settings_.WindowY;
-  attributes_.width = settings_.WindowWidth;
-  attributes_.height = settings_.WindowHeight;
+  attributes_.x = place.left;
+  attributes_.y = place.top;
+  attributes_.width = place.Width();
+  attributes_.height = place.Height();
+  // Without its title bar the window is a pixel taller than with it (see
+  // HideTitleBar), and so is the size saved from it. It is made with its
+  // title bar, a pixel shorter, so that hiding the title bar in the set-up
+  // step gives back the saved size instead of growing it at every start.
+  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= 1;
   attributes_.style = WS_OVERLAPPEDWINDOW;
   attributes_.menu = MainMenu().name;
   // Created topmost whatever AlwaysOnTop says; the set-up step takes the
@@ -77,7 +96,7 @@ void ClockWindow::SetupWindow(Window& window) {
   window.CheckMenuItem(IDM_24_HOUR, settings_.Use24Hour);
 
   if (settings_.SaverDelay > 0) idleTimerOn_ = window.SetTimer(kIdleTimer, 1000);
-  if (idleTimerOn_) INSTALLHOOK();
+  if (idleTimerOn_) platform_.InstallIdleWatch();
 
   if (settings_.WasMinimized) {
     window.MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
@@ -141,6 +160,8 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
       return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
+    case WM_QUERYENDSESSION:
+      return OnQueryEndSession();
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;
@@ -291,12 +312,16 @@ void ClockWindow::Shutdown() {
   if (tickTimerOn_) window.KillTimer(kTickTimer);
   ringer_.Stop(window);
   design_.reset();
-  settings_.WasMinimized = window.IsIconic();
+  if (saverActive_) {
+    KeepSettingsFromBeforeSaverMode();
+  } else {
+    settings_.WasMinimized = window.IsIconic();
+  }
   if (auto saved = SaveSettings(settings_); !saved) {
     ReportSettingsSaveFailure(platform_, nullptr, saved.error());
   }
   if (idleTimerOn_) {
-    REMOVEHOOK();
+    platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);
   }
 }

@@ -11,7 +11,8 @@
 // start-up, the message table, painting and shutdown; ClockLoading.cpp
 // loading designs and following the queue; WindowModes.cpp the window modes
 // and menu commands; TimeSetting.cpp the Set Time and Set Alarm commands
-// and the start-up drift correction; ScreenSaver.cpp the screen-saver mode.
+// and the start-up drift correction; ScreenSaver.cpp the screen-saver mode;
+// SessionEnd.cpp the desktop session that may end.
 
 #include <cstdint>
 #include <filesystem>
@@ -96,6 +97,7 @@ class ClockWindow final : public WindowProcedure {
   void OnTick();
   void ArmTickTimer();
   void Shutdown();
+  std::intptr_t OnQueryEndSession();
 
   // Menu commands.
   void NewClock();
@@ -117,12 +119,26 @@ class ClockWindow final : public WindowProcedure {
 
   // Screen-saver mode.
   void CheckIdle();
+  void EnterSaverMode();
   void LeaveSaverMode();
+  // For a window closed during the mode: the window fields and WasMinimized
+  // as they were before it, not those of the full screen.
+  void KeepSettingsFromBeforeSaverMode();
 
   // Stores a design file name as ClockFile: as given when it fits, else
   // relative to the current directory when that fits. Tells the user and
   // returns false when neither fits.
   bool StoreClockFile(const std::string& path);
+  // The name StoreClockFile would store, or none after telling the user.
+  std::optional<std::string> ClockFileNameFor(const std::string& path);
+  // Reads a design file; none after the stream has told the user what is
+  // wrong with it.
+  std::unique_ptr<ClockDesign> ReadDesignFile(const std::string& name);
+  void SetDesignBackground();
+  // ChangeClock for a design the user picked: when the file is missing or
+  // does not load, the user is told and the clock on show stays as it was.
+  // Whether the new design is on show.
+  bool ChangeClockIfItLoads(const std::string& name);
   std::string NormalCaption() const;
   CursorShape BeginWait();
   void EndWait(CursorShape previous);

@@ -73,6 +73,20 @@ Result<fs::path, std::string> FollowLinks(fs::path path) {
   return Fail("more than " + std::to_string(kMaxLinks) + " symbolic links in a row");
 }
 
+// The folder as the messages name it: in full, also when it was given
+// relative to the current directory, which the user may not have in mind.
+// A folder that has been removed is named by where it was.
+fs::path FolderShownAs(int folder, const fs::path& folderPath) {
+  if (folderPath.is_absolute()) return folderPath;
+  std::error_code ec;
+  fs::path shown = fs::read_symlink("/proc/self/fd/" + std::to_string(folder), ec);
+  if (ec || !shown.is_absolute()) return folderPath;
+  constexpr std::string_view kRemoved = " (deleted)";
+  std::string text = shown.string();
+  if (text.ends_with(kRemoved)) text.resize(text.size() - kRemoved.size());
+  return text;
+}
+
 std::string RandomTag() {
   std::random_device random;
   std::uniform_int_distribution<std::size_t> pick(0, kTagAlphabet.size() - 1);
@@ -117,16 +131,17 @@ void RemoveStaleTemporaries(int folder, const fs::path& folderPath, const std::s
 
 // The fallback for a folder that takes no new file: the file is rewritten
 // where it is and cut to the new length.
-Result<void, std::string> WriteInPlace(int folder, const fs::path& target, std::string_view bytes,
+Result<void, std::string> WriteInPlace(int folder, const std::string& name,
+                                       const std::string& shownTarget, std::string_view bytes,
                                        const std::string& whyNotReplaced) {
-  Descriptor file(::openat(folder, target.filename().c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!file) return Fail(whyNotReplaced);
   if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) ||
       ::fsync(file.get()) != 0) {
-    return Fail("cannot write " + target.string() + " in place: " + ErrnoText(errno));
+    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
   }
   if (!file.Close()) {
-    return Fail("cannot write " + target.string() + " in place: " + ErrnoText(errno));
+    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
   }
   return {};
 }
@@ -165,10 +180,17 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
   if (!folder) {
     return Fail("cannot open the folder " + folderPath.string() + ": " + ErrnoText(errno));
   }
+  const fs::path shownFolder = FolderShownAs(folder.get(), folderPath);
+  const std::string shownTarget = (shownFolder / name).string();
+  // A folder removed while the program ran, its current directory most
+  // likely, can still be opened but takes no new file.
+  if (struct stat status{}; ::fstat(folder.get(), &status) == 0 && status.st_nlink == 0) {
+    return Fail("the folder " + shownFolder.string() + " has been removed");
+  }
   struct stat old {};
   const bool hasOld = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (hasOld && !S_ISREG(old.st_mode)) {
-    return Fail("cannot replace " + target.string() + ": it is not a regular file");
+    return Fail("cannot replace " + shownTarget + ": it is not a regular file");
   }
 
   RemoveStaleTemporaries(folder.get(), folderPath, name);
@@ -186,20 +208,25 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
     file.Reset(::openat(folder.get(), temporaryName.c_str(),
                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
     createError = errno;
+    if (!file) continue;
+    // The lock marks the file as being written, so that no other save takes
+    // it for a leftover. Another save of the same file may have done so in
+    // the moment before the lock, and removed it: then a new one is made.
+    ::flock(file.get(), LOCK_EX);
+    if (struct stat made{}; ::fstat(file.get(), &made) == 0 && made.st_nlink == 0) {
+      file.Reset(-1);
+      createError = EEXIST;
+    }
   }
-  const fs::path temporary = folderPath / temporaryName;
+  const fs::path temporary = shownFolder / temporaryName;
   if (!file) {
     const std::string reason =
         "cannot create the temporary file " + temporary.string() + ": " + ErrnoText(createError);
     if (hasOld && (createError == EACCES || createError == EPERM)) {
-      return WriteInPlace(folder.get(), target, bytes, reason);
+      return WriteInPlace(folder.get(), name, shownTarget, bytes, reason);
     }
     return Fail(reason);
   }
-  // Marks the file as being written, so that no other save takes it for a
-  // leftover.
-  ::flock(file.get(), LOCK_EX);
-
   auto fail = [&](const std::string& what, int error) {
     ::unlinkat(folder.get(), temporaryName.c_str(), 0);
     return Fail(what + ": " + ErrnoText(error));
@@ -214,21 +241,27 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
     }
     if (::fchmod(file.get(), old.st_mode & 07777) != 0) {
       return fail("cannot give the temporary file " + temporary.string() + " the permissions of " +
-                      target.string(),
+                      shownTarget,
                   errno);
     }
   }
   if (::fsync(file.get()) != 0) {
     return fail("cannot write the temporary file " + temporary.string(), errno);
   }
-  if (!file.Close()) return fail("cannot write the temporary file " + temporary.string(), errno);
+  // Renamed while it is open, and so locked: closed first, it could be taken
+  // for a leftover by another save and removed before the rename. The data
+  // is on disk already, so a failed close after the rename costs nothing
+  // but is said all the same.
   if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0) {
-    return fail("cannot replace " + target.string() + " with " + temporary.string(), errno);
+    return fail("cannot replace " + shownTarget + " with " + temporary.string(), errno);
+  }
+  if (!file.Close()) {
+    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(errno));
   }
   // Makes the rename itself last. A file system that cannot flush a folder
   // says EINVAL; the file is replaced all the same.
   if (::fsync(folder.get()) != 0 && errno != EINVAL) {
-    return Fail(target.string() + " is replaced, but the folder " + folderPath.string() +
+    return Fail(shownTarget + " is replaced, but the folder " + shownFolder.string() +
                 " cannot be flushed to disk: " + ErrnoText(errno));
   }
   return {};

@@ -20,6 +20,8 @@
 //  - Temporary files of the same file that a killed save left behind are
 //    removed; one that another save is still writing (it holds a lock on
 //    it) is left alone.
+//  - A folder that has been removed, such as a current directory removed
+//    while the program runs, is said to be so rather than tried.
 //  - Where the folder takes no new file but the file itself may be written,
 //    the file is written in place instead. That write is not all-or-nothing,
 //    but it is what the user could do with the file by hand.
@@ -38,7 +40,8 @@ namespace horalux {
 // Replaces the file at path with bytes. The error says what failed and why,
 // without the path itself, which the caller names in its own words: "cannot
 // create the temporary file /home/u/.horal.dat.Ab3dE5fG.tmp: Permission
-// denied".
+// denied". The files it names are named in full, also for a path relative
+// to the current directory.
 Result<void, std::string> ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
 Result<void, std::string> ReplaceFile(const std::filesystem::path& path,
                                       std::span<const std::uint8_t> bytes);

@@ -1,15 +1,87 @@
-// Screen-saver mode of the main window. This build of the clock does not
-// become a screen saver yet: the idle check finds nothing to do, and there
-// is never a screen-saver mode to leave.
+// Screen-saver mode of the main window. After SaverDelay minutes without
+// input anywhere on the desktop, the window covers its screen without its
+// title bar and shows the clocks of the queue one after another, every
+// SaverChangeTime seconds, until the next key press, click, or mouse move
+// more than two seconds after the start. Then it is put back as it was,
+// with the user's own clock.
+//
+// All times are tick counts in milliseconds; differences are taken in
+// 32-bit arithmetic and compared as signed values, so that the 2^32 wrap
+// of the count changes nothing.
 
+#include "resources/DialogTemplates.h"
+#include "resources/StringTable.h"
 #include "shell/ClockWindow.h"
+#include "timekeeping/SaverDialog.h"
 
 namespace horalux {
 
-void ClockWindow::CheckIdle() {}
+void ClockWindow::CheckIdle() {
+  if (queueEmpty_) {
+    // Idle watching stops with the warning, so it comes once per run.
+    StopIdleWatch();
+    platform_.MessageBox(window_, LoadString(IDS_EMPTY_QUEUE, 140),
+                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+    return;
+  }
+  if (settings_.SaverDelay <= 0) return;
+  const auto idle = static_cast<std::int32_t>(platform_.TickCount() - platform_.LastInputTick());
+  // The mode begins only when the idle time is past the delay.
+  if (idle <= settings_.SaverDelayMs()) return;
+  if (saverActive_) return;
+  EnterSaverMode();
+}
+
+void ClockWindow::EnterSaverMode() {
+  saverActive_ = true;
+  savedRect_ = Rect{settings_.WindowX, settings_.WindowY, settings_.WindowX + settings_.WindowWidth,
+                    settings_.WindowY + settings_.WindowHeight};
+  settings_.WasMinimized = window_->IsIconic();
+  // A maximised window leaves the desktop's panels showing; the full-screen
+  // state covers the window's screen. Its WM_MOVE and WM_SIZE make the
+  // window fields of the settings follow it.
+  window_->Show(ShowCommand::FullScreen);
+  // TitleBar keeps the user's choice, for the way back.
+  HideTitleBar();
+  NextQueueClock();
+  // The whole change time, up to the 99 seconds the dialog accepts.
+  changeTimerOn_ = window_->SetTimer(kChangeTimer, settings_.SaverChangePeriodMs());
+  saverStartTick_ = platform_.TickCount();
+}
 
 void ClockWindow::LeaveSaverMode() {
   if (!saverActive_) return;
+  saverActive_ = false;
+  if (changeTimerOn_) window_->KillTimer(kChangeTimer);
+  if (settings_.TitleBar) ShowTitleBar();
+  // Out of the full-screen state first: moved while in it, the window would
+  // stay full screen, or keep a maximised state it did not have before.
+  if (window_->IsZoomed()) window_->Show(ShowCommand::Restore);
+  if (settings_.WasMinimized) {
+    settings_.WasMinimized = false;
+    window_->MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
+                        kRestoredFromIconic.Width(), kRestoredFromIconic.Height(), true);
+    // Back to an icon; restored later, it is 250 x 150 at (250, 200).
+    window_->PostMessage(MsgMinimize);
+  } else {
+    window_->MoveWindow(savedRect_.left, savedRect_.top, savedRect_.Width(), savedRect_.Height(),
+                        true);
+  }
+  ChangeClock(settings_.ClockFileName());
+}
+
+void ClockWindow::KeepSettingsFromBeforeSaverMode() {
+  // The next start opens the user's own window, not one the size of the
+  // screen; WasMinimized still says what it was when the mode began.
+  settings_.WindowX = static_cast<std::int16_t>(savedRect_.left);
+  settings_.WindowY = static_cast<std::int16_t>(savedRect_.top);
+  settings_.WindowWidth = static_cast<std::int16_t>(savedRect_.Width());
+  settings_.WindowHeight = static_cast<std::int16_t>(savedRect_.Height());
+}
+
+void ClockWindow::ScreenSaverSettings() {
+  SaverDialog dialog(settings_);
+  platform_.RunDialog(nullptr, ScreenSaverBox(), dialog);
 }
 
 }  // namespace horalux

@@ -172,7 +172,7 @@ std::int64_t Settings::SaverDelayMs() const {
 
 std::uint32_t Settings::SaverChangePeriodMs() const {
   const std::int64_t ms = static_cast<std::int64_t>(SaverChangeTime) * 1000;
-  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 1000, 65535));
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(ms, 1000, 99000));
 }
 
 Result<std::optional<Settings>, SettingsError> LoadSettings(

@@ -182,8 +182,8 @@ struct Settings {
   std::uint32_t AlarmIntervalMs() const;
   // Idle time before screen-saver mode, in milliseconds; 0 when off.
   std::int64_t SaverDelayMs() const;
-  // The period of the clock change timer: SaverChangeTime seconds, at least
-  // one second and at most 65535 ms, the longest a timer period can be.
+  // The period of the clock change timer: SaverChangeTime seconds, from one
+  // second to the 99 seconds the Screen Saver dialog accepts.
   std::uint32_t SaverChangePeriodMs() const;
 
   friend bool operator==(const Settings&, const Settings&) = default;

@@ -10,6 +10,7 @@
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "shell/ClockWindow.h"
+#include "shell/WorkingDirectory.h"
 
 namespace horalux {
 
@@ -79,13 +80,23 @@ void ClockWindow::Toggle24Hour() {
 }
 
 bool ClockWindow::StoreClockFile(const std::string& path) {
-  if (settings_.SetClockFile(path)) return true;
+  const std::optional<std::string> name = ClockFileNameFor(path);
+  return name && settings_.SetClockFile(*name);
+}
+
+std::optional<std::string> ClockWindow::ClockFileNameFor(const std::string& path) {
+  Settings probe;
+  if (probe.SetClockFile(path)) return path;
   // Too long for the 78 characters of the settings: a path relative to the
   // current directory names the same file and may fit.
-  std::error_code ec;
-  const std::filesystem::path relative =
-      std::filesystem::relative(std::filesystem::path(path), std::filesystem::current_path(), ec);
-  if (!ec && !relative.empty() && settings_.SetClockFile(relative.string())) return true;
+  if (const auto directory = CurrentDirectory()) {
+    std::error_code ec;
+    const std::filesystem::path relative =
+        std::filesystem::relative(std::filesystem::path(path), *directory, ec);
+    if (!ec && !relative.empty() && probe.SetClockFile(relative.string())) {
+      return relative.string();
+    }
+  }
   platform_.MessageBox(window_,
                        "The name of this clock design file is longer than the " +
                            std::to_string(kClockFileMaxChars) +
@@ -93,14 +104,18 @@ bool ClockWindow::StoreClockFile(const std::string& path) {
                            "directory:\n" +
                            path,
                        LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
-  return false;
+  return std::nullopt;
 }
 
 void ClockWindow::NewClock() {
   const std::optional<std::string> chosen = platform_.OpenFileDialog(window_, "*.CLK");
   if (!chosen) return;
-  if (!StoreClockFile(*chosen)) return;
-  ChangeClock(settings_.ClockFileName());
+  const std::optional<std::string> name = ClockFileNameFor(*chosen);
+  if (!name) return;
+  // The chosen name becomes the saved clock only once its design is on
+  // show: a file that does not load leaves the clock as it was, and the
+  // next start does not fail on it again.
+  if (ChangeClockIfItLoads(*name)) StoreClockFile(*name);
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {
@@ -137,9 +152,5 @@ void ClockWindow::About() {
   AboutDialog about;
   platform_.RunDialog(nullptr, AboutBox(), about);
 }
-
-// The Screen Saver dialog is not part of this build of the clock yet; its
-// command does nothing.
-void ClockWindow::ScreenSaverSettings() {}
 
 }  // namespace horalux

@@ -26,8 +26,9 @@ std::optional<std::int32_t> ParseFieldNumber(std::string_view text) {
 }
 
 std::optional<std::int32_t> ReadFieldNumber(const DialogControls& dialog, int id,
-                                            std::int32_t lowest, std::int32_t highest) {
-  const std::optional<std::int32_t> number = ParseFieldNumber(dialog.ItemText(id, kFieldReadLimit));
+                                            std::int32_t lowest, std::int32_t highest,
+                                            int readLimit) {
+  const std::optional<std::int32_t> number = ParseFieldNumber(dialog.ItemText(id, readLimit));
   if (!number || *number < lowest || *number > highest) return std::nullopt;
   return number;
 }

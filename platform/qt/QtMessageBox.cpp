@@ -1,7 +1,9 @@
 #include "platform/qt/QtMessageBox.h"
 
 #include <QPointer>
+#include <QShowEvent>
 #include <QString>
+#include <cstdio>
 
 #include "platform/qt/QtWindowFlags.h"
 
@@ -21,10 +23,36 @@ QMessageBox::Icon IconOf(MessageBoxStyle style) {
   return QMessageBox::NoIcon;
 }
 
+namespace {
+
+// A box that places itself in the middle of an area of the screen once it
+// knows its size. Left to itself, a box without an owner is placed by the
+// window manager, which may well put it in a corner of the screen.
+class CentredMessageBox final : public QMessageBox {
+ public:
+  CentredMessageBox(QWidget* owner, std::optional<QRect> area) : QMessageBox(owner), area_(area) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    // The box takes its final size here.
+    QMessageBox::showEvent(event);
+    if (area_) move(area_->center() - QPoint(width() / 2, height() / 2));
+  }
+
+ private:
+  std::optional<QRect> area_;
+};
+
+bool toStandardError = false;
+
+}  // namespace
+
+void SendMessageBoxesToStandardError(bool send) { toStandardError = send; }
+
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const std::string& text,
                                             const std::string& caption, MessageBoxStyle style,
-                                            bool topmost) {
-  auto box = std::make_unique<QMessageBox>(owner);
+                                            bool topmost, std::optional<QRect> centreOn) {
+  std::unique_ptr<QMessageBox> box = std::make_unique<CentredMessageBox>(owner, centreOn);
   box->setIcon(IconOf(style));
   box->setWindowTitle(QString::fromStdString(caption));
   // The texts are shown as they are, never read as markup.
@@ -38,8 +66,13 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const std::string& t
 }
 
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  MessageBoxStyle style, bool topmost) {
-  auto box = MakeMessageBox(owner, text, caption, style, topmost);
+                  MessageBoxStyle style, bool topmost, std::optional<QRect> centreOn) {
+  if (toStandardError) {
+    std::fprintf(stderr, "horalux: %s: %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    return IDOK;
+  }
+  auto box = MakeMessageBox(owner, text, caption, style, topmost, centreOn);
   // The owner may go while the box runs (the session ends, say), and takes
   // the box with it.
   const QPointer<QMessageBox> alive = box.get();

@@ -4,7 +4,9 @@
 // button, the icon of the style.
 
 #include <QMessageBox>
+#include <QRect>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/framework/Dialog.h"
@@ -16,13 +18,22 @@ namespace horalux {
 QMessageBox::Icon IconOf(MessageBoxStyle style);
 
 // A message box ready to run; owner may be null. A topmost box stays above
-// every other window, as a box of a topmost window must.
+// every other window, as a box of a topmost window must. Given an area of
+// the screen, the box opens in the middle of it.
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const std::string& text,
                                             const std::string& caption, MessageBoxStyle style,
-                                            bool topmost);
+                                            bool topmost,
+                                            std::optional<QRect> centreOn = std::nullopt);
 
-// Runs the box modally; the button pressed, which is always IDOK.
+// Runs the box modally; the button pressed, which is always IDOK. While
+// boxes go to standard error, the caption and text are written there as
+// one line instead, and the box is not shown.
 int RunMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
-                  MessageBoxStyle style, bool topmost);
+                  MessageBoxStyle style, bool topmost,
+                  std::optional<QRect> centreOn = std::nullopt);
+
+// While the program ends on a signal or with the session, nobody is there
+// to answer a box: what a box would say goes to standard error.
+void SendMessageBoxesToStandardError(bool send);
 
 }  // namespace horalux

@@ -1,9 +1,15 @@
 #include "platform/qt/QtPlatform.h"
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QScreen>
 #include <cassert>
 #include <cstdlib>
 
+#include "platform/qt/QtApplicationStart.h"
+#include "platform/qt/QtConversions.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtMessageBox.h"
@@ -33,18 +39,19 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
     // before each repaint; the few kilobytes cost less sent on the socket.
     // A setting of the user's own is kept.
     if (!IsSet(std::getenv("QT_XCB_NO_MITSHM"))) qputenv("QT_XCB_NO_MITSHM", "1");
-    application_ = std::make_unique<QApplication>(argc, argv);
+    application_ = StartApplication(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("HORALUX"));
   // The message loop ends when the main window is destroyed, not when the
   // last window is hidden (the main window hides while a dialog stays).
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  session_ = std::make_unique<QtSession>([this] { EndSession(); });
+  session_ = std::make_unique<QtSession>([this] { EndSession(); }, [this] { SaveForSession(); });
 }
 
 QtPlatform::~QtPlatform() {
   session_.reset();
   mainWindow_.reset();
+  SendMessageBoxesToStandardError(false);
 }
 
 Window& QtPlatform::CreateMainWindow(const WindowAttributes& attributes,
@@ -57,14 +64,30 @@ Window& QtPlatform::CreateMainWindow(const WindowAttributes& attributes,
 }
 
 void QtPlatform::ShowMainWindow(ShowCommand command) {
-  if (mainWindow_) mainWindow_->Show(command);
+  // A program that is ending already is not shown any more.
+  if (mainWindow_ && !ending_) mainWindow_->Show(command);
 }
+
+std::vector<Rect> QtPlatform::ScreenRects() {
+  std::vector<Rect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    screens.push_back(ToRect(screen->availableGeometry()));
+  }
+  return screens;
+}
+
+void QtPlatform::AnnounceMainWindow(const Rect& outer) { announced_ = ToQRect(outer); }
 
 int QtPlatform::RunMessageLoop() {
   if (!mainWindow_ || mainWindow_->IsDestroyed()) return 0;
-  loopRunning_ = true;
-  const int code = QApplication::exec();
-  loopRunning_ = false;
+  int code = 0;
+  // An end that came while the start-up showed its boxes ends the program
+  // before the loop runs.
+  if (!ending_) {
+    loopRunning_ = true;
+    code = QApplication::exec();
+    loopRunning_ = false;
+  }
   // However the loop ended, the window goes in order.
   mainWindow_->Destroy();
   return code;
@@ -75,7 +98,45 @@ void QtPlatform::OnMainWindowDestroyed() {
 }
 
 void QtPlatform::EndSession() {
+  if (!ending_) {
+    ending_ = true;
+    SendMessageBoxesToStandardError(true);
+  }
+  // Every box and dialog open now ends as with its Cancel; the code that
+  // runs them goes on from there, and shows nothing more.
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) {
+      dialog->done(QDialog::Rejected);
+    }
+  }
+  // Destroying the window under a running box would pull the ground from
+  // under the code that waits for the box; the last box to return ends it.
+  if (modalDepth_ == 0) FinishEnding();
+}
+
+void QtPlatform::FinishEnding() {
   if (mainWindow_) mainWindow_->Destroy();
+}
+
+void QtPlatform::SaveForSession() {
+  if (!mainWindow_ || mainWindow_->IsDestroyed() || ending_) return;
+  // The session manager waits for the answer; a failure is written, not
+  // shown in a box that nobody may be there to answer.
+  SendMessageBoxesToStandardError(true);
+  mainWindow_->Send(Message{WM_QUERYENDSESSION, 0, 0, nullptr});
+  SendMessageBoxesToStandardError(ending_);
+}
+
+template <typename Run>
+auto QtPlatform::Modal(Run run) {
+  ++modalDepth_;
+  auto result = run();
+  if (--modalDepth_ == 0 && ending_) {
+    // Back in the program's code, which returns to the message loop next.
+    QMetaObject::invokeMethod(
+        &context_, [this] { FinishEnding(); }, Qt::QueuedConnection);
+  }
+  return result;
 }
 
 QtWindow* QtPlatform::AsQtWindow(Window* window) { return dynamic_cast<QtWindow*>(window); }
@@ -86,22 +147,42 @@ bool QtPlatform::WantsTopmost(Window* owner) const {
   return mainWindow_ && !mainWindow_->IsDestroyed() && mainWindow_->IsTopmost();
 }
 
+std::optional<QRect> QtPlatform::BoxArea(Window* owner) const {
+  if (const QtWindow* window = AsQtWindow(owner);
+      window && window->Widget() && window->Widget()->isVisible()) {
+    return std::nullopt;
+  }
+  std::optional<QRect> place = announced_;
+  if (mainWindow_ && !mainWindow_->IsDestroyed()) place = ToQRect(mainWindow_->WindowRect());
+  const QScreen* screen = place ? QGuiApplication::screenAt(place->center()) : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return std::nullopt;
+  return screen->availableGeometry();
+}
+
 int QtPlatform::MessageBox(Window* owner, const std::string& text, const std::string& caption,
                            MessageBoxStyle style) {
   const QtWindow* window = AsQtWindow(owner);
-  return RunMessageBox(window ? window->Widget() : nullptr, text, caption, style,
-                       WantsTopmost(owner));
+  return Modal([&] {
+    return RunMessageBox(window ? window->Widget() : nullptr, text, caption, style,
+                         WantsTopmost(owner), BoxArea(owner));
+  });
 }
 
 int QtPlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
                           DialogProcedure& procedure) {
+  if (ending_) return IDCANCEL;
   const QtWindow* window = AsQtWindow(parent);
-  return horalux::RunDialog(window ? window->Widget() : nullptr, dialog, procedure);
+  return Modal(
+      [&] { return horalux::RunDialog(window ? window->Widget() : nullptr, dialog, procedure); });
 }
 
 std::optional<std::string> QtPlatform::OpenFileDialog(Window* owner, const std::string& pattern) {
+  if (ending_) return std::nullopt;
   const QtWindow* window = AsQtWindow(owner);
-  return RunOpenFileDialog(window ? window->Widget() : nullptr, pattern, WantsTopmost(owner));
+  return Modal([&] {
+    return RunOpenFileDialog(window ? window->Widget() : nullptr, pattern, WantsTopmost(owner));
+  });
 }
 
 bool QtPlatform::OpenDocument(const std::string& path) { return OpenDocumentWithDesktop(path); }

@@ -2,15 +2,30 @@
 
 // The platform on Qt 6 Widgets: the application object, the main window
 // and its message loop, message boxes, dialogs, the file dialog, the
-// desktop's document viewer, the cursor, the system clock and the beep.
-// The session (signals, the end of the desktop session) destroys the main
-// window in order, as the program's Exit does, and the program then ends
-// with exit code 0.
+// desktop's document viewer, the cursor, the system clock, the beep and the
+// watch on the user's input.
+//
+// The end of the session (SIGTERM, SIGINT, SIGHUP, the desktop session's
+// end) destroys the main window in order, as the program's Exit does, and
+// the program then ends with exit code 0. It does so whatever box or dialog
+// is open: each is closed as with its Cancel, nothing more is shown (what a
+// message box would say goes to standard error), and the window goes as
+// soon as the code that ran the boxes has returned to the message loop, or
+// at once when the loop is still to start. The session manager's request
+// to save (a checkpoint, or a logout that may yet be cancelled) only has
+// the program save its settings (WM_QUERYENDSESSION); the clock runs on.
+//
+// A box with no owner shown, a box before the main window exists say,
+// opens in the middle of the screen of the main window or of the place
+// announced for it.
 
 #include <QApplication>
+#include <QObject>
+#include <QRect>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
@@ -33,6 +48,8 @@ class QtPlatform final : public Platform {
   // Platform.
   Window& CreateMainWindow(const WindowAttributes& attributes, WindowProcedure& procedure) override;
   void ShowMainWindow(ShowCommand command) override;
+  std::vector<Rect> ScreenRects() override;
+  void AnnounceMainWindow(const Rect& outer) override;
   int RunMessageLoop() override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption,
                  MessageBoxStyle style) override;
@@ -41,6 +58,10 @@ class QtPlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  // Through IDLEHOOK (QtIdleWatch.cpp).
+  void InstallIdleWatch() override;
+  std::uint32_t LastInputTick() override;
+  void RemoveIdleWatch() override;
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
@@ -55,13 +76,23 @@ class QtPlatform final : public Platform {
 
   // The main window; null before CreateMainWindow.
   QtWindow* MainWindow() const { return mainWindow_.get(); }
-  // The end of the session: the main window is destroyed, which ends the
-  // message loop.
+  // The end of the session (see above).
   void EndSession();
+  bool IsEnding() const { return ending_; }
+  // The session manager's request to save (see above).
+  void SaveForSession();
+  QtSession& Session() { return *session_; }
 
  private:
   static QtWindow* AsQtWindow(Window* window);
   bool WantsTopmost(Window* owner) const;
+  // Where a box of owner opens: in the middle of this area, or where Qt
+  // puts it beside its owner.
+  std::optional<QRect> BoxArea(Window* owner) const;
+  // Runs what opens a modal loop, keeping count of the loops.
+  template <typename Run>
+  auto Modal(Run run);
+  void FinishEnding();
   void OnMainWindowDestroyed();
 
   std::unique_ptr<QApplication> application_;
@@ -70,13 +101,18 @@ class QtPlatform final : public Platform {
   std::unique_ptr<QtWindow> mainWindow_;
   std::unique_ptr<QtSession> session_;
   bool loopRunning_ = false;
+  std::optional<QRect> announced_;
+  bool ending_ = false;
+  int modalDepth_ = 0;
+  // The receiver of the end that waits for the message loop.
+  QObject context_;
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };
 
 // The Qt platform plugin the program must ask for, given the environment:
 // on a Wayland desktop that also offers an X display, "xcb", since keeping
-// the window on top, minimising it and watching for idle input need X11.
+// the window on top and minimising it need X11.
 // None when Qt's own choice stands.
 std::optional<std::string> ChooseQtPlatform(const char* qtQpaPlatform, const char* waylandDisplay,
                                             const char* display);

@@ -21,7 +21,8 @@ QtSession* currentSession = nullptr;
 
 }  // namespace
 
-QtSession::QtSession(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
+QtSession::QtSession(std::function<void()> onEnd, std::function<void()> onSave)
+    : onEnd_(std::move(onEnd)), onSave_(std::move(onSave)) {
   assert(!currentSession && "one session per process");
   currentSession = this;
   if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -38,11 +39,12 @@ QtSession::QtSession(std::function<void()> onEnd) : onEnd_(std::move(onEnd)) {
     for (int signal : kSignals) sigaction(signal, &action, nullptr);
   }
   if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-    // The desktop asks the program to save its state before the session
-    // ends; the clock saves its settings only as its window goes, so the
-    // window goes now.
+    // The session manager asks for the program's data before a logout,
+    // which the user may still cancel, and at checkpoints: the settings
+    // are saved and the clock runs on. The session really ends with the
+    // application's quit.
     QObject::connect(app, &QGuiApplication::commitDataRequest, &context_,
-                     [this](QSessionManager&) { End(); });
+                     [this](QSessionManager&) { CommitData(); });
     QObject::connect(app, &QCoreApplication::aboutToQuit, &context_, [this] { End(); });
   }
 }
@@ -73,6 +75,10 @@ void QtSession::ReadSignals() {
   bool any = false;
   while (read(signalPipe[0], bytes, sizeof bytes) > 0) any = true;
   if (any) End();
+}
+
+void QtSession::CommitData() {
+  if (onSave_) onSave_();
 }
 
 void QtSession::End() {

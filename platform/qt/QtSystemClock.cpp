@@ -1,5 +1,7 @@
 #include "platform/qt/QtSystemClock.h"
 
+#include "idlehook/TickCount.h"
+
 namespace horalux {
 
 DateTime LocalDateTime(const timespec& moment) {
@@ -36,12 +38,7 @@ std::int64_t QtSystemClock::TimeOfDayMicroseconds() {
   return LocalMicrosecondsOfDay(now);
 }
 
-std::uint32_t QtSystemClock::TickCount() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const auto milliseconds = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                            static_cast<std::uint64_t>(now.tv_nsec) / 1'000'000u;
-  return static_cast<std::uint32_t>(milliseconds);
-}
+// The count IDLEHOOK reports its times on.
+std::uint32_t QtSystemClock::TickCount() { return MonotonicTickCount(); }
 
 }  // namespace horalux

@@ -128,6 +128,9 @@ void QtWindow::OnStateChanged() {
     // repaints it whole; here the size stays, the repaint is still due.
     InvalidateRect(std::nullopt, true);
     if (iconic) UpdateIcon();
+    // Restored from an icon it became before it was framed, the window
+    // takes its outer rectangle once the frame is known (FixOuterGeometry).
+    if (!iconic && pendingOuter_) ScheduleFrameCheck();
   }
 }
 

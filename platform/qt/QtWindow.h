@@ -131,6 +131,10 @@ class QtWindow final : public Window {
   std::intptr_t DefaultProcessing(const Message& message) override;
   void Destroy() override;
 
+  // Hands a message to the procedure at once, as the window system does
+  // with the messages it sends; the result.
+  std::intptr_t Send(const Message& message) { return Dispatch(message); }
+
   // The top-level widget and its client area; null once destroyed.
   QWidget* Widget() const;
   QWidget* ClientWidget() const;

@@ -1,5 +1,5 @@
 // The window's places and sizes: its outer rectangle, its size limits, its
-// showing, minimised and maximised states.
+// showing, minimised, maximised and full-screen states.
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -72,11 +72,29 @@ QRect QtWindow::ClientQRect() const { return client_ ? client_->rect() : QRect()
 
 Rect QtWindow::WindowRect() const {
   if (!frame_) return Rect{};
+  // An icon not yet framed as a window has the rectangle it was given for
+  // when it is restored; its frame is not known before then.
+  if (pendingOuter_ && IsIconic()) return ToRect(*pendingOuter_);
   return ToRect(frame_->geometry().marginsAdded(FrameMargins()));
 }
 
-void QtWindow::SetOuterGeometry(const QRect& outer) {
+namespace {
+
+// The screens together: no window is larger. A larger one would show
+// nothing more, and its client image alone would cost gigabytes.
+QSize LargestWindow() {
+  QRect all;
+  for (const QScreen* screen : QGuiApplication::screens()) all |= screen->geometry();
+  return all.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : all.size();
+}
+
+}  // namespace
+
+void QtWindow::SetOuterGeometry(const QRect& asked) {
   if (!frame_) return;
+  const QSize largest = LargestWindow();
+  const QRect outer(asked.topLeft(), QSize(std::min(asked.width(), largest.width()),
+                                           std::min(asked.height(), largest.height())));
   RememberNormalFrame();
   QMargins m = FrameMargins();
   // While the window manager has still to frame the window anew, the frame
@@ -112,6 +130,10 @@ void QtWindow::FixOuterGeometry(bool last) {
     }
   }
   if (last) {
+    // A window that became an icon before the window manager framed it (a
+    // clock that starts minimised) keeps the outer rectangle it was given
+    // for when it is restored; the frame is known only then.
+    if (pendingOuter_ && IsIconic()) return;
     pendingOuter_.reset();
     frameUncertain_ = false;
     // Now the frame is known for certain.
@@ -162,6 +184,13 @@ void QtWindow::Show(ShowCommand command) {
     case ShowCommand::ShowMaximized:
       frame_->showMaximized();
       break;
+    case ShowCommand::FullScreen:
+      // The window manager's full-screen state covers the screen the window
+      // is on, above the panels that a maximised window leaves showing.
+      frame_->showFullScreen();
+      frame_->raise();
+      frame_->activateWindow();
+      break;
   }
   if (first && frame_) {
     // The first showing tells the program where and how large it is, as
@@ -178,8 +207,10 @@ void QtWindow::Show(ShowCommand command) {
 
 bool QtWindow::IsIconic() const { return frame_ && !destroyed_ && frame_->isMinimized(); }
 
+// Full screen counts as maximised: the window manager holds the place.
 bool QtWindow::IsZoomed() const {
-  return frame_ && !destroyed_ && frame_->isMaximized() && !frame_->isMinimized();
+  return frame_ && !destroyed_ && (frame_->isMaximized() || frame_->isFullScreen()) &&
+         !frame_->isMinimized();
 }
 
 }  // namespace horalux

@@ -11,8 +11,12 @@ namespace horalux {
 
 using MessageId = std::uint32_t;
 
-constexpr MessageId WM_MOVE = 0x0003;           // the window moved
-constexpr MessageId WM_SIZE = 0x0005;           // wParam: SizeKind; lParam: client w | h << 16
+constexpr MessageId WM_MOVE = 0x0003;  // the window moved
+constexpr MessageId WM_SIZE = 0x0005;  // wParam: SizeKind; lParam: client w | h << 16
+// The desktop session may be about to end (a logout that may yet be
+// cancelled, or a checkpoint): what must survive is saved now, and the
+// window stays. The result 1 says the session may end.
+constexpr MessageId WM_QUERYENDSESSION = 0x0011;
 constexpr MessageId WM_GETMINMAXINFO = 0x0024;  // Message::minMax points at the limits
 constexpr MessageId WM_NCHITTEST = 0x0084;      // the mouse is over the window
 constexpr MessageId WM_KEYDOWN = 0x0100;

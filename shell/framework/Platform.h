@@ -3,14 +3,17 @@
 // Everything the program needs of its platform, in one interface: the
 // application with its main window and message loop, message boxes, modal
 // dialogs, the open-file dialog, the desktop's document viewer, the cursor,
-// the system clock and the beep. platform/ holds its implementations; the
-// tests drive the program through a recording double.
+// the system clock, the beep and the watch on the user's input. platform/ holds its
+// implementations; the tests drive the program through a recording double.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/framework/Dialog.h"
 #include "shell/framework/DialogTemplate.h"
+#include "shell/framework/Rect.h"
 #include "shell/framework/SystemClock.h"
 #include "shell/framework/Window.h"
 
@@ -23,6 +26,13 @@ class Platform : public SystemClock {
   virtual Window& CreateMainWindow(const WindowAttributes& attributes,
                                    WindowProcedure& procedure) = 0;
   virtual void ShowMainWindow(ShowCommand command) = 0;
+  // The area each screen offers to windows (without the desktop's panels),
+  // in screen coordinates; empty when the platform cannot tell.
+  virtual std::vector<Rect> ScreenRects() { return {}; }
+  // Where the main window will open (its outer rectangle), told before it
+  // exists, so that what shows before it, a message box about the settings
+  // say, opens on the same screen.
+  virtual void AnnounceMainWindow(const Rect& outer) { static_cast<void>(outer); }
   // Dispatches messages until the main window is destroyed; the exit code.
   virtual int RunMessageLoop() = 0;
 
@@ -41,6 +51,17 @@ class Platform : public SystemClock {
   // Sets the cursor of the program's windows; the shape it replaces.
   virtual CursorShape SetCursor(CursorShape shape) = 0;
   virtual void Beep() = 0;
+
+  // The watch on the user's input anywhere on the desktop, for the screen
+  // saver. Installing it starts the count: until the user's next input,
+  // the last input is the moment of installing.
+  virtual void InstallIdleWatch() = 0;
+  // The tick count (SystemClock::TickCount) of the last keyboard or mouse
+  // input, or of installing if that came later. Where the desktop cannot
+  // tell, the current tick count: the user counts as busy.
+  virtual std::uint32_t LastInputTick() = 0;
+  // Stops the watch; harmless when repeated or without InstallIdleWatch.
+  virtual void RemoveIdleWatch() = 0;
 };
 
 }  // namespace horalux

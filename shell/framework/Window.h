@@ -26,7 +26,12 @@ constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
 constexpr std::uint32_t WS_OVERLAPPEDWINDOW = 0x00CF0000;
 constexpr std::uint32_t WS_EX_TOPMOST = 0x00000008;
 
-enum class ShowCommand { Normal, Minimize, ShowMaximized, Restore };
+// FullScreen puts the window into the desktop's full-screen state on the
+// screen it is on: it covers that whole screen, panels included, without a
+// frame, raised and with the keyboard focus. IsZoomed is true while it is
+// full screen, as for a maximised window, and WM_SIZE says SIZE_MAXIMIZED;
+// Restore, or Normal, brings it back to its normal rectangle.
+enum class ShowCommand { Normal, Minimize, ShowMaximized, Restore, FullScreen };
 enum class CursorShape { Arrow, Wait };
 
 // A menu loaded from a resource; 0 stands for no menu.

@@ -39,7 +39,7 @@ class QtAboutBoxTest : public ::testing::Test {
 // Every static text of each of the program's dialogs, on one line, as wide
 // and as high as the font draws it.
 TEST(QtDialogTextTest, EveryStaticTextShowsWholeInItsControl) {
-  for (const char* name : {"about_box", "set_time", "set_alarm"}) {
+  for (const char* name : {"about_box", "set_time", "set_alarm", "scr_svr"}) {
     SCOPED_TRACE(name);
     const DialogTemplate* dialogTemplate = FindDialogTemplate(name);
     ASSERT_NE(dialogTemplate, nullptr);

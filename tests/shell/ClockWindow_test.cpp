@@ -12,6 +12,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/MainMenu.h"
 #include "shell/Settings.h"
+#include "tests/support/ClockWindowFixture.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -20,61 +21,6 @@ namespace horalux {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs the clock's main window on the platform double in a fresh working
-// directory of its own, as the program runs in the directory it is started
-// in.
-class ClockWindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    previousDir_ = fs::current_path();
-    fs::current_path(dir_);
-    platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
-  }
-
-  void TearDown() override {
-    window_.reset();
-    fs::current_path(previousDir_);
-  }
-
-  void WriteDesign(const std::string& name, fixture::DesignFile design = {}) {
-    fixture::WriteFile(dir_ / name, design.Build());
-  }
-  void WriteText(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  void WriteSettings(const Settings& settings) { ASSERT_TRUE(SaveSettings(settings, dir_)); }
-  Settings SavedSettings() {
-    const auto loaded = LoadSettings(dir_);
-    EXPECT_TRUE(loaded && *loaded) << (loaded ? "no horal.dat" : loaded.error().Message());
-    return loaded && *loaded ? **loaded : Settings{};
-  }
-
-  // The start-up of the program: construct, create (set-up step), show.
-  ClockWindow& Start(std::vector<std::string> arguments = {}) {
-    window_ = std::make_unique<ClockWindow>(
-        platform_, ClockWindowOptions{std::move(arguments), dir_ / "docs"});
-    platform_.CreateMainWindow(window_->Attributes(), *window_);
-    platform_.ShowMainWindow(ShowCommand::Normal);
-    platform_.DispatchPosted();
-    return *window_;
-  }
-  FakeWindow& Main() { return platform_.MainWindow(); }
-  void Exit() { Main().Command(IDM_EXIT); }
-
-  std::vector<std::string> MessageTexts() const {
-    std::vector<std::string> texts;
-    for (const MessageBoxRecord& m : platform_.MessageBoxes()) texts.push_back(m.text);
-    return texts;
-  }
-
-  // A short name, so that the paths of the designs in it fit ClockFile.
-  fixture::TemporaryDirectory temporary_{"hxw"};
-  fs::path dir_ = temporary_.path();
-  fs::path previousDir_;
-  FakePlatform platform_;
-  std::unique_ptr<ClockWindow> window_;
-};
 
 constexpr const char* kMissingClockFile =
     "Missing clock file. See the 'Clock Files' section in the Help file.";
@@ -248,6 +194,7 @@ TEST_F(ClockWindowTest, BadDesignGivesOneMessageAndKeepsTheBackground) {
   WriteDesign("bad.clk", unknown);
   Start();
   const ColorRef background = Main().BackgroundColor();
+  const ClockDesign* design = window_->Design();
   platform_.ScriptOpenFile((dir_ / "bad.clk").string());
   Main().Command(IDM_NEW_CLOCK);
 
@@ -255,10 +202,27 @@ TEST_F(ClockWindowTest, BadDesignGivesOneMessageAndKeepsTheBackground) {
   EXPECT_EQ(platform_.MessageBoxes()[0].text, kInvalidClockFile);
   EXPECT_EQ(platform_.MessageBoxes()[0].owner, "none");
   EXPECT_EQ(platform_.MessageBoxes()[0].style, MessageBoxStyle::IconExclamation);
-  EXPECT_EQ(window_->Design(), nullptr);
   EXPECT_EQ(Main().BackgroundColor(), background);
-  // The chosen path is stored exactly as chosen, letter case and all.
-  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), (dir_ / "bad.clk").string());
+  // Picked with New Clock, a file that does not load leaves the clock on
+  // show, and the saved clock, as they were.
+  EXPECT_EQ(window_->Design(), design);
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), "default.clk");
+}
+
+TEST_F(ClockWindowTest, NewClockStoresThePathAsChosen) {
+  WriteDesign("default.clk");
+  WriteDesign("Station.CLK");
+  Start();
+  const std::string chosen = (dir_ / "Station.CLK").string();
+  platform_.ScriptOpenFile(chosen);
+  Main().Command(IDM_NEW_CLOCK);
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+  ASSERT_NE(window_->Design(), nullptr);
+  // Stored exactly as chosen, letter case and all.
+  EXPECT_EQ(window_->CurrentSettings().ClockFileName(), chosen);
+  EXPECT_EQ(Main().Caption(), "HORALUX   Clock - " + chosen);
+  Exit();
+  EXPECT_EQ(SavedSettings().ClockFileName(), chosen);
 }
 
 TEST_F(ClockWindowTest, NewClockCancelledChangesNothing) {
@@ -520,7 +484,10 @@ TEST_F(AlarmTest, ALateTickStillRings) {
 TEST_F(AlarmTest, WakingFromSleepDoesNotRingForAlarmsLongGone) {
   platform_.SetNow({2026, 12, 22, 7, 0, 0, 0});
   StartWithAlarm(7, true, 1);
+  // A sleeping machine runs no timers: neither the tick nor the idle check,
+  // which would start the screen saver after a minute.
   Main().KillTimer(kTickTimer);
+  Main().KillTimer(kIdleTimer);
   platform_.Advance(3600 * 1000);  // asleep from 07:00 to 08:00
   Main().Send({WM_TIMER, kTickTimer});
   EXPECT_TRUE(platform_.Beeps().empty());
@@ -592,6 +559,9 @@ TEST_P(AlarmLateMinimisedTickTest, RingsForTheSecondsSinceTheTickBefore) {
   platform_.SetNow({2026, 12, 22, 7, 29, 59, 0});
   StartWithAlarm(7, true, 1, 500, 1);
   Main().Show(ShowCommand::Minimize);
+  // No screen saver after the first idle minute: its full screen would
+  // start the tick timer anew.
+  Main().KillTimer(kIdleTimer);
   Main().KillTimer(kTickTimer);
   platform_.Advance(1000);
   Main().Send({WM_TIMER, kTickTimer});

@@ -223,10 +223,11 @@ TEST(Settings, SafeFormsOfTheCounts) {
   };
   const Case cases[] = {
       {"defaults", 5, 500, 1, 10, 5, 500, 60000, 10000},
-      {"dialog limits", 0, 999, 99, 99, 0, 999, 5940000, 65535},
-      {"largest period that fits", 1, 0, 0, 65, 1, 0, 0, 65000},
+      {"dialog limits", 0, 999, 99, 99, 0, 999, 5940000, 99000},
+      {"largest period that fits 16 bits", 1, 0, 0, 65, 1, 0, 0, 65000},
+      {"a period beyond 16 bits", 1, 0, 0, 66, 1, 0, 0, 66000},
       {"negative counts", -1, -500, -3, -10, 0, 0, 0, 1000},
-      {"huge counts", 70000, 1000000, 2000000000, 2000000000, 65535, 999, 120000000000000, 65535},
+      {"huge counts", 70000, 1000000, 2000000000, 2000000000, 65535, 999, 120000000000000, 99000},
       {"zero change time", 3, 1, 5, 0, 3, 1, 300000, 1000},
   };
   for (const Case& c : cases) {
@@ -463,6 +464,9 @@ class MockPlatform : public Platform {
   MOCK_METHOD(bool, OpenDocument, (const std::string&), (override));
   MOCK_METHOD(CursorShape, SetCursor, (CursorShape), (override));
   MOCK_METHOD(void, Beep, (), (override));
+  MOCK_METHOD(void, InstallIdleWatch, (), (override));
+  MOCK_METHOD(std::uint32_t, LastInputTick, (), (override));
+  MOCK_METHOD(void, RemoveIdleWatch, (), (override));
 };
 
 TEST(Settings, ASaveFailureIsShownInAnErrorBox) {

@@ -69,6 +69,12 @@ void FakePlatform::ShowMainWindow(ShowCommand command) {
   window_->ShowMain(command);
 }
 
+void FakePlatform::AnnounceMainWindow(const Rect& outer) {
+  Record("AnnounceMainWindow " + std::to_string(outer.left) + ' ' + std::to_string(outer.top) +
+         ' ' + std::to_string(outer.Width()) + ' ' + std::to_string(outer.Height()));
+  announced_ = outer;
+}
+
 FakeWindow& FakePlatform::MainWindow() {
   if (!window_) {
     ADD_FAILURE() << "the program has not created its main window";
@@ -303,6 +309,35 @@ CursorShape FakePlatform::SetCursor(CursorShape shape) {
 void FakePlatform::Beep() {
   Record("Beep");
   beeps_.push_back(clock_.TickCount());
+}
+
+void FakePlatform::InstallIdleWatch() {
+  Record("InstallIdleWatch");
+  idleWatchInstalled_ = true;
+  ++idleWatchInstalls_;
+  idleWatchStart_ = clock_.TickCount();
+  lastInputAnswer_ = idleWatchStart_;
+}
+
+std::uint32_t FakePlatform::LastInputTick() {
+  if (idleWatchInstalled_) {
+    lastInputAnswer_ = idleWatchStart_;
+    // The later of the two, measured back from now across the 2^32 wrap.
+    const std::uint32_t now = clock_.TickCount();
+    if (lastInput_ && now - *lastInput_ < now - idleWatchStart_) lastInputAnswer_ = *lastInput_;
+  }
+  Record("LastInputTick gives " + std::to_string(lastInputAnswer_));
+  return lastInputAnswer_;
+}
+
+void FakePlatform::RemoveIdleWatch() {
+  Record(idleWatchInstalled_ ? "RemoveIdleWatch" : "RemoveIdleWatch, none installed");
+  idleWatchInstalled_ = false;
+}
+
+void FakePlatform::UserInput() {
+  Record("user: input at " + std::to_string(clock_.TickCount()));
+  lastInput_ = clock_.TickCount();
 }
 
 std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) const {

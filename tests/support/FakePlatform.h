@@ -21,6 +21,12 @@
 // script has played (the dialog's own loop ran), or when a test calls
 // AnswerTimeService.
 //
+// The idle watch is played by the test: UserInput is the user touching the
+// keyboard or the mouse anywhere on the desktop now (the main window's
+// input helpers call it as well), and LastInputTick answers as the idle
+// library does: the later of the install time and the last input, and,
+// with no watch installed, the last answer it gave (0 before any).
+//
 // Modal parts answer from scripts the test queues up beforehand: each
 // RunDialog takes the next dialog script, each message box the next answer,
 // each open-file dialog the next path. Without a script a dialog is closed
@@ -70,6 +76,9 @@ class FakePlatform final : public Platform {
   // Platform.
   Window& CreateMainWindow(const WindowAttributes& attributes, WindowProcedure& procedure) override;
   void ShowMainWindow(ShowCommand command) override;
+  // One screen of FakeWindow's size unless a test sets others.
+  std::vector<Rect> ScreenRects() override { return screens_; }
+  void AnnounceMainWindow(const Rect& outer) override;
   // Delivers posted messages, runs the queued loop steps one by one, then
   // lets up to the loop budget of time pass; it returns 0 once the main
   // window is destroyed or nothing is left to do.
@@ -81,6 +90,9 @@ class FakePlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  void InstallIdleWatch() override;
+  std::uint32_t LastInputTick() override;
+  void RemoveIdleWatch() override;
 
   // SystemClock.
   DateTime Now() override;
@@ -101,6 +113,11 @@ class FakePlatform final : public Platform {
   void SetTickStep(std::uint32_t milliseconds) { tickStep_ = milliseconds; }
   FakeClock& Clock() { return clock_; }
 
+  // The screens.
+  void SetScreens(std::vector<Rect> screens) { screens_ = std::move(screens); }
+  // What the program announced before it created its main window.
+  std::optional<Rect> AnnouncedMainWindow() const { return announced_; }
+
   // The main window.
   bool HasMainWindow() const { return window_ != nullptr; }
   // Fails the test and aborts it when there is no main window yet.
@@ -113,6 +130,11 @@ class FakePlatform final : public Platform {
   // Makes SetTimer fail for this id from now on, or succeed again.
   void FailTimer(int id, bool fail = true);
   bool TimerFails(int id) const { return failingTimers_.contains(id); }
+
+  // The user's input, as the idle watch sees it (see above).
+  void UserInput();
+  bool IdleWatchInstalled() const { return idleWatchInstalled_; }
+  int IdleWatchInstalls() const { return idleWatchInstalls_; }
 
   // The time service.
   // No time service at all: every question is answered NoTimeService.
@@ -182,6 +204,8 @@ class FakePlatform final : public Platform {
  private:
   FakeClock clock_;
   std::uint32_t tickStep_ = 0;
+  std::vector<Rect> screens_{Rect{0, 0, FakeWindow::kScreenWidth, FakeWindow::kScreenHeight}};
+  std::optional<Rect> announced_;
   std::unique_ptr<FakeWindow> window_;
   std::vector<std::unique_ptr<FakeWindow>> replacedWindows_;
   std::set<int> failingTimers_;
@@ -207,6 +231,11 @@ class FakePlatform final : public Platform {
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
   SystemClock* routedClock_ = nullptr;
+  bool idleWatchInstalled_ = false;
+  int idleWatchInstalls_ = 0;
+  std::uint32_t idleWatchStart_ = 0;
+  std::optional<std::uint32_t> lastInput_;
+  std::uint32_t lastInputAnswer_ = 0;
 };
 
 }  // namespace horalux

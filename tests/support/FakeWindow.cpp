@@ -76,6 +76,8 @@ std::string ShowName(ShowCommand command) {
       return "ShowMaximized";
     case ShowCommand::Restore:
       return "Restore";
+    case ShowCommand::FullScreen:
+      return "FullScreen";
   }
   return "?";
 }
@@ -247,6 +249,10 @@ std::optional<bool> FakeWindow::MenuChecked(MenuHandle menu, int commandId) cons
 
 Rect FakeWindow::ClientRect() const {
   if (iconic_) return Rect{0, 0, kIconSize, kIconSize};
+  if (fullScreen_) {
+    const int menu = menu_ != 0 ? kMenuBand : 0;
+    return Rect{0, 0, windowRect_.Width(), std::max(windowRect_.Height() - menu, 0)};
+  }
   const int bands =
       ((style_ & WS_CAPTION) == WS_CAPTION ? kCaptionBand : 0) + (menu_ != 0 ? kMenuBand : 0);
   return Rect{0, 0, std::max(windowRect_.Width() - 2 * kFrame, 0),
@@ -255,6 +261,7 @@ Rect FakeWindow::ClientRect() const {
 
 Point FakeWindow::ClientOrigin() const {
   if (iconic_) return Point{windowRect_.left, windowRect_.top};
+  if (fullScreen_) return Point{windowRect_.left, windowRect_.top + (menu_ != 0 ? kMenuBand : 0)};
   const int bands =
       ((style_ & WS_CAPTION) == WS_CAPTION ? kCaptionBand : 0) + (menu_ != 0 ? kMenuBand : 0);
   return Point{windowRect_.left + kFrame, windowRect_.top + kFrame + bands};
@@ -289,6 +296,11 @@ void FakeWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
   Log("MoveWindow " + std::to_string(x) + ' ' + std::to_string(y) + ' ' + std::to_string(width) +
       ' ' + std::to_string(height) + ' ' + (repaint ? "1" : "0"));
   const Rect r{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  if (fullScreen_) {
+    // The window manager holds a full-screen window where it is.
+    Log("ignored, the window is full screen");
+    return;
+  }
   if (iconic_) {
     // An icon keeps its place; the rectangle is where it will be restored.
     normalRect_ = r;
@@ -321,6 +333,7 @@ void FakeWindow::ApplyShow(ShowCommand command) {
   switch (command) {
     case ShowCommand::Minimize:
       if (!iconic_) {
+        fullScreen_ = false;
         restoreMaximized_ = zoomed_;
         if (!zoomed_) normalRect_ = windowRect_;
         iconic_ = true;
@@ -335,9 +348,20 @@ void FakeWindow::ApplyShow(ShowCommand command) {
         Maximize();
       }
       break;
+    case ShowCommand::FullScreen:
+      if (!fullScreen_) {
+        if (!iconic_ && !zoomed_) normalRect_ = windowRect_;
+        iconic_ = false;
+        zoomed_ = true;
+        fullScreen_ = true;
+        raised_ = true;
+        windowRect_ = Rect{0, 0, kScreenWidth, kScreenHeight};
+      }
+      break;
     case ShowCommand::Normal:
       // Shown normally, a window comes back at its restore rectangle even
       // if it was maximised before it became an icon.
+      fullScreen_ = false;
       if (iconic_ || zoomed_) {
         iconic_ = false;
         zoomed_ = false;
@@ -356,6 +380,7 @@ void FakeWindow::ApplyShow(ShowCommand command) {
         restoreMaximized_ = false;
       } else if (zoomed_) {
         zoomed_ = false;
+        fullScreen_ = false;
         windowRect_ = normalRect_;
       }
       break;
@@ -586,6 +611,7 @@ std::intptr_t FakeWindow::HitTest(Point screen) {
 }
 
 std::intptr_t FakeWindow::MouseMessage(MessageId id, Point client) {
+  platform_.UserInput();
   const Point origin = ClientOrigin();
   const std::intptr_t hit = HitTest(Point{origin.x + client.x, origin.y + client.y});
   if (hit != HTCLIENT) {
@@ -623,9 +649,13 @@ void FakeWindow::MouseMove() {
 
 void FakeWindow::MouseMove(Point client) { MouseMessage(WM_MOUSEMOVE, client); }
 
-void FakeWindow::KeyDown(unsigned virtualKey) { Send(Message{WM_KEYDOWN, virtualKey, 1, nullptr}); }
+void FakeWindow::KeyDown(unsigned virtualKey) {
+  platform_.UserInput();
+  Send(Message{WM_KEYDOWN, virtualKey, 1, nullptr});
+}
 
 void FakeWindow::SysKeyDown(unsigned virtualKey) {
+  platform_.UserInput();
   // Bit 29 of lParam: the Alt key is down.
   Send(Message{WM_SYSKEYDOWN, virtualKey, 1 | (std::intptr_t{1} << 29), nullptr});
 }

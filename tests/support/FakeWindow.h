@@ -13,7 +13,13 @@
 // is attached. A minimised window is an icon of kIconSize x kIconSize at the
 // bottom left of the screen whose client area is the whole icon. A maximised
 // window covers the maximum size and position that WM_GETMINMAXINFO leaves,
-// by default the whole screen.
+// by default the whole screen. A full-screen window covers the whole screen
+// without frame or caption band (a menu band only while a menu is
+// attached), is raised, counts as maximised, and stays where it is when the
+// program moves it, as the window manager holds it, until it is restored.
+//
+// The input helpers (clicks, mouse moves, keys) are input the idle watch
+// sees too: each tells the platform's UserInput first.
 //
 // Messages the window sends by itself, as a real one does:
 // - WM_MOVE (lParam: client origin x | y << 16) when the client origin moves,
@@ -168,6 +174,9 @@ class FakeWindow final : public Window {
   std::uint32_t ExStyle() const { return exStyle_; }
   bool IsTopmost() const { return (exStyle_ & WS_EX_TOPMOST) != 0; }
   bool IsVisible() const { return visible_; }
+  bool IsFullScreen() const { return fullScreen_; }
+  // Raised to the top by becoming full screen.
+  bool WasRaised() const { return raised_; }
   bool IsCaptionInverted() const { return captionInverted_; }
   int IconUpdates() const { return iconUpdates_; }
   ColorRef BackgroundColor() const { return background_; }
@@ -243,6 +252,8 @@ class FakeWindow final : public Window {
   bool iconic_ = false;
   bool zoomed_ = false;
   bool restoreMaximized_ = false;
+  bool fullScreen_ = false;
+  bool raised_ = false;
   bool captionInverted_ = false;
   ColorRef background_ = 0;
   int iconUpdates_ = 0;

@@ -20,9 +20,9 @@
 #include "design/ClockDesign.h"
 #include "resources/StringTable.h"
 #include "shell/ClockFileStream.h"
-#include "tests/support/ChildProcess.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
+#include "tests/support/ProgramRun.h"
 
 #ifndef HORALUX_RENDER_TOOL
 #define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
@@ -74,8 +74,8 @@ class HostileDesignFiles : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  fixture::ChildRun Check(const fs::path& design) {
-    return fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", design.string()}, dir_);
+  fixture::ProgramRun Check(const fs::path& design) {
+    return fixture::RunProgram(HORALUX_RENDER_TOOL, {"--check", design.string()}, dir_);
   }
 
   // What the clock shows for the file: the texts of its message boxes.
@@ -93,7 +93,7 @@ class HostileDesignFiles : public ::testing::Test {
 };
 
 // One line on stderr, status 1, well within the time limit.
-void ExpectOneMessage(const fixture::ChildRun& run, const std::string& part) {
+void ExpectOneMessage(const fixture::ProgramRun& run, const std::string& part) {
   EXPECT_FALSE(run.timedOut);
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -134,7 +134,7 @@ TEST_F(HostileDesignFiles, RandomBytesGiveOneMessageOrLoad) {
       const fs::path path = dir_ / "random-bytes.clk";
       fixture::WriteFile(path, bytes);
       EXPECT_EQ(ClockMessages(path).size(), loaded ? 0u : 1u);
-      const fixture::ChildRun run = Check(path);
+      const fixture::ProgramRun run = Check(path);
       EXPECT_FALSE(run.timedOut);
       EXPECT_EQ(run.status, loaded ? 0 : 1) << run.err;
     }
@@ -180,7 +180,7 @@ TEST_F(HostileDesignFiles, EachGivesOneMessageInBoundedTimeAndMemory) {
     const fs::path path = dir_ / (std::string(c.name) + ".clk");
     fixture::WriteFile(path, c.bytes);
     EXPECT_EQ(ClockMessages(path).size(), 1u);
-    const fixture::ChildRun run = Check(path);
+    const fixture::ProgramRun run = Check(path);
     ExpectOneMessage(run, c.message);
     std::cout << c.name << ": peak " << run.peakKilobytes / 1024 << " MiB, " << run.elapsed.count()
               << " ms\n";
@@ -194,7 +194,7 @@ TEST_F(HostileDesignFiles, LongestStringsLoad) {
   const fs::path path = dir_ / "strings-of-65535-bytes.clk";
   fixture::WriteFile(path, file.Build());
   EXPECT_TRUE(ClockMessages(path).empty());
-  const fixture::ChildRun run = Check(path);
+  const fixture::ProgramRun run = Check(path);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
 }
@@ -223,7 +223,7 @@ TEST_F(HostileDesignFiles, NoFileAtAllGivesOneMessageWithoutWaiting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path.filename().string());
     EXPECT_EQ(ClockMessages(c.path).size(), 1u);
-    const fixture::ChildRun run = Check(c.path);
+    const fixture::ProgramRun run = Check(c.path);
     ExpectOneMessage(run, c.message);
     EXPECT_LT(run.elapsed.count(), 5000);
   }
@@ -237,7 +237,7 @@ TEST_F(HostileDesignFiles, HandRealsOfTwoToThe126LayOutWithinTheRange) {
        {"hour-outline-x-of-2-to-the-126.clk", "hour-pivot-x-of-2-to-the-126.clk"}) {
     SCOPED_TRACE(name);
     const fs::path path = fs::path(HORALUX_SOURCE_DIR) / "tests/fuzz/regressions/DesignFile" / name;
-    const fixture::ChildRun run = fixture::RunChild(
+    const fixture::ProgramRun run = fixture::RunProgram(
         HORALUX_RENDER_TOOL, {path.string(), "--dump", "--size", "350x350", "--time", "10:08:30"},
         dir_);
     EXPECT_EQ(run.status, 0) << run.err;
@@ -255,7 +255,7 @@ TEST_F(HostileDesignFiles, HandRealsOfTwoToThe126LayOutWithinTheRange) {
 TEST_F(HostileDesignFiles, WhatTheClockNeverUsesCostsNoMemory) {
   const fs::path small = dir_ / "minimal.clk";
   fixture::WriteFile(small, DesignFile().Build());
-  const fixture::ChildRun baseline = Check(small);
+  const fixture::ProgramRun baseline = Check(small);
   ASSERT_EQ(baseline.status, 0) << baseline.err;
 
   // Lists of lists: a list of `outer` object lists of 16380 items each.
@@ -295,8 +295,8 @@ TEST_F(HostileDesignFiles, WhatTheClockNeverUsesCostsNoMemory) {
       size = bytes.size();
       fixture::WriteFile(path, bytes);
     }
-    const fixture::ChildRun run = fixture::RunChild(HORALUX_RENDER_TOOL, {"--check", path.string()},
-                                                    dir_, std::chrono::seconds(120));
+    const fixture::ProgramRun run = fixture::RunProgram(
+        HORALUX_RENDER_TOOL, {"--check", path.string()}, dir_, std::chrono::seconds(120));
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.err;
     const long fileKilobytes = static_cast<long>(size / 1024);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ProgramRun.h"
 
 #ifndef HORALUX_RENDER_TOOL
 #define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
@@ -67,7 +67,7 @@ TEST(QuietTools, GoodRunsWriteNothingToStandardError) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fixture::ChildRun run = fixture::RunChild(c.program, c.arguments, dir);
+    const fixture::ProgramRun run = fixture::RunProgram(c.program, c.arguments, dir);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out.empty(), !c.writesOut) << run.out;

@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# End-to-end: the real program ended with SIGTERM, which makes it save its
+# settings, and killed with SIGKILL a few milliseconds later, while it may be
+# saving. Runs it RUNS times in one folder under its own Xvfb, naming a.clk
+# and b.clk in turn on the command line, so that each run's record differs
+# from the one before in its clock file field. After each kill horal.dat must
+# be the record that was there before or the whole record of the run that was
+# killed, and no more than one temporary file of an interrupted save may be
+# left, since each save clears those of earlier ones. A last run that is not
+# killed must leave horal.dat and nothing else.
+#
+# usage: killed_while_saving.sh PROGRAM DESIGN.clk [RUNS [LONGEST_WAIT_MS]]
+set -euo pipefail
+program=$(realpath "$1")
+design=$2
+runs=${3:-60}
+longest=${4:-8}
+
+source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+work=$(mktemp -d)
+pids=()
+clock=""
+cleanup() {
+  [ -z "$clock" ] || kill -KILL "$clock" 2>/dev/null || true
+  stop_started
+  [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_x_session 141 189 640x480x24 "$work" || fail "no X session"
+export DISPLAY=$display
+unset QT_QPA_PLATFORM
+
+run=$work/run
+mkdir "$run"
+cp "$design" "$run/a.clk"
+cp "$design" "$run/b.clk"
+
+# Starts the clock on design $1 in the run folder and waits for its window.
+# Sets clock to its process id. setpriv runs the program in its own place, so
+# the id is the program's.
+start_clock() {
+  (cd "$run" && exec setpriv --bounding-set=-sys_time "$program" "$1") >>"$work/clock.log" 2>&1 &
+  clock=$!
+  for _ in $(seq 500); do
+    # Read whole first: grep -q ending early would fail the pipe.
+    windows=$(xwininfo -root -tree 2>/dev/null || true)
+    case "$windows" in *"\"HORALUX   Clock - $1\""*) return 0 ;; esac
+    kill -0 "$clock" 2>/dev/null || { cat "$work/clock.log" >&2; fail "the clock ended at start-up"; }
+    sleep 0.01
+  done
+  fail "no window with the caption 'HORALUX   Clock - $1'"
+}
+
+temporaries() { find "$run" -maxdepth 1 -name '.horal.dat.????????.tmp' | wc -l; }
+
+# Whether horal.dat is a whole record naming design $1: 147 bytes, the clock
+# file field at offset 24 holding the name and zeros up to its 79 bytes.
+is_record_of() {
+  [ "$(stat -c %s "$run/horal.dat")" -eq 147 ] || return 1
+  local field expected
+  field=$(od -An -v -tx1 -j24 -N79 "$run/horal.dat" | tr -d ' \n')
+  expected=$(printf '%s' "$1" | od -An -v -tx1 | tr -d ' \n')
+  expected=$expected$(printf '00%.0s' $(seq $((79 - ${#1}))))
+  [ "$field" = "$expected" ]
+}
+
+# A pipe that never gives anything, for waits shorter than a program start:
+# the shell's own read, timed out, is the wait.
+mkfifo "$work/never"
+exec {never}<>"$work/never"
+pause_ms() { read -r -t "$(printf '0.%03d' "$1")" -u "$never" _ || true; }
+
+kept=0
+replaced=0
+left=0
+for i in $(seq "$runs"); do
+  if [ $((i % 2)) -eq 1 ]; then name=a.clk; else name=b.clk; fi
+  had_record=no
+  if [ -e "$run/horal.dat" ]; then
+    had_record=yes
+    cp "$run/horal.dat" "$work/before"
+  fi
+  start_clock "$name"
+  kill -TERM "$clock"
+  # From none to the longest wait: from before the save begins to after it ends.
+  pause_ms $((RANDOM % (longest + 1)))
+  kill -KILL "$clock" 2>/dev/null || true
+  wait "$clock" 2>/dev/null || true
+  clock=""
+
+  if [ "$had_record" = yes ]; then
+    [ -e "$run/horal.dat" ] || fail "run $i: horal.dat is gone"
+    if cmp -s "$run/horal.dat" "$work/before"; then
+      kept=$((kept + 1))
+    elif is_record_of "$name"; then
+      replaced=$((replaced + 1))
+    else
+      fail "run $i: horal.dat ($(stat -c %s "$run/horal.dat") bytes) is neither the record before nor a whole record of $name"
+    fi
+  elif [ -e "$run/horal.dat" ]; then
+    is_record_of "$name" || fail "run $i: the first horal.dat is not a whole record of $name"
+    replaced=$((replaced + 1))
+  fi
+  count=$(temporaries)
+  [ "$count" -le 1 ] || fail "run $i: $count temporary files of interrupted saves"
+  [ "$count" -eq 0 ] || left=$((left + 1))
+done
+
+# One run ended in order: it saves, and its save clears what the last kill
+# left.
+start_clock a.clk
+kill -TERM "$clock"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$clock" 2>/dev/null; then
+    wait "$clock" && status=0 || status=$?
+    clock=""
+    break
+  fi
+  sleep 0.05
+done
+[ -n "$status" ] || fail "the clock did not end after SIGTERM"
+[ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
+is_record_of a.clk || fail "the last run did not save a whole record"
+[ "$(temporaries)" -eq 0 ] || fail "temporary files are left after a save that was not killed"
+echo "killed while saving: $runs runs, $kept kept horal.dat as it was, $replaced replaced it," \
+  "$left left a temporary file; the last save cleared them"

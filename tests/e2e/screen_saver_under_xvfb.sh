@@ -1,0 +1,175 @@
+#!/usr/bin/env bash
+# End-to-end: the screen saver of the real program in a real X session
+# (Xvfb and openbox, started here). HORALUX runs in an empty folder with its
+# own design and three queued ones, a delay of one minute and a change time
+# of two seconds, with no input at all. After a little more than a minute
+# the window must be full screen without a frame, the queued designs must
+# follow one another every two seconds in queue order, and a key press must
+# bring back the window's old rectangle, caption and design. The designs
+# are told apart by their background colours in a corner of the window.
+# The program runs without the right to set the system time. Everything
+# started here is stopped by its process id.
+#
+# usage: screen_saver_under_xvfb.sh PROGRAM DESIGN_DIRECTORY [SCREENSHOT_DIRECTORY]
+# DISPLAYS="FIRST LAST" chooses the range of X displays to try (90 to 140).
+set -euo pipefail
+program=$(realpath "$1")
+designs=$(realpath "$2")
+shots=${3:+$(realpath "$3")}
+read -r first_display last_display <<<"${DISPLAYS:-90 140}"
+
+source "$(dirname "$0")/../../scripts/lib/x_session.sh"
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  stop_started
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$work/clock.log" ] && cat "$work/clock.log" >&2
+  exit 1
+}
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+start_x_session "$first_display" "$last_display" 1024x768x24 "$work" || fail "no X session"
+export DISPLAY=$display
+
+mkdir "$work/run"
+for name in default compass nursery roman; do cp "$designs/$name.clk" "$work/run/"; done
+printf 'compass\r\nnursery\r\nroman\r\n' >"$work/run/horalux.que"
+# The window at (200, 150), 360 x 300, no second hand (so that a design's
+# picture stays still between the changes), delay 1 minute, change time 2 s.
+python3 - "$work/run/horal.dat" <<'PY'
+import struct, sys
+r = bytearray(147)
+struct.pack_into('<hhhh', r, 0, 200, 150, 360, 300)        # window
+r[20] = 1                                                  # no setting yet
+r[24:35] = b"default.clk"                                  # clock file
+r[109] = 0                                                 # second hand off
+r[112] = 1; r[113] = 1                                     # title bar, on top
+struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
+struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
+struct.pack_into('<ii', r, 137, 1, 2)                      # saver delay, change time
+open(sys.argv[1], 'wb').write(r)
+PY
+
+started=$(now_ms)
+(
+  cd "$work/run"
+  unset QT_QPA_PLATFORM
+  exec setpriv --bounding-set=-sys_time "$program"
+) >"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+
+caption="HORALUX   Clock - default.clk"
+window=""
+for _ in $(seq 150); do
+  window=$(xwininfo -root -tree 2>/dev/null | awk -v c="\"$caption\"" 'index($0, c) && !found {print $1; found = 1}' || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window with the caption '$caption'"
+
+# The window's client area on the screen: x y width height.
+geometry() {
+  xwininfo -id "$window" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF}
+    /^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print x, y, w, h}'
+}
+# The colour of one pixel of the screen, as #RRGGBB.
+pixel() {
+  import -window root -crop "1x1+$1+$2" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
+fullscreen() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+frame() { xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //'; }
+
+sleep 2  # let the window manager frame it
+read -r x0 y0 w0 h0 <<<"$(geometry)"
+frame0=$(frame)
+own=$(pixel $((x0 + 3)) $((y0 + 3)))
+[ -n "$own" ] || fail "cannot read the screen"
+[ -n "$shots" ] && import -window root "$shots/before.png"
+case "$frame0" in *[1-9]*) ;; *) fail "the normal window has no frame: $frame0" ;; esac
+
+# No input at all: the mode begins at the first idle check past a minute.
+entered=""
+while [ $(( $(now_ms) - started )) -lt 90000 ]; do
+  if fullscreen; then entered=$(now_ms); break; fi
+  kill -0 "$clock" 2>/dev/null || fail "the clock ended before the screen saver started"
+  sleep 0.2
+done
+[ -n "$entered" ] || fail "not full screen 90 s after the start"
+after=$(( entered - started ))
+[ "$after" -ge 60000 ] || fail "full screen after only $after ms"
+echo "full screen $after ms after the start"
+
+sleep 0.5
+read -r x y w h <<<"$(geometry)"
+[ "$x $y $w $h" = "0 0 1024 768" ] || fail "the full-screen window covers $x $y $w $h"
+case "$(frame)" in ""|"0, 0, 0, 0") ;; *) fail "the full-screen window has a frame: $(frame)" ;; esac
+
+# The designs by their corner colour, looked at every 100 ms for 9 s.
+colours=()
+changes=()
+last=""
+deadline=$(( $(now_ms) + 9000 ))
+while [ "$(now_ms)" -lt "$deadline" ]; do
+  c=$(pixel 5 5)
+  t=$(now_ms)
+  if [ -n "$c" ] && [ "$c" != "$last" ]; then
+    colours+=("$c")
+    changes+=("$t")
+    last=$c
+    [ -n "$shots" ] && import -window root "$shots/design${#colours[@]}.png"
+  fi
+  sleep 0.1
+done
+echo "corner colours: ${colours[*]}"
+[ ${#colours[@]} -ge 4 ] || fail "only ${#colours[@]} designs in 9 s: ${colours[*]}"
+c0=${colours[0]} c1=${colours[1]} c2=${colours[2]} c3=${colours[3]}
+[ "$c0" != "$c1" ] && [ "$c1" != "$c2" ] && [ "$c0" != "$c2" ] ||
+  fail "the three queued designs do not differ: ${colours[*]}"
+[ "$c3" = "$c0" ] || fail "the queue does not wrap to its first design: ${colours[*]}"
+for c in "$c0" "$c1" "$c2"; do [ "$c" != "$own" ] || fail "a queued design shows the user's colour"; done
+# The first colour was there when the watching began; the changes after it
+# come a change time apart.
+for i in $(seq 2 $(( ${#changes[@]} - 1 ))); do
+  gap=$(( changes[i] - changes[i - 1] ))
+  [ "$gap" -ge 1500 ] && [ "$gap" -le 2500 ] || fail "a change after $gap ms, not 2 s"
+done
+
+# A key press ends the mode; the window is as it was.
+xdotool key space
+restored=""
+for _ in $(seq 50); do
+  if ! fullscreen; then restored=yes; break; fi
+  sleep 0.1
+done
+[ -n "$restored" ] || fail "still full screen after a key press"
+sleep 1.5
+read -r x y w h <<<"$(geometry)"
+[ "$x $y $w $h" = "$x0 $y0 $w0 $h0" ] || fail "back at $x $y $w $h, not $x0 $y0 $w0 $h0"
+[ "$(frame)" = "$frame0" ] || fail "the frame is $(frame), not $frame0"
+name=$(xprop -id "$window" WM_NAME)
+case "$name" in *"\"$caption\""*) ;; *) fail "caption is $name" ;; esac
+back=$(pixel $((x0 + 3)) $((y0 + 3)))
+[ "$back" = "$own" ] || fail "the user's design is not back: $back, not $own"
+[ -n "$shots" ] && import -window root "$shots/after.png"
+
+wmctrl -i -c "$window" || fail "the window manager did not take the close request"
+status=""
+for _ in $(seq 100); do
+  if ! kill -0 "$clock" 2>/dev/null; then
+    wait "$clock" && status=0 || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the clock did not end after Close"
+[ "$status" -eq 0 ] || fail "the clock ended with status $status"
+saved=$(od -An -t d2 -N 8 "$work/run/horal.dat" | tr -s ' ' | sed 's/^ //')
+[ "$saved" = "200 150 360 300" ] || fail "horal.dat keeps the window at $saved, not 200 150 360 300"
+echo "screen saver under Xvfb: full screen after a minute, designs every 2 s, back as before"

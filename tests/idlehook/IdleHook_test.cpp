@@ -1,0 +1,374 @@
+// IDLEHOOK on its own, in the sessions it serves: an X server of the test's
+// own (Xvfb, given input with xdotool and cross-checked with xprintidle), a
+// private session bus with a fake idle monitor for a Wayland session, and
+// neither. Every process started here is stopped by its id.
+
+#include "idlehook/IdleHook.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "idlehook/TickCount.h"
+
+extern char** environ;
+
+namespace horalux {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t Now() { return MonotonicTickCount(); }
+
+void Sleep(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Distance from b to a in wrapping tick arithmetic.
+std::int32_t Diff(std::uint32_t a, std::uint32_t b) { return static_cast<std::int32_t>(a - b); }
+
+// The output of a short command run through the shell.
+std::string Output(const std::string& command) {
+  std::string text;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    pclose(pipe);
+  }
+  return text;
+}
+
+// A process the test started; stopped by its id when it goes.
+class Child {
+ public:
+  // Starts argv; with captureOutput, its standard output can be read.
+  Child(const std::vector<std::string>& argv, bool captureOutput) {
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    int out[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    if (captureOutput && pipe(out) == 0) {
+      posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+      posix_spawn_file_actions_addclose(&actions, out[0]);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
+    if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    if (out[1] >= 0) close(out[1]);
+    if (out[0] >= 0) output_ = fdopen(out[0], "r");
+  }
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (output_) fclose(output_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  bool Running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+  pid_t Pid() const { return pid_; }
+  // The next line of its output, without the line end; empty at its end.
+  std::string ReadLine() {
+    char buffer[512];
+    if (!output_ || !fgets(buffer, sizeof buffer, output_)) return {};
+    std::string line = buffer;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* output_ = nullptr;
+};
+
+// The process that holds an X display, by its lock file; 0 when unknown.
+pid_t DisplayOwner(int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  long pid = 0;
+  lock >> pid;
+  return static_cast<pid_t>(pid);
+}
+
+// Xvfb on a free display of the tests' range, looked for from its top, as
+// the scripts look from its bottom. A display that another test took at the
+// same moment is left to it.
+class XServer {
+ public:
+  explicit XServer(bool screenSaverExtension = true) {
+    for (int n = 140; n >= 90 && !server_; --n) {
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+          fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        continue;
+      std::vector<std::string> argv{
+          "Xvfb", ":" + std::to_string(n), "-screen", "0", "640x480x24", "-noreset", "-nolisten",
+          "tcp"};
+      if (!screenSaverExtension) {
+        argv.push_back("-extension");
+        argv.push_back("MIT-SCREEN-SAVER");
+      }
+      auto server = std::make_unique<Child>(argv, false);
+      const std::string name = ":" + std::to_string(n);
+      for (int i = 0; i < 100 && server->Running(); ++i) {
+        if (std::system(("DISPLAY=" + name + " xprop -root >/dev/null 2>&1").c_str()) == 0) {
+          if (DisplayOwner(n) != server->Pid()) break;
+          server_ = std::move(server);
+          display_ = name;
+          break;
+        }
+        Sleep(50);
+      }
+    }
+  }
+  bool Started() const { return server_ != nullptr; }
+  void Stop() { server_.reset(); }
+  const std::string& Display() const { return display_; }
+  std::string Run(const std::string& command) const {
+    return Output("DISPLAY=" + display_ + " " + command + " 2>/dev/null");
+  }
+
+ private:
+  std::unique_ptr<Child> server_;
+  std::string display_;
+};
+
+// A session bus of the test's own, with a fake idle monitor on it.
+class SessionBus {
+ public:
+  SessionBus() : daemon_({"dbus-daemon", "--session", "--nofork", "--print-address"}, true) {
+    address_ = daemon_.ReadLine();
+  }
+  bool Started() const { return !address_.empty() && daemon_.Running(); }
+  const std::string& Address() const { return address_; }
+  // Serves "mutter" (idle in milliseconds) or "screensaver" (in seconds).
+  bool StartMonitor(const std::string& kind, int idle) {
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+    monitor_ = std::make_unique<Child>(
+        std::vector<std::string>{"/usr/bin/python3",
+                                 HORALUX_SOURCE_DIR "/tests/idlehook/fake_idle_monitor.py", kind,
+                                 std::to_string(idle)},
+        true);
+    return monitor_->ReadLine() == "ready";
+  }
+
+ private:
+  Child daemon_;
+  std::string address_;
+  std::unique_ptr<Child> monitor_;
+};
+
+// The session's environment for the next INSTALLHOOK: the variables given
+// are set, the others of the session unset (so neither the machine's own
+// display nor its user bus is found).
+void Session(const std::map<std::string, std::string>& variables) {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_SESSION_TYPE",
+                           "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}) {
+    const auto it = variables.find(name);
+    if (it == variables.end()) {
+      unsetenv(name);
+    } else {
+      setenv(name, it->second.c_str(), 1);
+    }
+  }
+}
+
+// Installs the watch and waits; then GETLASTEVENTTIME and the tick count
+// just before it.
+struct Reading {
+  std::uint32_t installed = 0;
+  std::uint32_t now = 0;
+  std::uint32_t last = 0;
+};
+Reading InstallAndRead(int waitMs) {
+  Reading r;
+  INSTALLHOOK();
+  r.installed = Now();
+  Sleep(waitMs);
+  r.now = Now();
+  r.last = GETLASTEVENTTIME();
+  return r;
+}
+
+class IdleHookTest : public ::testing::Test {
+ protected:
+  void TearDown() override { REMOVEHOOK(); }
+};
+
+TEST_F(IdleHookTest, ExportsItsFourFunctionsAndNothingElse) {
+  std::set<std::string> exported;
+  std::istringstream lines(Output("nm -D --defined-only '" HORALUX_IDLEHOOK_LIBRARY "'"));
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    std::string address, type, name;
+    if (fields >> address >> type >> name) exported.insert(name);
+  }
+  EXPECT_EQ(exported,
+            (std::set<std::string>{"GETLASTEVENTTIME", "INSTALLHOOK", "REMOVEHOOK", "WEP"}));
+}
+
+TEST_F(IdleHookTest, WithoutDisplayOrBusTheLastInputIsAlwaysNow) {
+  // Removing without a watch, and twice, does no harm.
+  REMOVEHOOK();
+  REMOVEHOOK();
+  Session({});
+  const std::uint32_t before = Now();
+  INSTALLHOOK();
+  const std::uint32_t first = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(first, before), 0);
+  EXPECT_LE(Diff(Now(), first), 50);
+  Sleep(300);
+  const std::uint32_t now = Now();
+  const std::uint32_t later = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(later, now), 0);
+  EXPECT_LE(Diff(later, now), 50);
+
+  // Once removed, the last answer stands.
+  REMOVEHOOK();
+  Sleep(100);
+  EXPECT_EQ(GETLASTEVENTTIME(), later);
+  REMOVEHOOK();
+  EXPECT_EQ(WEP(0), 1);
+  EXPECT_EQ(GETLASTEVENTTIME(), later);
+}
+
+TEST_F(IdleHookTest, OnAnXServerInputMovesTheLastEventTimeToTheSend) {
+  XServer x;
+  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+  Session({{"DISPLAY", x.Display()}, {"XDG_SESSION_TYPE", "x11"}});
+  // No input since the server started: the count runs from the install.
+  const Reading quiet = InstallAndRead(400);
+  EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 50);
+
+  const std::uint32_t sendStart = Now();
+  x.Run("xdotool mousemove 100 120");
+  const std::uint32_t sendEnd = Now();
+  Sleep(300);
+  const std::uint32_t now = Now();
+  const std::uint32_t last = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(last, sendStart), -100);
+  EXPECT_LE(Diff(last, sendEnd), 100);
+  EXPECT_GE(Diff(now, last), 200);
+
+  // The same idle time as xprintidle tells.
+  const std::uint32_t askStart = Now();
+  const std::string printed = x.Run("xprintidle");
+  const std::uint32_t askEnd = Now();
+  ASSERT_FALSE(printed.empty()) << "xprintidle gave nothing";
+  const long xIdle = std::stol(printed);
+  const std::uint32_t lastAgain = GETLASTEVENTTIME();
+  EXPECT_GE(static_cast<long>(Diff(askEnd, lastAgain)) + 100, xIdle);
+  EXPECT_LE(static_cast<long>(Diff(askStart, lastAgain)) - 100, xIdle);
+
+  // A key press moves it on again.
+  Sleep(200);
+  const std::uint32_t keyStart = Now();
+  x.Run("xdotool key shift");
+  const std::uint32_t keyEnd = Now();
+  const std::uint32_t afterKey = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(afterKey, keyStart), -100);
+  EXPECT_LE(Diff(afterKey, keyEnd), 100);
+}
+
+TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
+  XServer x;
+  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+  Session({{"DISPLAY", x.Display()}});
+  const Reading r = InstallAndRead(400);
+  EXPECT_LE(std::abs(Diff(r.last, r.installed)), 50);
+  x.Stop();
+  Sleep(200);
+  const std::uint32_t now = Now();
+  const std::uint32_t last = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(last, now), 0);
+  EXPECT_LE(Diff(last, now), 50);
+  REMOVEHOOK();
+  REMOVEHOOK();
+}
+
+TEST_F(IdleHookTest, AnXServerWithoutTheExtensionGivesNoSource) {
+  XServer x(false);
+  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+  Session({{"DISPLAY", x.Display()}});
+  const Reading r = InstallAndRead(400);
+  EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
+}
+
+TEST_F(IdleHookTest, UnderWaylandTheCompositorsIdleMonitorIsAsked) {
+  // An X server is there too, as XWayland would be; it must not be asked.
+  XServer x;
+  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+  struct Case {
+    const char* name;
+    const char* monitor;
+    int idle;             // as the monitor gives it
+    std::int32_t idleMs;  // what that is
+    int waitMs;
+    std::map<std::string, std::string> session;
+  } cases[] = {
+      {"GNOME's idle monitor, WAYLAND_DISPLAY set",
+       "mutter",
+       200,
+       200,
+       700,
+       {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", x.Display()}}},
+      {"the freedesktop.org screen saver, the session type says Wayland",
+       "screensaver",
+       1,
+       1000,
+       1500,
+       {{"XDG_SESSION_TYPE", "wayland"}, {"DISPLAY", x.Display()}}},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SessionBus bus;
+    ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+    ASSERT_TRUE(bus.StartMonitor(c.monitor, c.idle)) << "the fake idle monitor did not start";
+    c.session["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
+    Session(c.session);
+    const Reading r = InstallAndRead(c.waitMs);
+    EXPECT_LE(std::abs(Diff(r.now, r.last) - c.idleMs), 60)
+        << "last input " << Diff(r.now, r.last) << " ms ago";
+    REMOVEHOOK();
+  }
+}
+
+TEST_F(IdleHookTest, UnderWaylandWithoutAnIdleMonitorTheLastInputIsAlwaysNow) {
+  XServer x;
+  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+  SessionBus bus;  // a bus, but nobody on it answers
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  for (const auto& session : std::vector<std::map<std::string, std::string>>{
+           {{"WAYLAND_DISPLAY", "wayland-0"}, {"DISPLAY", x.Display()}},
+           {{"WAYLAND_DISPLAY", "wayland-0"},
+            {"DISPLAY", x.Display()},
+            {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}}}) {
+    Session(session);
+    const Reading r = InstallAndRead(400);
+    EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
+    REMOVEHOOK();
+  }
+}
+
+}  // namespace
+}  // namespace horalux

@@ -1,0 +1,3 @@
+// A core source that calls the idle library itself instead of going
+// through the platform interface.
+#include "idlehook/IdleHook.h"
