@@ -89,8 +89,12 @@ TEST_P(QtWindowTickTest, SecondHandTickedAcrossTheFaceLeavesThePixelsOfAFullRepa
   design.SetupHands(*window, start);
   window->Setup();
   window->Show(ShowCommand::Normal);
+  // The client area takes its final size once the window manager's frame is
+  // known; the ticks must start from there, or the full repaint would be of
+  // another size.
   ASSERT_TRUE(PumpUntil([&] {
-    return window->Widget()->windowHandle() && window->Widget()->windowHandle()->isExposed();
+    return window->Widget()->windowHandle() && window->Widget()->windowHandle()->isExposed() &&
+           window->IsFrameKnown();
   }));
   PumpPending();
 
