@@ -32,3 +32,19 @@ stop_started() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }
+
+# wait_for_exit PID TENTHS: waits up to TENTHS tenths of a second for PID, a
+# child of the caller, to end. Sets status to its exit status and returns 0
+# once it has ended; leaves status empty and returns 1 while it still runs.
+wait_for_exit() {
+  local pid=$1 tenths=$2
+  status=""
+  for _ in $(seq "$tenths"); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid" && status=0 || status=$?
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}

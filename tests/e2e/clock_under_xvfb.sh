@@ -57,14 +57,7 @@ done
 
 # Close through the window manager, as the user's close button does.
 wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$clock" 2>/dev/null; then
-    wait "$clock" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_for_exit "$clock" 100 || true
 [ -n "$status" ] || fail "the clock did not end after Close"
 [ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
 [ -f "$work/run/horal.dat" ] || fail "horal.dat was not written"

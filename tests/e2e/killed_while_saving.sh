@@ -113,15 +113,7 @@ done
 # left.
 start_clock a.clk
 kill -TERM "$clock"
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$clock" 2>/dev/null; then
-    wait "$clock" && status=0 || status=$?
-    clock=""
-    break
-  fi
-  sleep 0.05
-done
+wait_for_exit "$clock" 50 && clock=""
 [ -n "$status" ] || fail "the clock did not end after SIGTERM"
 [ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
 is_record_of a.clk || fail "the last run did not save a whole record"

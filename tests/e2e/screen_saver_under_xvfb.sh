@@ -160,14 +160,7 @@ back=$(pixel $((x0 + 3)) $((y0 + 3)))
 [ -n "$shots" ] && import -window root "$shots/after.png"
 
 wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$clock" 2>/dev/null; then
-    wait "$clock" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_for_exit "$clock" 100 || true
 [ -n "$status" ] || fail "the clock did not end after Close"
 [ "$status" -eq 0 ] || fail "the clock ended with status $status"
 saved=$(od -An -t d2 -N 8 "$work/run/horal.dat" | tr -s ' ' | sed 's/^ //')

@@ -122,14 +122,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-status=""
-for _ in $(seq 100); do
-  if ! kill -0 "$clock" 2>/dev/null; then
-    wait "$clock" && status=0 || status=$?
-    break
-  fi
-  sleep 0.1
-done
+wait_for_exit "$clock" 100 || true
 [ -n "$status" ] || fail "the clock did not end after Close"
 [ "$status" -eq 0 ] || fail "the clock ended with status $status"
 echo "set time under Xvfb: one relative step of ${usec} us, the learning shown, horal.dat written"

@@ -78,13 +78,7 @@ outer() {
   echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
 }
 wait_end() {
-  for _ in $(seq 100); do
-    if ! kill -0 "$clock" 2>/dev/null; then
-      wait "$clock" && status=0 || status=$?
-      return 0
-    fi
-    sleep 0.1
-  done
+  wait_for_exit "$clock" 100 && return 0
   status=timeout
   return 1
 }

@@ -1,19 +1,16 @@
 // Feeds arbitrary bytes to the clock as its horalux.que: the queue is read at
 // start-up, then followed once round with NextQueueClock.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockQueue.h"
 #include "shell/ClockWindow.h"
+#include "tests/fuzz/FuzzWorkingDirectory.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
 
@@ -24,13 +21,7 @@ fs::path g_directory;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_directory = fs::temp_directory_path() / ("hx-fuzz-queue-" + std::to_string(getpid()));
-  fs::create_directories(g_directory);
-  fs::current_path(g_directory);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(g_directory, ec);
-  });
+  g_directory = horalux::fuzz::EnterWorkingDirectory("queue");
   // Two designs the queue may name; every other name is a missing file.
   for (const char* name : {"a.clk", "default.clk"}) {
     horalux::fixture::WriteFile(g_directory / name, horalux::fixture::DesignFile().Build());

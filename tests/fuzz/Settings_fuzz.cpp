@@ -2,19 +2,16 @@
 // the platform double: window placement, the timers, a few ticks with the
 // alarm check, the queue position, and the save at exit.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <system_error>
 
 #include "resources/MainMenu.h"
 #include "shell/ClockWindow.h"
 #include "shell/Settings.h"
+#include "tests/fuzz/FuzzWorkingDirectory.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
 
@@ -27,13 +24,7 @@ fs::path g_directory;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The clock runs in its working directory: one of its own, with a design
   // and a queue, so that the names a record holds find something.
-  g_directory = fs::temp_directory_path() / ("hx-fuzz-settings-" + std::to_string(getpid()));
-  fs::create_directories(g_directory);
-  fs::current_path(g_directory);
-  std::atexit([] {
-    std::error_code ec;
-    fs::remove_all(g_directory, ec);
-  });
+  g_directory = horalux::fuzz::EnterWorkingDirectory("settings");
   horalux::fixture::WriteFile(g_directory / "default.clk", horalux::fixture::DesignFile().Build());
   std::ofstream(g_directory / "horalux.que", std::ios::binary)
       << "default\r\nmissing\r\ndefault\r\n";
