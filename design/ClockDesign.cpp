@@ -175,6 +175,7 @@ void ClockDesign::SetupHands(Window&, SystemClock& clock) {
 void ClockDesign::Resize(Window& window) {
   const Rect client = window.ClientRect();
   faceBuild_ = BuildFace(*this, client);
+  faceKey_ = NewPictureKey();
   hourHand_.Layout(client);
   hourHand_.SetPosition(currentHour_);
   minuteHand_.Layout(client);
@@ -187,7 +188,9 @@ Rect ClockDesign::GetSecondHandRect() const { return secondHand_.InvalidRect(); 
 
 void ClockDesign::Paint(Window& window, DrawingSurface& dc, const Rect& paintRect,
                         bool secondHand) {
-  PaintFace(faceShapes_, dc, paintRect);
+  dc.DrawKept(faceKey_, paintRect, [this](DrawingSurface& surface, const Rect& area) {
+    PaintFace(faceShapes_, surface, area);
+  });
   const bool second = secondHand && !window.IsIconic();
   const bool secondOnTop = handBlock_.SecondOnTop();
   if (second && !secondOnTop) secondHand_.Draw(window);

@@ -245,13 +245,14 @@ class ClockDesign : public Object {
 
   // Builds the face for the window's client area, then lays out the hour,
   // minute and second hands in that order and puts each at its current
-  // position.
+  // position. The face built is a new picture for surfaces that keep one.
   void Resize(Window& window);
 
   // The area the second hand covered at its last move.
   Rect GetSecondHandRect() const;
 
-  // Draws the face shapes that meet paintRect on dc, then the hands on a
+  // Draws the face shapes that meet paintRect on dc (from the picture of
+  // the face that dc keeps, where it keeps one), then the hands on a
   // device context of the window of their own: the second hand under the
   // others or over them as the design says, and only while secondHand (the
   // SecondHand setting) is on and the window is not minimised; then hour,
@@ -289,6 +290,8 @@ class ClockDesign : public Object {
   std::int16_t backgroundIndex_ = 0;
   std::unique_ptr<ObjectList> shapes_;
   FaceShapeList faceShapes_;
+  // Names the face that the last Resize built; 0 before.
+  std::uint64_t faceKey_ = 0;
   Real6 radius_;
   horalux::HandBlock handBlock_;
   ReservedReferenceBytes reservedReference_{};

@@ -140,7 +140,75 @@ class QtWindow::DcSurface : public DrawingSurface {
   QRect touched_;
 };
 
+// The surface of the paint step: the picture of the area being repainted,
+// whose top left corner is pixelOrigin, in pixels of the window's image.
+// It copies kept pictures from the window.
+class QtWindow::PaintStepSurface : public QtSurface {
+ public:
+  PaintStepSurface(QtWindow& window, QPainter& painter, QPoint pixelOrigin)
+      : QtSurface(painter), window_(window), painter_(painter), pixelOrigin_(pixelOrigin) {}
+
+  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
+    const QImage* picture = window_.KeepPicture(key, draw);
+    if (!picture) {
+      QtSurface::DrawKept(key, area, draw);
+      return;
+    }
+    // Pixel for pixel: the painter works in the picture's pixels, and the
+    // kept picture is looked at as an image of ratio 1, so that the copy is
+    // neither scaled nor blended. The paint step's clip keeps it to the
+    // update region.
+    const qreal ratio = picture->devicePixelRatio();
+    const QRect source = ToPixels(ToQRect(area), ratio) & picture->rect();
+    if (source.isEmpty()) return;
+    const QImage pixels(picture->constBits(), picture->width(), picture->height(),
+                        picture->bytesPerLine(), picture->format());
+    painter_.save();
+    painter_.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.drawImage(source.topLeft() - pixelOrigin_, pixels, source);
+    painter_.restore();
+  }
+
+ private:
+  QtWindow& window_;
+  QPainter& painter_;
+  QPoint pixelOrigin_;
+};
+
 void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
+
+void QtWindow::SetKeepsPictures(bool keep) {
+  keepsPictures_ = keep;
+  if (!keep) kept_ = QImage();
+}
+
+const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) {
+  // Nothing is kept for a minimised window, whose face is not on show.
+  if (!keepsPictures_ || key == 0 || image_.isNull() || IsIconic()) {
+    kept_ = QImage();
+    return nullptr;
+  }
+  const qreal ratio = image_.devicePixelRatio();
+  if (keptKey_ == key && kept_.size() == image_.size() && kept_.devicePixelRatio() == ratio &&
+      keptBackground_ == background_) {
+    return &kept_;
+  }
+  // Drawn as a repaint of the whole client area would draw it: the same
+  // pixels, ratio and background.
+  kept_ = QImage();
+  kept_ = QImage(image_.size(), image_.format());
+  kept_.setDevicePixelRatio(ratio);
+  kept_.fill(background_);
+  {
+    QPainter painter(&kept_);
+    QtSurface surface(painter);
+    draw(surface, ClientRect());
+  }
+  keptKey_ = key;
+  keptBackground_ = background_;
+  return &kept_;
+}
 
 // ---------------------------------------------------------------------------
 // Painting.
@@ -259,7 +327,7 @@ void QtWindow::PaintPending() {
     painter.resetTransform();
     painter.translate(-origin);
     paintPainter_ = &painter;
-    QtSurface surface(painter);
+    PaintStepSurface surface(*this, painter, pixelOrigin);
     procedure_.Paint(surface, ToRect(box));
     paintPainter_ = nullptr;
   }

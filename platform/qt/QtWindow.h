@@ -156,14 +156,22 @@ class QtWindow final : public Window {
   const QImage& Icon() const { return icon_; }
   // The timer that makes the icon anew while the window is shown.
   QTimer* IconRefresh() const { return iconRefresh_.data(); }
+  // Whether the paint step keeps the pictures that its surface is asked to
+  // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
+  // paint step draws them every time, as a surface that keeps none does.
+  void SetKeepsPictures(bool keep);
+  // The picture the paint step keeps, null while it keeps none.
+  const QImage& KeptPicture() const { return kept_; }
 
  private:
   class Frame;
   class Client;
   class DcSurface;
+  class PaintStepSurface;
   friend class Frame;
   friend class Client;
   friend class DcSurface;
+  friend class PaintStepSurface;
 
   // Message delivery (QtWindow.cpp).
   std::intptr_t Dispatch(const Message& message);
@@ -224,6 +232,9 @@ class QtWindow final : public Window {
   bool InPaintStep() const { return painting_; }
   QPainter* DcPainter();
   void ReleaseDc(const QRect& touched);
+  // The kept picture named key, drawn anew by draw when there is none of
+  // that name for the image as it is now; null where none is kept.
+  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
 
   WindowProcedure& procedure_;
   std::function<void()> onDestroyed_;
@@ -260,6 +271,12 @@ class QtWindow final : public Window {
   QMargins limitMargins_;
 
   QImage image_;
+  // The picture kept for the paint step, of the image's size and pixel
+  // ratio, on the background it was drawn on.
+  QImage kept_;
+  std::uint64_t keptKey_ = 0;
+  QColor keptBackground_;
+  bool keepsPictures_ = true;
   QImage icon_;
   QPointer<QTimer> iconRefresh_;
   QRegion invalid_;

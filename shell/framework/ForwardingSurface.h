@@ -40,6 +40,9 @@ class ForwardingSurface final : public DrawingSurface {
   void FillRect(const Rect& r, ColorRef color) override {
     if (target_) target_->FillRect(r, color);
   }
+  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
+    if (target_) target_->DrawKept(key, area, draw);
+  }
 
  private:
   DrawingSurface* target_;
