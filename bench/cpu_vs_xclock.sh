@@ -3,7 +3,8 @@
 # `xclock -analog -update 1`, under Xvfb with openbox, for the same time.
 # For each it gives the CPU time (user + system, all threads, from the
 # scheduler's nanosecond accounting in /proc/PID/task/*/schedstat), how many
-# times it ran on a CPU, and its resident memory at the start and the end.
+# times it ran on a CPU (its wake-ups), its resident memory at the start and
+# the end, and its proportional share of memory (PSS) at the end.
 # With REFERENCE=path/to/horalux_qt_reference (built in bench/) a minimal
 # Qt program that repaints an 8 x 8 square once a second is measured too.
 # Not part of the tests: it takes ten minutes by default.
@@ -20,10 +21,28 @@
 # the screen saver itself from its second minute on. SECOND_HAND=0 turns the
 # second hand off; HORALUX_ENV adds variables to the clock's environment.
 #
-# usage: cpu_vs_xclock.sh [--own-servers] PROGRAM DESIGN.clk [SECONDS]
+#
+# With --size WxH a second clock runs full screen on a screen of WxH pixels
+# of its own, as the screen saver shows it: its screen-saver delay is one
+# minute, and the measurement starts once it covers the screen. The cost per
+# minute of both clocks is given, and how many times the small one's the
+# large one costs.
+#
+# usage: cpu_vs_xclock.sh [--own-servers] [--size WxH] PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
 own=0
-if [ "${1:-}" = "--own-servers" ]; then own=1; shift; fi
+size=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --own-servers) own=1; shift ;;
+    --size) size=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
+if [ -n "$size" ] && ! [[ $size =~ ^[0-9]+x[0-9]+$ ]]; then
+  echo "--size takes WIDTHxHEIGHT, such as 3840x2160" >&2
+  exit 1
+fi
 program=$(realpath "$1")
 design=$(realpath "$2")
 seconds=${3:-600}
@@ -39,9 +58,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir "$work/run"
-cp "$design" "$work/run/default.clk"
-SECOND_HAND=${SECOND_HAND:-1} SAVER_DELAY=${SAVER_DELAY:-99} python3 - "$work/run/horal.dat" <<'PY'
+# settings DIRECTORY SAVER_DELAY: a horal.dat for the clock in DIRECTORY,
+# with its design there as default.clk.
+settings() {
+  mkdir -p "$1"
+  cp "$design" "$1/default.clk"
+  SECOND_HAND=${SECOND_HAND:-1} SAVER_DELAY=$2 python3 - "$1/horal.dat" <<'PY'
 import os, struct, sys
 r = bytearray(147)
 struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)          # window
@@ -54,6 +76,8 @@ struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
 struct.pack_into('<ii', r, 137, int(os.environ["SAVER_DELAY"]), 10)  # saver delay, change
 open(sys.argv[1], 'wb').write(r)
 PY
+}
+settings "$work/run" "${SAVER_DELAY:-99}"
 
 names=()
 watched=()
@@ -70,7 +94,31 @@ if [ -n "${REFERENCE:-}" ]; then
   (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$REFERENCE") >/dev/null 2>&1 &
   pids+=($!); names+=("Qt reference (8 x 8 square)"); watched+=($!); servers+=("$server")
 fi
+large=""
+if [ -n "$size" ]; then
+  settings "$work/large" 1
+  start_x_session 150 199 "${size}x24" "$work"
+  (cd "$work/large" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} "$program") \
+    >/dev/null 2>&1 &
+  pids+=($!); names+=("horalux full screen $size"); watched+=($!); servers+=("$server")
+  large=$((${#watched[@]} - 1))
+  largeDisplay=$display
+fi
 sleep 5
+if [ -n "$large" ]; then
+  # The screen saver takes over after a minute without input.
+  covered=0
+  for _ in $(seq 150); do
+    if DISPLAY=$largeDisplay xwininfo -root -tree 2>/dev/null |
+      grep -q "HORALUX.* ${size}+0+0"; then
+      covered=1
+      break
+    fi
+    sleep 1
+  done
+  [ "$covered" = 1 ] || { echo "the full-screen clock did not cover the screen" >&2; exit 1; }
+  sleep 3
+fi
 for pid in "${watched[@]}"; do
   kill -0 "$pid" 2>/dev/null || { echo "a program to measure did not start (pid $pid)" >&2; exit 1; }
 done
@@ -78,8 +126,9 @@ done
 # CPU nanoseconds and times run of all threads of a process.
 cpu() { cat /proc/"$1"/task/*/schedstat | awk '{ns += $1; runs += $3} END {print ns, runs}'; }
 rss() { awk '/VmRSS/ {print $2}' "/proc/$1/status"; }
+pss() { awk '/^Pss:/ {print $2}' "/proc/$1/smaps_rollup"; }
 seconds_of() { echo "$1 / 1000000000" | bc -l; }
-declare -a before rss0 serverBefore
+declare -a before rss0 serverBefore used
 for i in "${!watched[@]}"; do
   before[$i]=$(cpu "${watched[$i]}")
   rss0[$i]=$(rss "${watched[$i]}")
@@ -94,9 +143,11 @@ fi
 for i in "${!watched[@]}"; do
   read -r ns1 runs1 <<<"$(cpu "${watched[$i]}")"
   read -r ns0 runs0 <<<"${before[$i]}"
-  printf '  %s: CPU %.3f s (%d us a second), ran %d times, resident %s kB at the start, %s kB at the end\n' \
+  used[$i]=$((ns1 - ns0))
+  printf '  %s: CPU %.3f s (%d us a second, %.1f ms a minute), ran %d times, resident %s kB at the start, %s kB at the end, proportional %s kB\n' \
     "${names[$i]}" "$(seconds_of $((ns1 - ns0)))" "$(( (ns1 - ns0) / seconds / 1000 ))" \
-    "$(( runs1 - runs0 ))" "${rss0[$i]}" "$(rss "${watched[$i]}")"
+    "$(echo "($ns1 - $ns0) * 60 / $seconds / 1000000" | bc -l)" \
+    "$(( runs1 - runs0 ))" "${rss0[$i]}" "$(rss "${watched[$i]}")" "$(pss "${watched[$i]}")"
   if [ "$own" = 1 ]; then
     read -r sv1 _ <<<"$(cpu "${servers[$i]}")"
     read -r sv0 _ <<<"${serverBefore[$i]}"
@@ -104,3 +155,7 @@ for i in "${!watched[@]}"; do
       "$(seconds_of $((sv1 - sv0)))" "$(seconds_of $((ns1 - ns0 + sv1 - sv0)))"
   fi
 done
+if [ -n "$large" ]; then
+  printf 'the full-screen clock costs %.2f times the CPU of the one of 350 x 350\n' \
+    "$(echo "${used[$large]} / ${used[0]}" | bc -l)"
+fi
