@@ -4,10 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
+#include "bench/BenchApplication.h"
 #include "bench/BenchDesigns.h"
 #include "design/PaintFace.h"
 #include "platform/qt/QtSurface.h"
@@ -53,16 +53,6 @@ class CountingSurface final : public DrawingSurface {
  private:
   DrawingSurface& target_;
 };
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "horalux_bench";
-  static char* argv[] = {name, nullptr};
-  if (QGuiApplication::instance() == nullptr) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
-  }
-}
 
 constexpr Rect kClient{0, 0, 600, 600};
 
