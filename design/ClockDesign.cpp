@@ -1,8 +1,10 @@
 #include "design/ClockDesign.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "design/LittleEndian.h"
 #include "design/PaintFace.h"
@@ -172,10 +174,41 @@ void ClockDesign::SetupHands(Window&, SystemClock& clock) {
   currentHour_ = static_cast<std::int16_t>(HourPosition(now.hour, now.minute));
 }
 
+namespace {
+
+// The face is made from the FaceDescription and the Radius for the client
+// area alone, so a face made from the same ones as the last is the same
+// picture: a design loaded again, as the screen saver does with a queue of
+// one design, keeps the picture a surface may keep of its face.
+std::uint64_t FaceKey(const FaceDescriptionValues& description, Real6 radius, const Rect& client) {
+  static std::mutex guard;
+  static std::vector<std::uint8_t> lastInputs;
+  static std::uint64_t lastKey = 0;
+  std::vector<std::uint8_t> inputs;
+  inputs.reserve((description.size() + 1) * kReal6Size + sizeof(client));
+  for (const Real6& value : description) {
+    inputs.insert(inputs.end(), value.Bytes().begin(), value.Bytes().end());
+  }
+  inputs.insert(inputs.end(), radius.Bytes().begin(), radius.Bytes().end());
+  for (const int edge : {client.left, client.top, client.right, client.bottom}) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      inputs.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(edge) >> shift));
+    }
+  }
+  const std::lock_guard<std::mutex> lock(guard);
+  if (lastKey == 0 || inputs != lastInputs) {
+    lastInputs = std::move(inputs);
+    lastKey = NewPictureKey();
+  }
+  return lastKey;
+}
+
+}  // namespace
+
 void ClockDesign::Resize(Window& window) {
   const Rect client = window.ClientRect();
   faceBuild_ = BuildFace(*this, client);
-  faceKey_ = NewPictureKey();
+  faceKey_ = FaceKey(faceDescription_, radius_, client);
   hourHand_.Layout(client);
   hourHand_.SetPosition(currentHour_);
   minuteHand_.Layout(client);

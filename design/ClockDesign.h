@@ -245,7 +245,9 @@ class ClockDesign : public Object {
 
   // Builds the face for the window's client area, then lays out the hour,
   // minute and second hands in that order and puts each at its current
-  // position. The face built is a new picture for surfaces that keep one.
+  // position. The face is named for the surfaces that keep a picture of it:
+  // a face made from the same FaceDescription, Radius and client area as
+  // the last keeps the name of the last.
   void Resize(Window& window);
 
   // The area the second hand covered at its last move.

@@ -14,8 +14,11 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtFigureArea.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/QtWindowWidgets.h"
 #include "shell/framework/ForwardingSurface.h"
@@ -63,6 +66,83 @@ QRegion FromPixels(const QRegion& pixels, qreal ratio) {
 
 }  // namespace
 
+// What the procedure of a paint step drew, in order, to be drawn once the
+// area that needs it is known: each step draws on the paint step's surface
+// or, as a device context does, on its painter.
+struct QtWindow::PaintRecording {
+  std::vector<std::function<void(DrawingSurface&, QPainter&)>> steps;
+  // The kept picture drawn first, 0 when none was.
+  std::uint64_t keptKey = 0;
+  // Besides that picture, only filled polygons were drawn, all through
+  // device contexts: the window's figures.
+  bool onlyFigures = true;
+  std::vector<Figure> figures;
+
+  void AddStep(std::function<void(DrawingSurface&, QPainter&)> step) {
+    onlyFigures = false;
+    steps.push_back(std::move(step));
+  }
+};
+
+// The surface the procedure paints on: it records every call.
+class QtWindow::RecordingSurface : public DrawingSurface {
+ public:
+  explicit RecordingSurface(PaintRecording& recording) : recording_(recording) {}
+
+  void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override {
+    Add([=](DrawingSurface& s) { s.Ellipse(bounds, pen, brush); });
+  }
+  void Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) override {
+    Add([=](DrawingSurface& s) { s.Rectangle(bounds, pen, brush); });
+  }
+  void RoundRect(const Rect& bounds, int cornerWidth, int cornerHeight, const Pen& pen,
+                 const Brush& brush) override {
+    Add([=](DrawingSurface& s) { s.RoundRect(bounds, cornerWidth, cornerHeight, pen, brush); });
+  }
+  void Polyline(std::span<const Point> points, const Pen& pen, const Brush& brush) override {
+    Add([=, copy = std::vector<Point>(points.begin(), points.end())](DrawingSurface& s) {
+      s.Polyline(copy, pen, brush);
+    });
+  }
+  void PolyPolygon(std::span<const Point> points, std::span<const int> counts, const Pen& pen,
+                   const Brush& brush) override {
+    Add([=, copy = std::vector<Point>(points.begin(), points.end()),
+         sizes = std::vector<int>(counts.begin(), counts.end())](DrawingSurface& s) {
+      s.PolyPolygon(copy, sizes, pen, brush);
+    });
+  }
+  void Polygon(std::span<const Point> points, const Brush& brush) override {
+    Add([=, copy = std::vector<Point>(points.begin(), points.end())](DrawingSurface& s) {
+      s.Polygon(copy, brush);
+    });
+  }
+  void MoveTo(int x, int y) override {
+    Add([=](DrawingSurface& s) { s.MoveTo(x, y); });
+  }
+  void LineTo(int x, int y) override {
+    Add([=](DrawingSurface& s) { s.LineTo(x, y); });
+  }
+  void FillRect(const Rect& r, ColorRef color) override {
+    Add([=](DrawingSurface& s) { s.FillRect(r, color); });
+  }
+  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
+    const bool first = recording_.steps.empty();
+    Add([=](DrawingSurface& s) { s.DrawKept(key, area, draw); });
+    if (first && key != 0) {
+      recording_.keptKey = key;
+      recording_.onlyFigures = true;
+    }
+  }
+
+ private:
+  void Add(std::function<void(DrawingSurface&)> drawing) {
+    recording_.AddStep(
+        [drawing = std::move(drawing)](DrawingSurface& s, QPainter&) { drawing(s); });
+  }
+
+  PaintRecording& recording_;
+};
+
 // A surface for drawing outside the paint step: it draws into the client
 // image without the paint step's clipping, and has the area it drew on
 // copied to the screen when it is released. Each call takes the image's
@@ -74,35 +154,52 @@ class QtWindow::DcSurface : public DrawingSurface {
   DcSurface(const DcSurface&) = delete;
   DcSurface& operator=(const DcSurface&) = delete;
 
+  // Each drawing takes copies of what it draws, since a paint step that
+  // records it draws it later.
   void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override {
-    Draw(Box(bounds), pen, [&](QtSurface& s) { s.Ellipse(bounds, pen, brush); });
+    Draw(Box(bounds), pen, [=](QtSurface& s) { s.Ellipse(bounds, pen, brush); });
   }
   void Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) override {
-    Draw(Box(bounds), pen, [&](QtSurface& s) { s.Rectangle(bounds, pen, brush); });
+    Draw(Box(bounds), pen, [=](QtSurface& s) { s.Rectangle(bounds, pen, brush); });
   }
   void RoundRect(const Rect& bounds, int cornerWidth, int cornerHeight, const Pen& pen,
                  const Brush& brush) override {
     Draw(Box(bounds), pen,
-         [&](QtSurface& s) { s.RoundRect(bounds, cornerWidth, cornerHeight, pen, brush); });
+         [=](QtSurface& s) { s.RoundRect(bounds, cornerWidth, cornerHeight, pen, brush); });
   }
   void Polyline(std::span<const Point> points, const Pen& pen, const Brush& brush) override {
-    Draw(Around(points), pen, [&](QtSurface& s) { s.Polyline(points, pen, brush); });
+    Draw(Around(points), pen,
+         [=, copy = std::vector<Point>(points.begin(), points.end())](QtSurface& s) {
+           s.Polyline(copy, pen, brush);
+         });
   }
   void PolyPolygon(std::span<const Point> points, std::span<const int> counts, const Pen& pen,
                    const Brush& brush) override {
-    Draw(Around(points), pen, [&](QtSurface& s) { s.PolyPolygon(points, counts, pen, brush); });
+    Draw(Around(points), pen,
+         [=, copy = std::vector<Point>(points.begin(), points.end()),
+          sizes = std::vector<int>(counts.begin(), counts.end())](QtSurface& s) {
+           s.PolyPolygon(copy, sizes, pen, brush);
+         });
   }
   void Polygon(std::span<const Point> points, const Brush& brush) override {
+    if (PaintRecording* recording = window_.recording_) {
+      const bool figures = recording->onlyFigures;
+      Figure figure{std::vector<Point>(points.begin(), points.end()), brush.color};
+      Record([=, copy = figure.points](QtSurface& s) { s.Polygon(copy, brush); });
+      recording->onlyFigures = figures && brush.style == BrushStyle::Solid;
+      recording->figures.push_back(std::move(figure));
+      return;
+    }
     Draw(Around(points), kNoPen, [&](QtSurface& s) { s.Polygon(points, brush); });
   }
   void MoveTo(int x, int y) override { position_ = Point{x, y}; }
   void LineTo(int x, int y) override {
     const QRect line = QRect(QPoint(position_.x, position_.y), QPoint(x, y)).normalized();
-    Draw(line, Pen{}, [&](QtSurface& s) { s.LineTo(x, y); });
+    Draw(line, Pen{}, [=](QtSurface& s) { s.LineTo(x, y); });
     position_ = Point{x, y};
   }
   void FillRect(const Rect& r, ColorRef color) override {
-    Draw(Box(r), kNoPen, [&](QtSurface& s) { s.FillRect(r, color); });
+    Draw(Box(r), kNoPen, [=](QtSurface& s) { s.FillRect(r, color); });
   }
 
  private:
@@ -117,8 +214,27 @@ class QtWindow::DcSurface : public DrawingSurface {
     for (const Point& p : points) box |= QRect(p.x, p.y, 1, 1);
     return box;
   }
+  // While the paint step records, a drawing is recorded as made here: from
+  // the current position, leaving the painter as it was.
+  void Record(std::function<void(QtSurface&)> drawing) {
+    window_.recording_->AddStep(
+        [position = position_, drawing = std::move(drawing)](DrawingSurface&, QPainter& painter) {
+          painter.save();
+          QtSurface surface(painter);
+          surface.MoveTo(position.x, position.y);
+          drawing(surface);
+          painter.restore();
+        });
+  }
   template <typename Drawing>
   void Draw(const QRect& figure, const Pen& pen, Drawing drawing) {
+    if (window_.recording_) {
+      Record(drawing);
+      return;
+    }
+    // Drawn outside the paint step, it is more than the figures the window
+    // knows it shows.
+    if (!window_.InPaintStep()) window_.shownFiguresKnown_ = false;
     QPainter* painter = window_.DcPainter();
     if (!painter) return;
     // A wide pen reaches half its width beyond the figure, antialiasing a
@@ -145,8 +261,10 @@ class QtWindow::DcSurface : public DrawingSurface {
 // It copies kept pictures from the window.
 class QtWindow::PaintStepSurface : public QtSurface {
  public:
-  PaintStepSurface(QtWindow& window, QPainter& painter, QPoint pixelOrigin)
-      : QtSurface(painter), window_(window), painter_(painter), pixelOrigin_(pixelOrigin) {}
+  // clip: the pixels of part that the paint step repaints.
+  PaintStepSurface(QtWindow& window, QPainter& painter, QImage& part, QPoint pixelOrigin,
+                   const QRegion& clip)
+      : QtSurface(painter), window_(window), part_(part), pixelOrigin_(pixelOrigin), clip_(clip) {}
 
   void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
     const QImage* picture = window_.KeepPicture(key, draw);
@@ -154,26 +272,31 @@ class QtWindow::PaintStepSurface : public QtSurface {
       QtSurface::DrawKept(key, area, draw);
       return;
     }
-    // Pixel for pixel: the painter works in the picture's pixels, and the
-    // kept picture is looked at as an image of ratio 1, so that the copy is
-    // neither scaled nor blended. The paint step's clip keeps it to the
-    // update region.
+    // Pixel for pixel, neither scaled nor blended: the kept picture and the
+    // part have the same format and pixel ratio, and the painter, which has
+    // drawn nothing yet or is done with what it drew, leaves its pixels to
+    // be written directly.
     const qreal ratio = picture->devicePixelRatio();
-    const QRect source = ToPixels(ToQRect(area), ratio) & picture->rect();
-    if (source.isEmpty()) return;
-    const QImage pixels(picture->constBits(), picture->width(), picture->height(),
-                        picture->bytesPerLine(), picture->format());
-    painter_.save();
-    painter_.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-    painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.drawImage(source.topLeft() - pixelOrigin_, pixels, source);
-    painter_.restore();
+    const QRect source = ToPixels(ToQRect(area), ratio).translated(-pixelOrigin_);
+    const int bytesPerPixel = part_.depth() / 8;
+    for (const QRect& r : clip_) {
+      const QRect to = r & source & part_.rect() & picture->rect().translated(-pixelOrigin_);
+      if (to.isEmpty()) continue;
+      const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
+      for (int y = to.top(); y <= to.bottom(); ++y) {
+        std::memcpy(part_.scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
+                    picture->constScanLine(y + pixelOrigin_.y()) +
+                        static_cast<std::ptrdiff_t>(to.left() + pixelOrigin_.x()) * bytesPerPixel,
+                    rowBytes);
+      }
+    }
   }
 
  private:
   QtWindow& window_;
-  QPainter& painter_;
+  QImage& part_;
   QPoint pixelOrigin_;
+  const QRegion& clip_;
 };
 
 void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
@@ -181,6 +304,43 @@ void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color
 void QtWindow::SetKeepsPictures(bool keep) {
   keepsPictures_ = keep;
   if (!keep) kept_ = QImage();
+}
+
+bool QtWindow::HasKeptPicture(std::uint64_t key) const {
+  return keepsPictures_ && key != 0 && keptKey_ == key && !kept_.isNull() &&
+         kept_.size() == image_.size() && kept_.devicePixelRatio() == image_.devicePixelRatio() &&
+         keptBackground_ == background_ && !IsIconic();
+}
+
+QRegion QtWindow::AreaToRepaint(const QRegion& region, bool erase,
+                                const PaintRecording& recording) {
+  // The kept picture as it was, and over it only the window's figures: of
+  // the update region, only where a figure left or came has to be drawn
+  // again. Elsewhere the region shows the picture, or a figure that stayed
+  // where it was, before and after.
+  const bool figuresOnly = erase && recording.keptKey != 0 && recording.onlyFigures;
+  const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.keptKey);
+  QRegion area = region;
+  if (narrowed) {
+    QRegion changed;
+    for (const Figure& shown : shownFigures_) {
+      if (std::find(recording.figures.begin(), recording.figures.end(), shown) ==
+          recording.figures.end()) {
+        changed += FigureArea(shown.points);
+      }
+    }
+    for (const Figure& drawn : recording.figures) {
+      if (std::find(shownFigures_.begin(), shownFigures_.end(), drawn) == shownFigures_.end()) {
+        changed += FigureArea(drawn.points);
+      }
+    }
+    area &= changed;
+  }
+  // What the window shows is known after a repaint of all of it, and after
+  // a repaint of just what changed in what was known.
+  shownFiguresKnown_ = figuresOnly && (narrowed || (QRegion(ClientQRect()) - region).isEmpty());
+  shownFigures_ = recording.figures;
+  return area;
 }
 
 const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) {
@@ -223,6 +383,7 @@ void QtWindow::EnsureImage() {
   image_ = QImage(pixels, QImage::Format_RGB32);
   image_.setDevicePixelRatio(ratio);
   image_.fill(background_);
+  shownFiguresKnown_ = false;
   // The window class repaints the whole window after every size change.
   invalid_ = ClientQRect();
   erase_ = ClientQRect();
@@ -268,25 +429,39 @@ void QtWindow::SchedulePaint() {
 void QtWindow::PaintPending() {
   if (painting_ || destroyed_ || !client_ || !client_->isVisible()) return;
   EnsureImage();
-  const QRegion region = invalid_ & ClientQRect();
+  const QRegion invalid = invalid_ & ClientQRect();
   invalid_ = QRegion();
-  if (region.isEmpty() || image_.isNull()) return;
+  if (invalid.isEmpty() || image_.isNull()) return;
   // The classic paint step erases the whole update region when any part of
   // it asked for erasing.
-  const bool erase = !(erase_ & region).isEmpty();
+  const bool erase = !(erase_ & invalid).isEmpty();
   erase_ = QRegion();
+  const qreal ratio = image_.devicePixelRatio();
+  painting_ = true;
+  dcPainter_.reset();
+  // The procedure paints the update region; what it draws is recorded, and
+  // drawn once the part of the region that needs it is known.
+  PaintRecording recording;
+  {
+    const QRect box = FromPixels(ToPixels(invalid, ratio).boundingRect(), ratio) & ClientQRect();
+    RecordingSurface recorder(recording);
+    recording_ = &recording;
+    procedure_.Paint(recorder, ToRect(box));
+    recording_ = nullptr;
+  }
+  const QRegion region = AreaToRepaint(invalid, erase, recording);
+  if (region.isEmpty()) {
+    painting_ = false;
+    return;
+  }
   // Regions are in the window's units, the images in pixels of the screen.
   // Every pixel the update region touches is painted again whole: a pixel
   // painted in part, as a clip in the window's units would paint it where
   // its edges fall between pixels, would blend differently than in a
   // repaint of the whole window.
-  const qreal ratio = image_.devicePixelRatio();
   const QRegion pixels = ToPixels(region, ratio);
   const QRect pixelBox = pixels.boundingRect();
-  // The area handed to the procedure holds every one of those pixels.
   const QRect box = FromPixels(pixelBox, ratio) & ClientQRect();
-  painting_ = true;
-  dcPainter_.reset();
   // The paint step draws on a picture of just the area it repaints. The
   // rasteriser then works only on that area, not on every pixel of a large
   // figure such as the dial behind a second hand; and what is drawn, the
@@ -319,16 +494,17 @@ void QtWindow::PaintPending() {
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     const QRegion clip = pixels.translated(-pixelOrigin);
     // Erasing before the clip is set fills each rectangle plainly rather
-    // than through the clip's spans.
-    if (erase) {
+    // than through the clip's spans. A kept picture drawn first covers the
+    // whole region anyway.
+    if (erase && !HasKeptPicture(recording.keptKey)) {
       for (const QRect& r : clip) painter.fillRect(r, background_);
     }
     painter.setClipRegion(clip);
     painter.resetTransform();
     painter.translate(-origin);
     paintPainter_ = &painter;
-    PaintStepSurface surface(*this, painter, pixelOrigin);
-    procedure_.Paint(surface, ToRect(box));
+    PaintStepSurface surface(*this, painter, part, pixelOrigin, clip);
+    for (const auto& step : recording.steps) step(surface, painter);
     paintPainter_ = nullptr;
   }
   const QRegion changed = CopyIntoImage(part, pixelOrigin, pixels);
@@ -421,8 +597,15 @@ void QtWindow::FlushBlits() {
   const qreal ratio = image_.devicePixelRatio();
   const QPointF exactOffset = QPointF(offset) * ratio;
   const QPoint pixelOffset = exactOffset.toPoint();
-  if (storeImage && storeImage->format() == image_.format() &&
-      storeImage->devicePixelRatio() == ratio && QPointF(pixelOffset) == exactOffset) {
+  // An opaque image's pixels are also those of a premultiplied one: its
+  // alpha is always full.
+  const bool samePixels =
+      storeImage && (storeImage->format() == image_.format() ||
+                     (image_.format() == QImage::Format_RGB32 &&
+                      (storeImage->format() == QImage::Format_ARGB32_Premultiplied ||
+                       storeImage->format() == QImage::Format_ARGB32)));
+  if (samePixels && storeImage->devicePixelRatio() == ratio &&
+      QPointF(pixelOffset) == exactOffset) {
     const int bytesPerPixel = image_.depth() / 8;
     for (const QRect& r : ToPixels(region, ratio)) {
       const QRect from = r & image_.rect();
@@ -514,13 +697,24 @@ void QtWindow::UpdateIcon() {
   if (destroyed_ || !frame_ || !client_ || painting_ || client_->size().isEmpty()) return;
   // A paint step of its own, of the whole client area, into a picture: the
   // window's image may be behind while the minimised window gets no paint
-  // events.
-  QImage picture(client_->size(), QImage::Format_RGB32);
+  // events. A large window is painted smaller, at a few times the icon's
+  // size, since the icon shows no more of it.
+  constexpr int kLargest = 8 * kIconPixels;
+  const QSize client = client_->size();
+  const QSize size =
+      client.width() > kLargest || client.height() > kLargest
+          ? client.scaled(kLargest, kLargest, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+          : client;
+  QImage picture(size, QImage::Format_RGB32);
   picture.fill(background_);
   painting_ = true;
   dcPainter_.reset();
   {
     QPainter painter(&picture);
+    if (size != client) {
+      painter.scale(static_cast<qreal>(size.width()) / client.width(),
+                    static_cast<qreal>(size.height()) / client.height());
+    }
     paintPainter_ = &painter;
     QtSurface surface(painter);
     procedure_.Paint(surface, ClientRect());

@@ -168,10 +168,13 @@ class QtWindow final : public Window {
   class Client;
   class DcSurface;
   class PaintStepSurface;
+  class RecordingSurface;
+  struct PaintRecording;
   friend class Frame;
   friend class Client;
   friend class DcSurface;
   friend class PaintStepSurface;
+  friend class RecordingSurface;
 
   // Message delivery (QtWindow.cpp).
   std::intptr_t Dispatch(const Message& message);
@@ -235,6 +238,11 @@ class QtWindow final : public Window {
   // The kept picture named key, drawn anew by draw when there is none of
   // that name for the image as it is now; null where none is kept.
   const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
+  // Whether the kept picture named key is there for the image as it is now.
+  bool HasKeptPicture(std::uint64_t key) const;
+  // The area of the update region that has to be drawn again after what
+  // the procedure drew in it was recorded; notes what the window shows.
+  QRegion AreaToRepaint(const QRegion& region, bool erase, const PaintRecording& recording);
 
   WindowProcedure& procedure_;
   std::function<void()> onDestroyed_;
@@ -277,6 +285,18 @@ class QtWindow final : public Window {
   std::uint64_t keptKey_ = 0;
   QColor keptBackground_;
   bool keepsPictures_ = true;
+  // While the paint step records what its procedure draws.
+  PaintRecording* recording_ = nullptr;
+  // The filled polygons (the hands) that the window shows over the kept
+  // picture, as the last paint step drew them; known only while nothing but
+  // those and the kept picture was drawn since a repaint of the whole window.
+  struct Figure {
+    std::vector<Point> points;
+    ColorRef color = 0;
+    friend bool operator==(const Figure&, const Figure&) = default;
+  };
+  std::vector<Figure> shownFigures_;
+  bool shownFiguresKnown_ = false;
   QImage icon_;
   QPointer<QTimer> iconRefresh_;
   QRegion invalid_;

@@ -186,7 +186,7 @@ TEST_P(QtWindowTickTest, SecondHandTickedAcrossTheFaceLeavesThePixelsOfAFullRepa
 // The face copied from the picture the window keeps of it must leave the
 // very pixels of the face drawn anew at every tick: a window of each kind
 // side by side, over a minute of ticks that moves all three hands, through
-// a resize and a change of design.
+// a resize, a change of design and the same design loaded again.
 TEST_P(QtWindowTickTest, KeptFaceShowsThePixelsOfTheFaceDrawnAtEveryTick) {
   DateTime now{2024, 3, 5, 10, 11, 30, 0};
   TickingWindow kept(GetParam(), now);
@@ -202,7 +202,9 @@ TEST_P(QtWindowTickTest, KeptFaceShowsThePixelsOfTheFaceDrawnAtEveryTick) {
       // Another size: the kept picture is of the old one.
       for (TickingWindow* clock : {&kept, &drawn})
         clock->Window().MoveWindow(60, 50, 290, 347, true);
-    } else if (tick == 40) {
+    } else if (tick == 40 || tick == 50) {
+      // Another design, then the same one loaded again, which keeps the
+      // picture of its face.
       const std::string other = GetParam() == "default.clk" ? "station.clk" : "default.clk";
       ASSERT_TRUE(kept.ChangeDesign(other, now) && drawn.ChangeDesign(other, now));
     }
