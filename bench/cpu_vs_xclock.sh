@@ -109,14 +109,19 @@ if [ -n "$large" ]; then
   # The screen saver takes over after a minute without input.
   covered=0
   for _ in $(seq 150); do
-    if DISPLAY=$largeDisplay xwininfo -root -tree 2>/dev/null |
-      grep -q "HORALUX.* ${size}+0+0"; then
+    # The whole tree first: grep -q would end xwininfo's output early.
+    tree=$(DISPLAY=$largeDisplay xwininfo -root -tree 2>/dev/null || true)
+    if grep -q "HORALUX.* ${size}+0+0" <<<"$tree"; then
       covered=1
       break
     fi
     sleep 1
   done
-  [ "$covered" = 1 ] || { echo "the full-screen clock did not cover the screen" >&2; exit 1; }
+  if [ "$covered" = 0 ]; then
+    echo "the full-screen clock did not cover the screen; its windows:" >&2
+    DISPLAY=$largeDisplay xwininfo -root -tree 2>&1 | grep -i horalux >&2 || true
+    exit 1
+  fi
   sleep 3
 fi
 for pid in "${watched[@]}"; do
