@@ -217,32 +217,39 @@ class QtWindow final : public Window {
   void FixOuterGeometry(bool last);
   void LayoutChildren();
   void UpdateDisplayedCaption();
-
-  // Painting (QtPaintStep.cpp).
   QRect ClientQRect() const;
+
+  // The paint step (QtPaintStep.cpp).
   void EnsureImage();
   void PaintPending();
+  // Whether the procedure's paint step is running.
+  bool InPaintStep() const { return painting_; }
+  // The area of the update region that has to be drawn again after what
+  // the procedure drew in it was recorded; notes what the window shows.
+  QRegion AreaToRepaint(const QRegion& region, bool erase, const PaintRecording& recording);
   // Copies the pixels from part, whose top left corner is the image's pixel
   // origin, into the image, and returns where the image changed, in the
   // window's units.
   QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
-  void RequestBlit(const QRegion& region);
   void SchedulePaint();
-  void FlushBlits();
-  // Makes the icon once the first paint is done, and keeps it current.
-  void StartIconRefresh();
-  // Whether the procedure's paint step is running.
-  bool InPaintStep() const { return painting_; }
+
+  // The kept picture (QtKeptPicture.cpp): the one named key, drawn anew by
+  // draw when there is none of that name for the image as it is now; null
+  // where none is kept. And whether it is there without drawing it.
+  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
+  bool HasKeptPicture(std::uint64_t key) const;
+
+  // Device contexts (QtDeviceContext.cpp).
   QPainter* DcPainter();
   void ReleaseDc(const QRect& touched);
-  // The kept picture named key, drawn anew by draw when there is none of
-  // that name for the image as it is now; null where none is kept.
-  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
-  // Whether the kept picture named key is there for the image as it is now.
-  bool HasKeptPicture(std::uint64_t key) const;
-  // The area of the update region that has to be drawn again after what
-  // the procedure drew in it was recorded; notes what the window shows.
-  QRegion AreaToRepaint(const QRegion& region, bool erase, const PaintRecording& recording);
+
+  // The copy to the screen (QtScreenCopy.cpp).
+  void RequestBlit(const QRegion& region);
+  void FlushBlits();
+
+  // The icon (QtWindowIcon.cpp): made once the first paint is done, and
+  // kept current.
+  void StartIconRefresh();
 
   WindowProcedure& procedure_;
   std::function<void()> onDestroyed_;

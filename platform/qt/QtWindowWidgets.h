@@ -8,9 +8,11 @@
 // QtWindow.cpp (the window, its messages and the widgets' events),
 // QtNonClient.cpp (hit testing, caption, style and menu bar),
 // QtWindowGeometry.cpp (places, sizes, size limits, showing),
-// QtFrameMargins.cpp (the frame the window manager draws) and
-// QtPaintStep.cpp (the client image, the paint step and the copy to the
-// screen).
+// QtFrameMargins.cpp (the frame the window manager draws),
+// QtPaintStep.cpp (the client image and the paint step), QtKeptPicture.cpp
+// (the picture of the face it keeps), QtDeviceContext.cpp (the device
+// contexts), QtScreenCopy.cpp (the copy to the screen) and QtWindowIcon.cpp
+// (the icon).
 
 #include <QCloseEvent>
 #include <QEnterEvent>
