@@ -63,19 +63,8 @@ trap cleanup EXIT
 settings() {
   mkdir -p "$1"
   cp "$design" "$1/default.clk"
-  SECOND_HAND=${SECOND_HAND:-1} SAVER_DELAY=$2 python3 - "$1/horal.dat" <<'PY'
-import os, struct, sys
-r = bytearray(147)
-struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)          # window
-r[20] = 1                                                  # no setting yet
-r[24:35] = b"default.clk"                                  # clock file
-r[109] = int(os.environ["SECOND_HAND"])                    # second hand
-r[112] = 1; r[113] = 1                                     # title bar, on top
-struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
-struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
-struct.pack_into('<ii', r, 137, int(os.environ["SAVER_DELAY"]), 10)  # saver delay, change
-open(sys.argv[1], 'wb').write(r)
-PY
+  python3 "$(dirname "$0")/../scripts/lib/write_settings.py" "$1/horal.dat" \
+    --second-hand "${SECOND_HAND:-1}" --saver "$2,10"
 }
 settings "$work/run" "${SAVER_DELAY:-99}"
 

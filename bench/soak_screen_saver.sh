@@ -62,19 +62,7 @@ mkdir "$work/run"
 cp "$designs/default.clk" "$work/run/"
 for name in "${queue[@]}"; do cp "$designs/$name.clk" "$work/run/"; done
 printf '%s\r\n' "${queue[@]}" >"$work/run/horalux.que"
-python3 - "$work/run/horal.dat" <<'PY'
-import struct, sys
-r = bytearray(147)
-struct.pack_into('<hhhh', r, 0, 50, 50, 350, 350)          # window
-r[20] = 1                                                  # no setting yet
-r[24:35] = b"default.clk"                                  # clock file
-r[109] = 1                                                 # second hand
-r[112] = 1; r[113] = 1                                     # title bar, on top
-struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
-struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
-struct.pack_into('<ii', r, 137, 1, 1)                      # saver delay, change time
-open(sys.argv[1], 'wb').write(r)
-PY
+python3 "$(dirname "$0")/../scripts/lib/write_settings.py" "$work/run/horal.dat" --saver 1,1
 
 start_x_session "$first_display" "$last_display" 1024x768x24 "$work" || fail_start "no X session"
 export DISPLAY=$display

@@ -57,11 +57,10 @@ class QtWindow::DcSurface : public DrawingSurface {
   }
   void Polygon(std::span<const Point> points, const Brush& brush) override {
     if (PaintRecording* recording = window_.recording_) {
-      const bool figures = recording->onlyFigures;
       Figure figure{std::vector<Point>(points.begin(), points.end()), brush.color};
-      Record([=, copy = figure.points](QtSurface& s) { s.Polygon(copy, brush); });
-      recording->onlyFigures = figures && brush.style == BrushStyle::Solid;
-      recording->figures.push_back(std::move(figure));
+      PaintRecording::Step step =
+          Recorded([=, copy = figure.points](QtSurface& s) { s.Polygon(copy, brush); });
+      recording->AddFigure(std::move(step), std::move(figure), brush.style == BrushStyle::Solid);
       return;
     }
     Draw(Around(points), kNoPen, [&](QtSurface& s) { s.Polygon(points, brush); });
@@ -90,20 +89,20 @@ class QtWindow::DcSurface : public DrawingSurface {
   }
   // While the paint step records, a drawing is recorded as made here: from
   // the current position, leaving the painter as it was.
-  void Record(std::function<void(QtSurface&)> drawing) {
-    window_.recording_->AddStep(
+  PaintRecording::Step Recorded(std::function<void(QtSurface&)> drawing) const {
+    return
         [position = position_, drawing = std::move(drawing)](DrawingSurface&, QPainter& painter) {
           painter.save();
           QtSurface surface(painter);
           surface.MoveTo(position.x, position.y);
           drawing(surface);
           painter.restore();
-        });
+        };
   }
   template <typename Drawing>
   void Draw(const QRect& figure, const Pen& pen, Drawing drawing) {
     if (window_.recording_) {
-      Record(drawing);
+      window_.recording_->AddOther(Recorded(drawing));
       return;
     }
     // Drawn outside the paint step, it is more than the figures the window

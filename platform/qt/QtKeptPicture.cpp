@@ -4,9 +4,6 @@
 
 #include "platform/qt/QtKeptPicture.h"
 
-#include <cstddef>
-#include <cstring>
-
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtPixels.h"
 #include "platform/qt/QtWindowWidgets.h"
@@ -24,20 +21,9 @@ void QtWindow::PaintStepSurface::DrawKept(std::uint64_t key, const Rect& area,
   // part have the same format and pixel ratio, and the painter, which has
   // drawn nothing yet or is done with what it drew, leaves its pixels to
   // be written directly.
-  const qreal ratio = picture->devicePixelRatio();
-  const QRect source = ToPixels(ToQRect(area), ratio).translated(-pixelOrigin_);
-  const int bytesPerPixel = part_.depth() / 8;
-  for (const QRect& r : clip_) {
-    const QRect to = r & source & part_.rect() & picture->rect().translated(-pixelOrigin_);
-    if (to.isEmpty()) continue;
-    const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
-    for (int y = to.top(); y <= to.bottom(); ++y) {
-      std::memcpy(part_.scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
-                  picture->constScanLine(y + pixelOrigin_.y()) +
-                      static_cast<std::ptrdiff_t>(to.left() + pixelOrigin_.x()) * bytesPerPixel,
-                  rowBytes);
-    }
-  }
+  const QRect source =
+      ToPixels(ToQRect(area), picture->devicePixelRatio()).translated(-pixelOrigin_);
+  for (const QRect& r : clip_) CopyPixels(part_, r & source, *picture, -pixelOrigin_);
 }
 
 void QtWindow::SetKeepsPictures(bool keep) {
@@ -57,16 +43,13 @@ const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) 
     kept_ = QImage();
     return nullptr;
   }
-  const qreal ratio = image_.devicePixelRatio();
-  if (keptKey_ == key && kept_.size() == image_.size() && kept_.devicePixelRatio() == ratio &&
-      keptBackground_ == background_) {
-    return &kept_;
-  }
+  if (HasKeptPicture(key)) return &kept_;
   // Drawn as a repaint of the whole client area would draw it: the same
-  // pixels, ratio and background.
+  // pixels, ratio and background. The old picture goes first, so that two
+  // are never held at once.
   kept_ = QImage();
   kept_ = QImage(image_.size(), image_.format());
-  kept_.setDevicePixelRatio(ratio);
+  kept_.setDevicePixelRatio(image_.devicePixelRatio());
   kept_.fill(background_);
   {
     QPainter painter(&kept_);

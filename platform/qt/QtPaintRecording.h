@@ -20,7 +20,8 @@ namespace horalux {
 // area that needs it is known: each step draws on the paint step's surface
 // or, as a device context does, on its painter.
 struct QtWindow::PaintRecording {
-  std::vector<std::function<void(DrawingSurface&, QPainter&)>> steps;
+  using Step = std::function<void(DrawingSurface&, QPainter&)>;
+  std::vector<Step> steps;
   // The kept picture drawn first, 0 when none was.
   std::uint64_t keptKey = 0;
   // Besides that picture, only filled polygons were drawn, all through
@@ -28,7 +29,24 @@ struct QtWindow::PaintRecording {
   bool onlyFigures = true;
   std::vector<Figure> figures;
 
-  void AddStep(std::function<void(DrawingSurface&, QPainter&)> step) {
+  // A kept picture; only one drawn first names the recording's picture.
+  void AddKept(Step step, std::uint64_t key) {
+    if (steps.empty() && key != 0) {
+      keptKey = key;
+    } else {
+      onlyFigures = false;
+    }
+    steps.push_back(std::move(step));
+  }
+  // A polygon filled through a device context: a figure when its brush is
+  // solid.
+  void AddFigure(Step step, Figure figure, bool solid) {
+    onlyFigures = onlyFigures && solid;
+    figures.push_back(std::move(figure));
+    steps.push_back(std::move(step));
+  }
+  // Any other drawing.
+  void AddOther(Step step) {
     onlyFigures = false;
     steps.push_back(std::move(step));
   }
@@ -76,17 +94,12 @@ class QtWindow::RecordingSurface : public DrawingSurface {
     Add([=](DrawingSurface& s) { s.FillRect(r, color); });
   }
   void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
-    const bool first = recording_.steps.empty();
-    Add([=](DrawingSurface& s) { s.DrawKept(key, area, draw); });
-    if (first && key != 0) {
-      recording_.keptKey = key;
-      recording_.onlyFigures = true;
-    }
+    recording_.AddKept([=](DrawingSurface& s, QPainter&) { s.DrawKept(key, area, draw); }, key);
   }
 
  private:
   void Add(std::function<void(DrawingSurface&)> drawing) {
-    recording_.AddStep(
+    recording_.AddOther(
         [drawing = std::move(drawing)](DrawingSurface& s, QPainter&) { drawing(s); });
   }
 

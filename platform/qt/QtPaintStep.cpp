@@ -227,18 +227,18 @@ QRegion QtWindow::AreaToRepaint(const QRegion& region, bool erase,
   const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.keptKey);
   QRegion area = region;
   if (narrowed) {
+    // The figures of one list that the other lacks.
     QRegion changed;
-    for (const Figure& shown : shownFigures_) {
-      if (std::find(recording.figures.begin(), recording.figures.end(), shown) ==
-          recording.figures.end()) {
-        changed += FigureArea(shown.points);
+    const auto addMissing = [&changed](const std::vector<Figure>& from,
+                                       const std::vector<Figure>& in) {
+      for (const Figure& figure : from) {
+        if (std::find(in.begin(), in.end(), figure) == in.end()) {
+          changed += FigureArea(figure.points);
+        }
       }
-    }
-    for (const Figure& drawn : recording.figures) {
-      if (std::find(shownFigures_.begin(), shownFigures_.end(), drawn) == shownFigures_.end()) {
-        changed += FigureArea(drawn.points);
-      }
-    }
+    };
+    addMissing(shownFigures_, recording.figures);
+    addMissing(recording.figures, shownFigures_);
     area &= changed;
   }
   // What the window shows is known after a repaint of all of it, and after

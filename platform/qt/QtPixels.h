@@ -4,8 +4,12 @@
 // other than 1, a rectangle of the window covers the pixels that its edges
 // reach into, and the pixels are held by the rectangle of units around them.
 
+#include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <cstddef>
+#include <cstring>
 
 namespace horalux {
 
@@ -37,6 +41,22 @@ inline QRegion FromPixels(const QRegion& pixels, qreal ratio) {
   QRegion region;
   for (const QRect& r : pixels) region += FromPixels(r, ratio);
   return region;
+}
+
+// Copies pixels between two images of the same pixel format, row by row,
+// neither scaled nor blended: each pixel p of to that lies in area takes
+// from's pixel p - offset. Nothing outside either image is touched.
+inline void CopyPixels(QImage& to, const QRect& area, const QImage& from, QPoint offset) {
+  const QRect target = area & to.rect() & from.rect().translated(offset);
+  if (target.isEmpty()) return;
+  const int bytesPerPixel = to.depth() / 8;
+  const std::size_t rowBytes = static_cast<std::size_t>(target.width()) * bytesPerPixel;
+  for (int y = target.top(); y <= target.bottom(); ++y) {
+    std::memcpy(to.scanLine(y) + static_cast<std::ptrdiff_t>(target.left()) * bytesPerPixel,
+                from.constScanLine(y - offset.y()) +
+                    static_cast<std::ptrdiff_t>(target.left() - offset.x()) * bytesPerPixel,
+                rowBytes);
+  }
 }
 
 }  // namespace horalux

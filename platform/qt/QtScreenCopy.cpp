@@ -5,8 +5,6 @@
 #include <QBackingStore>
 #include <QPainter>
 #include <QWindow>
-#include <cstddef>
-#include <cstring>
 
 #include "platform/qt/QtPixels.h"
 #include "platform/qt/QtWindow.h"
@@ -59,19 +57,8 @@ void QtWindow::FlushBlits() {
                        storeImage->format() == QImage::Format_ARGB32)));
   if (samePixels && storeImage->devicePixelRatio() == ratio &&
       QPointF(pixelOffset) == exactOffset) {
-    const int bytesPerPixel = image_.depth() / 8;
     for (const QRect& r : ToPixels(region, ratio)) {
-      const QRect from = r & image_.rect();
-      const QRect to = from.translated(pixelOffset) & storeImage->rect();
-      if (to.isEmpty()) continue;
-      const std::size_t rowBytes = static_cast<std::size_t>(to.width()) * bytesPerPixel;
-      for (int y = to.top(); y <= to.bottom(); ++y) {
-        std::memcpy(
-            storeImage->scanLine(y) + static_cast<std::ptrdiff_t>(to.left()) * bytesPerPixel,
-            image_.constScanLine(y - pixelOffset.y()) +
-                static_cast<std::ptrdiff_t>(to.left() - pixelOffset.x()) * bytesPerPixel,
-            rowBytes);
-      }
+      CopyPixels(*storeImage, r.translated(pixelOffset), image_, pixelOffset);
     }
   } else if (device) {
     QPainter painter(device);

@@ -42,19 +42,8 @@ for name in default compass nursery roman; do cp "$designs/$name.clk" "$work/run
 printf 'compass\r\nnursery\r\nroman\r\n' >"$work/run/horalux.que"
 # The window at (200, 150), 360 x 300, no second hand (so that a design's
 # picture stays still between the changes), delay 1 minute, change time 2 s.
-python3 - "$work/run/horal.dat" <<'PY'
-import struct, sys
-r = bytearray(147)
-struct.pack_into('<hhhh', r, 0, 200, 150, 360, 300)        # window
-r[20] = 1                                                  # no setting yet
-r[24:35] = b"default.clk"                                  # clock file
-r[109] = 0                                                 # second hand off
-r[112] = 1; r[113] = 1                                     # title bar, on top
-struct.pack_into('<iii', r, 115, 12, 0, 0); r[127] = 1     # alarm 12:00:00 AM, off
-struct.pack_into('<ii', r, 128, 5, 500)                    # beeps, interval
-struct.pack_into('<ii', r, 137, 1, 2)                      # saver delay, change time
-open(sys.argv[1], 'wb').write(r)
-PY
+python3 "$(dirname "$0")/../../scripts/lib/write_settings.py" "$work/run/horal.dat" \
+  --window 200,150,360,300 --second-hand 0 --saver 1,2
 
 started=$(now_ms)
 (
