@@ -10,6 +10,7 @@
 #include "resources/MainMenu.h"
 #include "shell/ClockQueue.h"
 #include "shell/ClockWindow.h"
+#include "tests/fuzz/FuzzClock.h"
 #include "tests/fuzz/FuzzWorkingDirectory.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
@@ -31,15 +32,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horalux;
-  std::ofstream(g_directory / kQueueFileName, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-
-  FakePlatform platform;
-  platform.SetNow({2026, 12, 22, 10, 8, 30, 0});
-  ClockWindow window(platform, ClockWindowOptions{{}, g_directory / "docs"});
-  platform.CreateMainWindow(window.Attributes(), window);
-  platform.ShowMainWindow(ShowCommand::Normal);
-  platform.DispatchPosted();
+  fuzz::WriteInput(g_directory / kQueueFileName, data, size);
+  fuzz::StartedClock clock(g_directory);
+  FakePlatform& platform = clock.Platform();
+  ClockWindow& window = clock.Window();
 
   window.LoadQueue();
   const ClockQueue& queue = window.Queue();

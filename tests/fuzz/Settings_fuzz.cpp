@@ -11,6 +11,7 @@
 #include "resources/MainMenu.h"
 #include "shell/ClockWindow.h"
 #include "shell/Settings.h"
+#include "tests/fuzz/FuzzClock.h"
 #include "tests/fuzz/FuzzWorkingDirectory.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
@@ -33,15 +34,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace horalux;
-  std::ofstream(g_directory / kSettingsFileName, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-
-  FakePlatform platform;
-  platform.SetNow({2026, 12, 22, 10, 8, 30, 0});
-  ClockWindow window(platform, ClockWindowOptions{{}, g_directory / "docs"});
-  platform.CreateMainWindow(window.Attributes(), window);
-  platform.ShowMainWindow(ShowCommand::Normal);
-  platform.DispatchPosted();
+  fuzz::WriteInput(g_directory / kSettingsFileName, data, size);
+  fuzz::StartedClock clock(g_directory);
+  FakePlatform& platform = clock.Platform();
   platform.Advance(2500);
   platform.MainWindow().Command(IDM_EXIT);
   return 0;
