@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtFigureArea.h"
@@ -182,7 +183,7 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
   // second hand's rectangle is mostly the dial as it was. They are gathered
   // in bands of a few rows, each as wide as its changes.
   constexpr int kBandRows = 8;
-  QRegion changed;
+  std::vector<QRect> bands;
   const QRect inImage = image_.rect();
   for (const QRect& r : pixels) {
     const QRect target = r & inImage & QRect(origin, part.size());
@@ -207,13 +208,20 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
         bandRight = std::max(bandRight, target.left() + last);
       }
       if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
-        if (bandRight >= 0) changed += QRect(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
+        if (bandRight >= 0) bands.emplace_back(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
         bandLeft = INT_MAX;
         bandRight = -1;
         bandTop = y + 1;
       }
     }
   }
+  // Added from the top down and from left to right, each band goes at the
+  // end of the region instead of being merged into it.
+  std::sort(bands.begin(), bands.end(), [](const QRect& a, const QRect& b) {
+    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+  });
+  QRegion changed;
+  for (const QRect& band : bands) changed += band;
   return FromPixels(changed, ratio);
 }
 

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -212,10 +213,74 @@ QPainterPath FillAreaWithin(const QPainterPath& path, const QRectF& keep) {
   return area;
 }
 
+// About how many rows of pixels lie between two cuts of a tall outline.
+constexpr double kRowsBetweenCuts = 32;
+
+// The same outline of straight lines, with each line that crosses one of
+// the fixed rows of cuts broken there in two. The rasteriser fills a tall
+// figure band by band and walks every line that reaches into a band from
+// one of its ends to the other, so a long line costs as many times its
+// length as there are bands; broken about every 32 rows of pixels, each
+// piece is walked about once. The cuts lie at the same rows of the window
+// whichever part of it is painted, on whole units, and a cut point lies on
+// a step of the grid that the rasteriser rounds to (a 64th of a pixel) at
+// the pixel ratio: the translation to a part of the window and the scaling
+// to its pixels then round nothing, and a figure has the same pixels in a
+// small repaint as in a repaint of everything. An outline with curves, or
+// no taller than two cuts apart, is left as it is.
+QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
+  const double apart = std::max(1.0, std::round(kRowsBetweenCuts / pixelRatio));
+  // The finest step of 1/64, 2/64, 4/64 ... of a unit that is a whole
+  // number of 64ths of a pixel: 1/64 at a ratio of 1 or 2, 1/32 at 1.5,
+  // 1/16 at 1.25.
+  double steps = 64;  // steps a unit
+  while (steps > 1 &&
+         std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
+    steps /= 2;
+  }
+  if (path.controlPointRect().height() <= 2 * apart) return path;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    if (path.elementAt(i).isCurveTo()) return path;
+  }
+  QPainterPath cut;
+  cut.setFillRule(path.fillRule());
+  QPointF current;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF to(e);
+    if (e.isMoveTo()) {
+      cut.moveTo(to);
+      current = to;
+      continue;
+    }
+    // The cuts strictly between the line's ends, in the order it meets them.
+    const double from = current.y() / apart;
+    const double until = to.y() / apart;
+    const auto at = [&](double k) {
+      const double y = k * apart;
+      const double t = (y - current.y()) / (to.y() - current.y());
+      cut.lineTo(std::round((current.x() + (to.x() - current.x()) * t) * steps) / steps, y);
+    };
+    if (from < until) {
+      for (double k = std::floor(from) + 1; k < until; ++k) at(k);
+    } else if (from > until) {
+      for (double k = std::ceil(from) - 1; k > until; --k) at(k);
+    }
+    cut.lineTo(to);
+    current = to;
+  }
+  return cut;
+}
+
 // Fills what path encloses. Under a clip, only the part of the outline that
 // can reach into the clip is rasterised as it is.
-void FillArea(QPainter& painter, const QPainterPath& path, const QColor& color) {
-  if (!painter.hasClipping() || painter.transform().type() > QTransform::TxTranslate) {
+void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color) {
+  if (painter.transform().type() > QTransform::TxTranslate) {
+    painter.fillPath(whole, color);
+    return;
+  }
+  const QPainterPath path = CutAtRows(whole, painter.device()->devicePixelRatio());
+  if (!painter.hasClipping()) {
     painter.fillPath(path, color);
     return;
   }

@@ -38,9 +38,10 @@ void QtWindow::UpdateIcon() {
   if (destroyed_ || !frame_ || !client_ || painting_ || client_->size().isEmpty()) return;
   // A paint step of its own, of the whole client area, into a picture: the
   // window's image may be behind while the minimised window gets no paint
-  // events. A large window is painted smaller, at a few times the icon's
-  // size, since the icon shows no more of it.
-  constexpr int kLargest = 8 * kIconPixels;
+  // events. A larger window is painted smaller, at twice the icon's size,
+  // since the icon shows no more of it: the face in full every half minute
+  // would cost more than all the ticks between.
+  constexpr int kLargest = 2 * kIconPixels;
   const QSize client = client_->size();
   const QSize size =
       client.width() > kLargest || client.height() > kLargest

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -367,10 +368,13 @@ TEST(QtSurfaceTest, APartialRepaintDrawsExactlyWhatTheWholePaintDraws) {
   const Brush fill{BrushStyle::Solid, Rgb(250, 250, 210)};
   std::array<Point, 34> zigzag{};
   for (int i = 0; i < 34; ++i) zigzag[i] = Point{5 + 5 * i, i % 2 == 0 ? 60 : 66};
+  // A tall slanted sliver, like a long hand: its outline is cut into rows.
+  const std::array<Point, 4> sliver{Point{20, 175}, Point{27, 172}, Point{161, 4}, Point{158, 3}};
   auto drawing = [&](DrawingSurface& s) {
     s.Ellipse(Rect{8, 8, 172, 172}, thick, fill);
     s.RoundRect(Rect{30, 30, 150, 150}, 40, 30, thin, Brush{BrushStyle::Hollow, 0});
     s.Polyline(zigzag, thick, fill);
+    s.Polygon(sliver, Brush{BrushStyle::Solid, Rgb(0, 120, 0)});
   };
   const QImage whole = Paint(drawing, 180);
   for (const QRect part : {QRect(85, 2, 12, 90), QRect(0, 80, 30, 30), QRect(140, 140, 40, 40),
@@ -389,6 +393,39 @@ TEST(QtSurfaceTest, APartialRepaintDrawsExactlyWhatTheWholePaintDraws) {
       }
     }
   }
+}
+
+// A long slanted figure is filled in pieces of a few rows each, which must
+// add up to the figure Qt fills in one piece: the pieces' ends are rounded
+// to the rasteriser's own 64th of a pixel, so no pixel may differ by more
+// than a level or two.
+TEST(QtSurfaceTest, ATallPolygonIsFilledAsItIsWhole) {
+  const std::array<Point, 6> hand{Point{203, 398}, Point{214, 396}, Point{297, 9},
+                                  Point{300, 2},   Point{294, 8},   Point{196, 390}};
+  const QImage drawn = Paint([&](DrawingSurface& s) { s.Polygon(hand, kSolidBlue); }, 400);
+  QImage whole(400, 400, QImage::Format_ARGB32);
+  whole.fill(Qt::white);
+  {
+    QPainter painter(&whole);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    path.moveTo(hand[0].x + 0.5, hand[0].y + 0.5);
+    for (const Point& p : hand) path.lineTo(p.x + 0.5, p.y + 0.5);
+    painter.fillPath(path, QColor(0, 0, 255));
+  }
+  int blue = 0;
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 400; ++x) {
+      const QRgb a = drawn.pixel(x, y);
+      const QRgb b = whole.pixel(x, y);
+      ASSERT_LE(std::abs(qRed(a) - qRed(b)), 2) << "at " << x << "," << y;
+      ASSERT_LE(std::abs(qGreen(a) - qGreen(b)), 2) << "at " << x << "," << y;
+      if (a == qRgb(0, 0, 255)) ++blue;
+    }
+  }
+  // The figure is there, not just left out by both.
+  EXPECT_GT(blue, 2000);
 }
 
 }  // namespace
