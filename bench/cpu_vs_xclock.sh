@@ -20,6 +20,7 @@
 # the clock stays a window for the whole measurement; SAVER_DELAY=1 measures
 # the screen saver itself from its second minute on. SECOND_HAND=0 turns the
 # second hand off; HORALUX_ENV adds variables to the clock's environment.
+# The clock runs without the right to set the system clock.
 #
 #
 # With --size WxH a second clock runs full screen on a screen of WxH pixels
@@ -49,6 +50,7 @@ seconds=${3:-600}
 if [ -n "${REFERENCE:-}" ]; then REFERENCE=$(realpath "$REFERENCE"); fi
 
 command -v xclock >/dev/null || { echo "xclock is missing (Debian package x11-apps)" >&2; exit 1; }
+command -v setpriv >/dev/null || { echo "setpriv is missing (Debian package util-linux)" >&2; exit 1; }
 source "$(dirname "$0")/../scripts/lib/x_session.sh"
 work=$(mktemp -d)
 pids=()
@@ -72,7 +74,7 @@ names=()
 watched=()
 servers=()
 start_x_session 150 199 1280x1024x24 "$work"
-(cd "$work/run" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} "$program") \
+(cd "$work/run" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} setpriv --bounding-set=-sys_time "$program") \
   >/dev/null 2>&1 &
 pids+=($!); names+=(horalux); watched+=($!); servers+=("$server")
 [ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
@@ -87,7 +89,7 @@ large=""
 if [ -n "$size" ]; then
   settings "$work/large" 1
   start_x_session 150 199 "${size}x24" "$work"
-  (cd "$work/large" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} "$program") \
+  (cd "$work/large" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} setpriv --bounding-set=-sys_time "$program") \
     >/dev/null 2>&1 &
   pids+=($!); names+=("horalux full screen $size"); watched+=($!); servers+=("$server")
   large=$((${#watched[@]} - 1))
