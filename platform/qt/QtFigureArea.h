@@ -14,7 +14,7 @@
 namespace horalux {
 
 // The rows of one band, in the window's units.
-inline constexpr int kFigureBandRows = 32;
+inline constexpr int kFigureBandRows = 16;
 // How far the drawing of a polygon reaches beyond its vertices' lines.
 inline constexpr int kFigureMargin = 2;
 

@@ -185,6 +185,12 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
   constexpr int kBandRows = 8;
   std::vector<QRect> bands;
   const QRect inImage = image_.rect();
+  // The rows are found from the first: asked row by row, the image would
+  // check every time whether it is shared.
+  uchar* const imageBits = image_.bits();
+  const qsizetype imageStride = image_.bytesPerLine();
+  const uchar* const partBits = part.constBits();
+  const qsizetype partStride = part.bytesPerLine();
   for (const QRect& r : pixels) {
     const QRect target = r & inImage & QRect(origin, part.size());
     if (target.isEmpty()) continue;
@@ -194,9 +200,9 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
     int bandTop = target.top();
     for (int y = target.top(); y <= target.bottom(); ++y) {
       const auto* from =
-          reinterpret_cast<const std::uint32_t*>(part.constScanLine(y - origin.y())) +
+          reinterpret_cast<const std::uint32_t*>(partBits + (y - origin.y()) * partStride) +
           (target.left() - origin.x());
-      auto* to = reinterpret_cast<std::uint32_t*>(image_.scanLine(y)) + target.left();
+      auto* to = reinterpret_cast<std::uint32_t*>(imageBits + y * imageStride) + target.left();
       int first = 0;
       while (first < width && from[first] == to[first]) ++first;
       if (first < width) {

@@ -51,11 +51,16 @@ inline void CopyPixels(QImage& to, const QRect& area, const QImage& from, QPoint
   if (target.isEmpty()) return;
   const int bytesPerPixel = to.depth() / 8;
   const std::size_t rowBytes = static_cast<std::size_t>(target.width()) * bytesPerPixel;
+  // Rows from the first one's address: scanLine would check for sharing on
+  // every row.
+  uchar* toRow =
+      to.scanLine(target.top()) + static_cast<std::ptrdiff_t>(target.left()) * bytesPerPixel;
+  const uchar* fromRow = from.constScanLine(target.top() - offset.y()) +
+                         static_cast<std::ptrdiff_t>(target.left() - offset.x()) * bytesPerPixel;
   for (int y = target.top(); y <= target.bottom(); ++y) {
-    std::memcpy(to.scanLine(y) + static_cast<std::ptrdiff_t>(target.left()) * bytesPerPixel,
-                from.constScanLine(y - offset.y()) +
-                    static_cast<std::ptrdiff_t>(target.left() - offset.x()) * bytesPerPixel,
-                rowBytes);
+    std::memcpy(toRow, fromRow, rowBytes);
+    toRow += to.bytesPerLine();
+    fromRow += from.bytesPerLine();
   }
 }
 
