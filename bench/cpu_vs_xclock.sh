@@ -70,12 +70,19 @@ settings() {
 }
 settings "$work/run" "${SAVER_DELAY:-99}"
 
+# start_clock DIRECTORY: the clock in the background, from DIRECTORY, on
+# the current display, without the right to set the system clock; $! is
+# its id.
+start_clock() {
+  (cd "$1" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} \
+    setpriv --bounding-set=-sys_time "$program") >/dev/null 2>&1 &
+}
+
 names=()
 watched=()
 servers=()
 start_x_session 150 199 1280x1024x24 "$work"
-(cd "$work/run" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} setpriv --bounding-set=-sys_time "$program") \
-  >/dev/null 2>&1 &
+start_clock "$work/run"
 pids+=($!); names+=(horalux); watched+=($!); servers+=("$server")
 [ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
 DISPLAY=$display xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
@@ -89,8 +96,7 @@ large=""
 if [ -n "$size" ]; then
   settings "$work/large" 1
   start_x_session 150 199 "${size}x24" "$work"
-  (cd "$work/large" && unset QT_QPA_PLATFORM && DISPLAY=$display exec env ${HORALUX_ENV:-} setpriv --bounding-set=-sys_time "$program") \
-    >/dev/null 2>&1 &
+  start_clock "$work/large"
   pids+=($!); names+=("horalux full screen $size"); watched+=($!); servers+=("$server")
   large=$((${#watched[@]} - 1))
   largeDisplay=$display

@@ -230,6 +230,10 @@ constexpr double kRowsBetweenCuts = 32;
 // no taller than two cuts apart, is left as it is.
 QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
   const double apart = std::max(1.0, std::round(kRowsBetweenCuts / pixelRatio));
+  if (path.controlPointRect().height() <= 2 * apart) return path;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    if (path.elementAt(i).isCurveTo()) return path;
+  }
   // The finest step of 1/64, 2/64, 4/64 ... of a unit that is a whole
   // number of 64ths of a pixel: 1/64 at a ratio of 1 or 2, 1/32 at 1.5,
   // 1/16 at 1.25.
@@ -237,10 +241,6 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
   while (steps > 1 &&
          std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
     steps /= 2;
-  }
-  if (path.controlPointRect().height() <= 2 * apart) return path;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    if (path.elementAt(i).isCurveTo()) return path;
   }
   QPainterPath cut;
   cut.setFillRule(path.fillRule());
