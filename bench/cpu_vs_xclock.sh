@@ -81,21 +81,21 @@ start_clock() {
 names=()
 watched=()
 servers=()
-start_x_session 150 199 1280x1024x24 "$work"
+start_x_session 1280x1024x24 "$work"
 start_clock "$work/run"
 pids+=($!); names+=(horalux); watched+=($!); servers+=("$server")
-[ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
+[ "$own" = 1 ] && start_x_session 1280x1024x24 "$work"
 DISPLAY=$display xclock -analog -update 1 -geometry 350x350+450+50 >/dev/null 2>&1 &
 pids+=($!); names+=("xclock -analog -update 1"); watched+=($!); servers+=("$server")
 if [ -n "${REFERENCE:-}" ]; then
-  [ "$own" = 1 ] && start_x_session 150 199 1280x1024x24 "$work"
+  [ "$own" = 1 ] && start_x_session 1280x1024x24 "$work"
   (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$REFERENCE") >/dev/null 2>&1 &
   pids+=($!); names+=("Qt reference (8 x 8 square)"); watched+=($!); servers+=("$server")
 fi
 large=""
 if [ -n "$size" ]; then
   settings "$work/large" 1
-  start_x_session 150 199 "${size}x24" "$work"
+  start_x_session "${size}x24" "$work"
   start_clock "$work/large"
   pids+=($!); names+=("horalux full screen $size"); watched+=($!); servers+=("$server")
   large=$((${#watched[@]} - 1))

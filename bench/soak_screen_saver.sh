@@ -24,7 +24,6 @@
 # process id.
 #
 # usage: soak_screen_saver.sh [--short] PROGRAM DESIGN_DIRECTORY [SECONDS]
-# DISPLAYS="FIRST LAST" chooses the range of X displays to try (150 to 199);
 # SAMPLE sets the seconds between samples; SAMPLES=FILE keeps the samples.
 set -euo pipefail
 seconds=600
@@ -37,7 +36,6 @@ sample=${SAMPLE:-5}
 settle=60
 [ "$seconds" -gt "$((settle + 2 * sample))" ] ||
   { echo "SECONDS must be more than $((settle + 2 * sample)): the first $settle s of the mode settle" >&2; exit 2; }
-read -r first_display last_display <<<"${DISPLAYS:-150 199}"
 for tool in xrestop xprop xwininfo import setpriv; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 2; }
 done
@@ -64,7 +62,7 @@ for name in "${queue[@]}"; do cp "$designs/$name.clk" "$work/run/"; done
 printf '%s\r\n' "${queue[@]}" >"$work/run/horalux.que"
 python3 "$(dirname "$0")/../scripts/lib/write_settings.py" "$work/run/horal.dat" --saver 1,1
 
-start_x_session "$first_display" "$last_display" 1024x768x24 "$work" || fail_start "no X session"
+start_x_session 1024x768x24 "$work" || fail_start "no X session"
 export DISPLAY=$display
 started=$(now_ms)
 (

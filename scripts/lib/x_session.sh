@@ -3,19 +3,24 @@
 # caller holds an array `pids` of the processes it started and ends them
 # with stop_started, by their ids only.
 
-# start_x_session FIRST LAST SCREEN LOGDIR: starts Xvfb on the first free
-# display from :FIRST to :LAST (SCREEN as WxHxDEPTH) and openbox on it, and
-# waits until both answer. Sets display and server (the Xvfb's id).
+# start_x_session SCREEN LOGDIR: starts Xvfb on a display of its own (SCREEN
+# as WxHxDEPTH) and openbox on it, and waits until both answer. The server
+# picks the display number itself and writes it to a pipe (-displayfd), so
+# scripts that start at the same moment never race for one. Sets display and
+# server (the Xvfb's id). Fails, saying why, when either does not come up.
 start_x_session() {
-  local first=$1 last=$2 screen=$3 logs=$4 n
+  local screen=$1 logs=$2 number="" fifo
   display=""
-  for n in $(seq "$first" "$last"); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "no free X display number from :$first to :$last" >&2; return 1; }
-  Xvfb "$display" -screen 0 "$screen" -noreset -nolisten tcp >"$logs/xvfb${display#:}.log" 2>&1 &
+  fifo=$(mktemp -u "$logs/displayfd.XXXXXX")
+  mkfifo "$fifo" || { echo "cannot make a pipe for Xvfb's display number" >&2; return 1; }
+  Xvfb -displayfd 3 -screen 0 "$screen" -noreset -nolisten tcp 3>"$fifo" \
+    >"$logs/xvfb.$$.$RANDOM.log" 2>&1 &
   server=$!
   pids+=("$server")
+  read -r -t 20 number <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$number" ] || { echo "Xvfb did not say which display it took" >&2; return 1; }
+  display=":$number"
   for _ in $(seq 100); do DISPLAY=$display xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
   DISPLAY=$display xprop -root >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; return 1; }
   DISPLAY=$display openbox >"$logs/openbox${display#:}.log" 2>&1 &
@@ -24,6 +29,8 @@ start_x_session() {
     DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
+  echo "openbox did not come up on $display" >&2
+  return 1
 }
 
 # Ends every process in pids and waits for it.

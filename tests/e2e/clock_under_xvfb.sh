@@ -21,7 +21,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-start_x_session 90 140 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fail "no X session"
 export DISPLAY=$display
 
 mkdir "$work/run"

@@ -29,7 +29,7 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-start_x_session 141 189 640x480x24 "$work" || fail "no X session"
+start_x_session 640x480x24 "$work" || fail "no X session"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 

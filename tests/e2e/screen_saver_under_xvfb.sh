@@ -11,12 +11,10 @@
 # started here is stopped by its process id.
 #
 # usage: screen_saver_under_xvfb.sh PROGRAM DESIGN_DIRECTORY [SCREENSHOT_DIRECTORY]
-# DISPLAYS="FIRST LAST" chooses the range of X displays to try (90 to 140).
 set -euo pipefail
 program=$(realpath "$1")
 designs=$(realpath "$2")
 shots=${3:+$(realpath "$3")}
-read -r first_display last_display <<<"${DISPLAYS:-90 140}"
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 work=$(mktemp -d)
@@ -34,7 +32,7 @@ fail() {
 }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 
-start_x_session "$first_display" "$last_display" 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fail "no X session"
 export DISPLAY=$display
 
 mkdir "$work/run"

@@ -45,7 +45,7 @@ wait_window() {
   echo "$w"
 }
 
-start_x_session 90 140 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fail "no X session"
 export DISPLAY=$display
 start_private_bus "$work" || fail "no private bus"
 start_fake_timedated "$work/timedated.log" || fail "no fake time service"

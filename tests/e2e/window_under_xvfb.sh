@@ -24,7 +24,7 @@ fail() {
   failures=$((failures + 1))
 }
 
-start_x_session 90 140 1280x1024x24 "$work" || { echo "FAIL: no X session" >&2; exit 1; }
+start_x_session 1280x1024x24 "$work" || { echo "FAIL: no X session" >&2; exit 1; }
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
