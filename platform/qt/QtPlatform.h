@@ -29,6 +29,7 @@
 
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtNotifications.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtWindow.h"
@@ -58,6 +59,8 @@ class QtPlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
+              std::function<void(const std::string& key)> action) override;
   // Through IDLEHOOK (QtIdleWatch.cpp).
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
@@ -106,6 +109,7 @@ class QtPlatform final : public Platform {
   int modalDepth_ = 0;
   // The receiver of the end that waits for the message loop.
   QObject context_;
+  QtNotifications notifications_;
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };

@@ -17,6 +17,11 @@ constexpr MessageId WM_SIZE = 0x0005;  // wParam: SizeKind; lParam: client w | h
 // cancelled, or a checkpoint): what must survive is saved now, and the
 // window stays. The result 1 says the session may end.
 constexpr MessageId WM_QUERYENDSESSION = 0x0011;
+// The wall clock moved in a way no tick sees coming: someone set it, the
+// machine woke from sleep, or the local time zone changed (wParam: a
+// TimeChange). The platform sends it as soon as it learns of it; watching
+// for it costs no wake-up while nothing happens.
+constexpr MessageId WM_TIMECHANGE = 0x001E;
 constexpr MessageId WM_GETMINMAXINFO = 0x0024;  // Message::minMax points at the limits
 constexpr MessageId WM_NCHITTEST = 0x0084;      // the mouse is over the window
 constexpr MessageId WM_KEYDOWN = 0x0100;
@@ -35,6 +40,9 @@ constexpr MessageId MsgMinimize = 101;
 
 // wParam of WM_SIZE.
 enum SizeKind : std::uintptr_t { SIZE_RESTORED = 0, SIZE_MINIMIZED = 1, SIZE_MAXIMIZED = 2 };
+
+// wParam of WM_TIMECHANGE.
+enum TimeChange : std::uintptr_t { TIME_SET = 0, TIME_RESUMED = 1, TIME_ZONE_CHANGED = 2 };
 
 // The limits that WM_GETMINMAXINFO lets the window change.
 struct MinMaxInfo {

@@ -7,6 +7,7 @@
 // implementations; the tests drive the program through a recording double.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,18 @@
 #include "shell/framework/Window.h"
 
 namespace horalux {
+
+// A note shown by the desktop's notification service, away from the
+// clock's window, with buttons for its actions.
+struct NotificationAction {
+  std::string key;    // what the action callback is told
+  std::string label;  // what the button says
+};
+struct DesktopNotification {
+  std::string summary;
+  std::string body;
+  std::vector<NotificationAction> actions;
+};
 
 class Platform : public SystemClock {
  public:
@@ -51,6 +64,14 @@ class Platform : public SystemClock {
   // Sets the cursor of the program's windows; the shape it replaces.
   virtual CursorShape SetCursor(CursorShape shape) = 0;
   virtual void Beep() = 0;
+  // Shows a note through the desktop's notification service. shown comes
+  // later, from the message loop, never from inside this call: true once
+  // the service took the note, false when no service answered (the caller
+  // then tells the user another way). action comes with the key of each
+  // action the user chooses. Answers still due when the platform goes are
+  // dropped.
+  virtual void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
+                      std::function<void(const std::string& key)> action) = 0;
 
   // The watch on the user's input anywhere on the desktop, for the screen
   // saver. Installing it starts the count: until the user's next input,

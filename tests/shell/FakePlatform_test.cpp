@@ -366,5 +366,37 @@ TEST(FakePlatform, TheNetworkTimeQuestionIsAnsweredLater) {
   EXPECT_EQ(platform.NetworkTimeQueries(), 3);
 }
 
+TEST(FakePlatform, NotesAreAnsweredLaterAndTheirActionsReachTheCaller) {
+  FakePlatform platform;
+  std::vector<std::string> heard;
+  const DesktopNotification note{"Alarm", "07:30:00", {{"stop", "Stop"}}};
+  auto notify = [&](const char* name) {
+    platform.Notify(
+        note,
+        [&, name](bool shown) {
+          heard.push_back(std::string(name) + (shown ? " shown" : " not shown"));
+        },
+        [&, name](const std::string& key) { heard.push_back(std::string(name) + " " + key); });
+  };
+  notify("first");
+  platform.SetNotificationServiceAvailable(false);
+  notify("second");
+  EXPECT_TRUE(heard.empty());
+  platform.DispatchPosted();
+  EXPECT_TRUE(platform.ChooseNotificationAction("stop"));
+  EXPECT_FALSE(platform.ChooseNotificationAction("snooze"));
+  EXPECT_EQ(heard, (std::vector<std::string>{"first shown", "second not shown", "first stop"}));
+  EXPECT_EQ(platform.Notifications().size(), 2u);
+}
+
+TEST(FakePlatform, ATimeChangeReachesTheMainWindowAtOnce) {
+  FakePlatform platform;
+  Procedure procedure;
+  platform.CreateMainWindow(MainAttributes(), procedure);
+  procedure.received.clear();
+  platform.TimeChanged(TIME_ZONE_CHANGED);
+  EXPECT_EQ(procedure.received, (std::vector<std::string>{"WM_TIMECHANGE 2 0"}));
+}
+
 }  // namespace
 }  // namespace horalux

@@ -464,6 +464,10 @@ class MockPlatform : public Platform {
   MOCK_METHOD(bool, OpenDocument, (const std::string&), (override));
   MOCK_METHOD(CursorShape, SetCursor, (CursorShape), (override));
   MOCK_METHOD(void, Beep, (), (override));
+  MOCK_METHOD(void, Notify,
+              (const DesktopNotification&, std::function<void(bool)>,
+               std::function<void(const std::string&)>),
+              (override));
   MOCK_METHOD(void, InstallIdleWatch, (), (override));
   MOCK_METHOD(std::uint32_t, LastInputTick, (), (override));
   MOCK_METHOD(void, RemoveIdleWatch, (), (override));

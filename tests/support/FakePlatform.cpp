@@ -311,6 +311,45 @@ void FakePlatform::Beep() {
   beeps_.push_back(clock_.TickCount());
 }
 
+void FakePlatform::Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
+                          std::function<void(const std::string& key)> action) {
+  Record("Notify summary=" + note.summary + " body=" + note.body);
+  notifications_.push_back(note);
+  const bool available = notificationsAvailable_;
+  timeAnswers_.push_back(
+      [this, available, note, shown = std::move(shown), action = std::move(action)]() mutable {
+        if (!available) {
+          Record("> Notify: no notification service");
+          shown(false);
+          return;
+        }
+        Record("> Notify: shown");
+        shownNotes_.emplace_back(note, std::move(action));
+        shown(true);
+      });
+}
+
+bool FakePlatform::ChooseNotificationAction(const std::string& key) {
+  for (auto it = shownNotes_.rbegin(); it != shownNotes_.rend(); ++it) {
+    for (const NotificationAction& a : it->first.actions) {
+      if (a.key != key || !it->second) continue;
+      Record("user: notification action " + key);
+      const std::function<void(const std::string&)> action = it->second;
+      action(key);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FakePlatform::TimeChanged(TimeChange change) {
+  static const char* const kNames[] = {"TIME_SET", "TIME_RESUMED", "TIME_ZONE_CHANGED"};
+  Record(std::string("platform: time changed ") + kNames[change]);
+  if (window_ && !window_->IsDestroyed()) {
+    window_->Send(Message{WM_TIMECHANGE, static_cast<std::uintptr_t>(change), 0, nullptr});
+  }
+}
+
 void FakePlatform::InstallIdleWatch() {
   Record("InstallIdleWatch");
   idleWatchInstalled_ = true;

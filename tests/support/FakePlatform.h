@@ -27,6 +27,16 @@
 // library does: the later of the install time and the last input, and,
 // with no watch installed, the last answer it gave (0 before any).
 //
+// Notifications: Notify records "Notify summary=... body=..." and is
+// answered, like the time service, when posted messages are delivered:
+// shown unless SetNotificationServiceAvailable(false). ChooseNotificationAction
+// plays the user pressing an action's button on the last note shown that
+// offers it.
+//
+// TimeChanged plays the platform learning that the wall clock moved (it
+// was set, the machine woke, the zone changed): WM_TIMECHANGE reaches the
+// main window at once.
+//
 // Modal parts answer from scripts the test queues up beforehand: each
 // RunDialog takes the next dialog script, each message box the next answer,
 // each open-file dialog the next path. Without a script a dialog is closed
@@ -90,6 +100,8 @@ class FakePlatform final : public Platform {
   bool OpenDocument(const std::string& path) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
+  void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
+              std::function<void(const std::string& key)> action) override;
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
@@ -152,6 +164,15 @@ class FakePlatform final : public Platform {
   // service go to clock instead (none puts the double's own back). The tick
   // count and the timers stay the double's.
   void RouteTimeServiceTo(SystemClock* clock) { routedClock_ = clock; }
+
+  // Notifications (see above).
+  void SetNotificationServiceAvailable(bool available) { notificationsAvailable_ = available; }
+  const std::vector<DesktopNotification>& Notifications() const { return notifications_; }
+  // False when no shown note offers the action.
+  bool ChooseNotificationAction(const std::string& key);
+
+  // The wall clock moved (see above).
+  void TimeChanged(TimeChange change);
 
   // The message loop.
   void QueueLoopStep(LoopStep step) { loopSteps_.push_back(std::move(step)); }
@@ -231,6 +252,10 @@ class FakePlatform final : public Platform {
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
   SystemClock* routedClock_ = nullptr;
+  bool notificationsAvailable_ = true;
+  std::vector<DesktopNotification> notifications_;
+  // The action callbacks of the notes shown, in the order shown.
+  std::vector<std::pair<DesktopNotification, std::function<void(const std::string&)>>> shownNotes_;
   bool idleWatchInstalled_ = false;
   int idleWatchInstalls_ = 0;
   std::uint32_t idleWatchStart_ = 0;

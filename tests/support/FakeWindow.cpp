@@ -108,6 +108,10 @@ std::string MessageName(MessageId id) {
       return "WM_RBUTTONDOWN";
     case WM_MBUTTONDOWN:
       return "WM_MBUTTONDOWN";
+    case WM_TIMECHANGE:
+      return "WM_TIMECHANGE";
+    case WM_QUERYENDSESSION:
+      return "WM_QUERYENDSESSION";
     default:
       return std::to_string(id);
   }
