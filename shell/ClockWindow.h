@@ -106,6 +106,7 @@ class ClockWindow final : public WindowProcedure {
   void ToggleUsDate();
   void Toggle24Hour();
   void OpenHelpDocument(const char* name);
+  void ReportHelpNotShown(const std::filesystem::path& document);
   void About();
   // The Set Time, Set Alarm and Screen Saver dialogs.
   void SetTime();

@@ -120,7 +120,16 @@ void ClockWindow::NewClock() {
 
 void ClockWindow::OpenHelpDocument(const char* name) {
   const std::filesystem::path document = options_.documentsDirectory / name;
-  if (platform_.OpenDocument(document.string())) return;
+  // The viewer takes its time to start; the clock goes on ticking and is
+  // told afterwards whether it came up.
+  platform_.OpenDocument(document.string(), [this, document](bool opened) {
+    if (!opened) ReportHelpNotShown(document);
+  });
+}
+
+void ClockWindow::ReportHelpNotShown(const std::filesystem::path& document) {
+  // A window that has closed meanwhile shows no box.
+  if (destroyed_ || window_ == nullptr) return;
   // Nothing shows otherwise: the user is told which document it was and why.
   std::error_code ec;
   const std::string why = std::filesystem::is_regular_file(document, ec)

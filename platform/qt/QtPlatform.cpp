@@ -185,7 +185,9 @@ std::optional<std::string> QtPlatform::OpenFileDialog(Window* owner, const std::
   });
 }
 
-bool QtPlatform::OpenDocument(const std::string& path) { return OpenDocumentWithDesktop(path); }
+void QtPlatform::OpenDocument(const std::string& path, std::function<void(bool opened)> done) {
+  OpenDocumentWithDesktop(path, &context_, std::move(done));
+}
 
 CursorShape QtPlatform::SetCursor(CursorShape shape) { return cursor_.Set(shape); }
 

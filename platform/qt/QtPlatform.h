@@ -56,7 +56,7 @@ class QtPlatform final : public Platform {
                  MessageBoxStyle style) override;
   int RunDialog(Window* parent, const DialogTemplate& dialog, DialogProcedure& procedure) override;
   std::optional<std::string> OpenFileDialog(Window* owner, const std::string& pattern) override;
-  bool OpenDocument(const std::string& path) override;
+  void OpenDocument(const std::string& path, std::function<void(bool opened)> done) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,

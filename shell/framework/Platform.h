@@ -58,9 +58,10 @@ class Platform : public SystemClock {
   // Lets the user pick an existing file whose name matches pattern (letter
   // case ignored); none when cancelled. The current directory never moves.
   virtual std::optional<std::string> OpenFileDialog(Window* owner, const std::string& pattern) = 0;
-  // Opens a document with the desktop's viewer for it; false when that
-  // could not be started.
-  virtual bool OpenDocument(const std::string& path) = 0;
+  // Opens a document with the desktop's viewer for it. done comes later,
+  // from the message loop, never from inside this call: false when no
+  // viewer could be started for it. The clock goes on meanwhile.
+  virtual void OpenDocument(const std::string& path, std::function<void(bool opened)> done) = 0;
   // Sets the cursor of the program's windows; the shape it replaces.
   virtual CursorShape SetCursor(CursorShape shape) = 0;
   virtual void Beep() = 0;

@@ -4,12 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
+#include <optional>
 
 #include "platform/qt/QtSession.h"
 #include "tests/platform/QtTestSupport.h"
@@ -167,9 +170,26 @@ TEST_F(QtPlatformTest, WaitCursorIsSetAndTakenBack) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Opens a document and waits, in the event loop, for the answer; none when
+// none came within five seconds. The call itself must not wait.
+std::optional<bool> OpenAndWait(QtPlatform& platform, const std::string& path) {
+  std::optional<bool> answer;
+  QElapsedTimer call;
+  call.start();
+  platform.OpenDocument(path, [&answer](bool opened) { answer = opened; });
+  EXPECT_LT(call.elapsed(), 300) << "the call waited for the opener";
+  EXPECT_FALSE(answer.has_value()) << "answered inside the call";
+  QElapsedTimer waited;
+  waited.start();
+  while (!answer && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return answer;
+}
+
 TEST_F(QtPlatformTest, MissingDocumentIsNotOpened) {
-  EXPECT_FALSE(platform_.OpenDocument("no-such-document-here.wri"));
-  EXPECT_FALSE(platform_.OpenDocument(""));
+  EXPECT_EQ(OpenAndWait(platform_, "no-such-document-here.wri"), std::optional<bool>(false));
+  EXPECT_EQ(OpenAndWait(platform_, ""), std::optional<bool>(false));
 }
 
 // The desktop's opener, a stand-in on the search path, tells by its exit
@@ -206,7 +226,7 @@ TEST_F(QtPlatformTest, DocumentIsOpenedOnlyWhenTheDesktopHasAProgramForIt) {
     }
     QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("PATH", dir.path().toLocal8Bit() + ":" + oldPath);
-    EXPECT_EQ(platform_.OpenDocument(document.toStdString()), c.opened);
+    EXPECT_EQ(OpenAndWait(platform_, document.toStdString()), std::optional<bool>(c.opened));
     qputenv("PATH", oldPath);
   }
 }

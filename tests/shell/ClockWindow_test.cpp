@@ -327,7 +327,8 @@ TEST_F(ClockWindowTest, TickTimerFiresJustAfterEachWholeSecond) {
   EXPECT_EQ(Main().TimerPeriod(kTickTimer), 1000u);
 }
 
-// Help that cannot be shown says which document it was and why.
+// Help that cannot be shown says which document it was and why, once the
+// desktop has answered: the command itself does not wait for the viewer.
 TEST_F(ClockWindowTest, HelpWithoutAProgramForItSaysSo) {
   WriteDesign("default.clk");
   fs::create_directories(dir_ / "docs");
@@ -335,6 +336,8 @@ TEST_F(ClockWindowTest, HelpWithoutAProgramForItSaysSo) {
   Start();
   platform_.SetOpenDocumentResult(false);
   Main().Command(IDM_HINTS);
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+  EXPECT_EQ(platform_.AnswerTimeService(), 1);
   ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
   const MessageBoxRecord& box = platform_.MessageBoxes()[0];
   EXPECT_NE(box.text.find((dir_ / "docs" / "help.html").string()), std::string::npos) << box.text;
@@ -344,6 +347,7 @@ TEST_F(ClockWindowTest, HelpWithoutAProgramForItSaysSo) {
 
   // A document that is not there is named as missing.
   Main().Command(IDM_CLOCK_DESCRIPTIONS);
+  platform_.AnswerTimeService();
   ASSERT_EQ(platform_.MessageBoxes().size(), 2u);
   EXPECT_NE(platform_.MessageBoxes()[1].text.find("clocks.html"), std::string::npos);
   EXPECT_NE(platform_.MessageBoxes()[1].text.find("missing"), std::string::npos);
@@ -359,6 +363,7 @@ TEST_F(ClockWindowTest, HelpAndAbout) {
   ASSERT_EQ(platform_.DocumentsOpened().size(), 4u);
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[0]), dir_ / "docs" / "help.html");
   EXPECT_EQ(fs::path(platform_.DocumentsOpened()[1]), dir_ / "docs" / "clocks.html");
+  EXPECT_EQ(platform_.AnswerTimeService(), 4);
   EXPECT_TRUE(platform_.MessageBoxes().empty());
 
   platform_.ScriptDialog([](FakeDialog& about, DialogProcedure&) {

@@ -461,7 +461,7 @@ class MockPlatform : public Platform {
   MOCK_METHOD(int, RunDialog, (Window*, const DialogTemplate&, DialogProcedure&), (override));
   MOCK_METHOD(std::optional<std::string>, OpenFileDialog, (Window*, const std::string&),
               (override));
-  MOCK_METHOD(bool, OpenDocument, (const std::string&), (override));
+  MOCK_METHOD(void, OpenDocument, (const std::string&, std::function<void(bool)>), (override));
   MOCK_METHOD(CursorShape, SetCursor, (CursorShape), (override));
   MOCK_METHOD(void, Beep, (), (override));
   MOCK_METHOD(void, Notify,

@@ -295,10 +295,14 @@ std::optional<std::string> FakePlatform::OpenFileDialog(Window* owner, const std
   return answer;
 }
 
-bool FakePlatform::OpenDocument(const std::string& path) {
+void FakePlatform::OpenDocument(const std::string& path, std::function<void(bool opened)> done) {
   Record("OpenDocument " + path);
   documents_.push_back(path);
-  return openDocumentResult_;
+  // The viewer answers later, as the time service does.
+  timeAnswers_.push_back([this, opened = openDocumentResult_, done = std::move(done)] {
+    Record(std::string("> OpenDocument: ") + (opened ? "opened" : "no viewer"));
+    done(opened);
+  });
 }
 
 CursorShape FakePlatform::SetCursor(CursorShape shape) {

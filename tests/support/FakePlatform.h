@@ -33,6 +33,9 @@
 // plays the user pressing an action's button on the last note shown that
 // offers it.
 //
+// Documents: OpenDocument records "OpenDocument PATH" and is answered the
+// same way, opened unless SetOpenDocumentResult(false).
+//
 // TimeChanged plays the platform learning that the wall clock moved (it
 // was set, the machine woke, the zone changed): WM_TIMECHANGE reaches the
 // main window at once.
@@ -97,7 +100,7 @@ class FakePlatform final : public Platform {
                  MessageBoxStyle style) override;
   int RunDialog(Window* parent, const DialogTemplate& dialog, DialogProcedure& procedure) override;
   std::optional<std::string> OpenFileDialog(Window* owner, const std::string& pattern) override;
-  bool OpenDocument(const std::string& path) override;
+  void OpenDocument(const std::string& path, std::function<void(bool opened)> done) override;
   CursorShape SetCursor(CursorShape shape) override;
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
