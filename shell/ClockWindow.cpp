@@ -99,8 +99,7 @@ void ClockWindow::SetupWindow(Window& window) {
   if (idleTimerOn_) platform_.InstallIdleWatch();
 
   if (settings_.WasMinimized) {
-    window.MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
-                      kRestoredFromIconic.Width(), kRestoredFromIconic.Height(), true);
+    // Made at the saved rectangle, the window is restored to it later.
     window.PostMessage(MsgMinimize);
   } else if (!settings_.TitleBar) {
     HideTitleBar();
@@ -136,12 +135,9 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
         message.minMax->maxSize.y -= 1;
       }
       return 0;
-    case WM_MOVE: {
-      const Rect r = window.WindowRect();
-      settings_.WindowX = static_cast<std::int16_t>(r.left);
-      settings_.WindowY = static_cast<std::int16_t>(r.top);
+    case WM_MOVE:
+      RecordWindowPlace();
       return 0;
-    }
     case WM_SIZE:
       OnSize();
       return 0;
@@ -281,9 +277,7 @@ void ClockWindow::OnSize() {
   const CursorShape previous = BeginWait();
   if (design_) design_->Resize(*window_);
   UpdateTickRate();
-  const Rect r = window_->WindowRect();
-  settings_.WindowWidth = static_cast<std::int16_t>(r.Width());
-  settings_.WindowHeight = static_cast<std::int16_t>(r.Height());
+  RecordWindowSize();
   EndWait(previous);
 }
 

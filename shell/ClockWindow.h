@@ -41,9 +41,6 @@ inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWI
 inline constexpr std::uint32_t kStyleWithoutTitleBar = WS_VISIBLE | WS_BORDER | WS_THICKFRAME;
 static_assert(kStyleWithTitleBar == 0x10CF0000 && kStyleWithoutTitleBar == 0x10840000);
 
-// Where a window that was minimised at the last exit returns to.
-inline constexpr Rect kRestoredFromIconic{250, 200, 250 + 250, 200 + 150};
-
 struct ClockWindowOptions {
   // The command-line arguments after the program name; the first one names
   // a design file that replaces the saved clock.
@@ -89,6 +86,12 @@ class ClockWindow final : public WindowProcedure {
   void ShowTitleBar();
   void UpdateTickRate();
   std::string IconDateText();
+  // The bookkeeping of the window fields of the settings (WM_MOVE, WM_SIZE):
+  // the window rectangle, except while the window is an icon, whose fields
+  // stay those of the rectangle it is restored to, so that a clock ended
+  // minimised comes back at the size the user gave it.
+  void RecordWindowPlace();
+  void RecordWindowSize();
 
  private:
   std::optional<std::intptr_t> OnCommand(int id);

@@ -57,15 +57,12 @@ void ClockWindow::LeaveSaverMode() {
   // Out of the full-screen state first: moved while in it, the window would
   // stay full screen, or keep a maximised state it did not have before.
   if (window_->IsZoomed()) window_->Show(ShowCommand::Restore);
+  window_->MoveWindow(savedRect_.left, savedRect_.top, savedRect_.Width(), savedRect_.Height(),
+                      true);
   if (settings_.WasMinimized) {
     settings_.WasMinimized = false;
-    window_->MoveWindow(kRestoredFromIconic.left, kRestoredFromIconic.top,
-                        kRestoredFromIconic.Width(), kRestoredFromIconic.Height(), true);
-    // Back to an icon; restored later, it is 250 x 150 at (250, 200).
+    // Back to an icon, which is restored later to the rectangle it had.
     window_->PostMessage(MsgMinimize);
-  } else {
-    window_->MoveWindow(savedRect_.left, savedRect_.top, savedRect_.Width(), savedRect_.Height(),
-                        true);
   }
   ChangeClock(settings_.ClockFileName());
 }

@@ -38,6 +38,20 @@ void ClockWindow::UpdateTickRate() {
   window_->SetCaption(window_->IsIconic() ? IconDateText() : NormalCaption());
 }
 
+void ClockWindow::RecordWindowPlace() {
+  if (window_->IsIconic()) return;
+  const Rect r = window_->WindowRect();
+  settings_.WindowX = static_cast<std::int16_t>(r.left);
+  settings_.WindowY = static_cast<std::int16_t>(r.top);
+}
+
+void ClockWindow::RecordWindowSize() {
+  if (window_->IsIconic()) return;
+  const Rect r = window_->WindowRect();
+  settings_.WindowWidth = static_cast<std::int16_t>(r.Width());
+  settings_.WindowHeight = static_cast<std::int16_t>(r.Height());
+}
+
 std::string ClockWindow::NormalCaption() const {
   return titles_[1] + " - " + settings_.ClockFileName();
 }

@@ -91,17 +91,20 @@ start_and_close() {
   wait_end || fail "$1: the clock did not end after Close"
 }
 
-# Ended minimised, the clock restores to 250 x 150 at (250, 200): the outer
-# rectangle, and horal.dat then holds just that.
+# Ended minimised, the clock restores to the rectangle it had before it was
+# minimised: the outer rectangle, and horal.dat then holds just that.
 new_folder minimised
 start_clock
 wait_window 'HORALUX   Clock' || fail "minimised: no window"
 sleep 0.5
+normal=$(outer "$window")
 xdotool windowminimize "$window"
 sleep 0.5
 wmctrl -i -c "$window"
 wait_end || fail "minimised: the clock did not end"
 [ "$(minimised "$run_dir/horal.dat")" = 1 ] || fail "minimised: WasMinimized not saved"
+[ "$(saved "$run_dir/horal.dat")" = "$normal" ] ||
+  fail "minimised: horal.dat holds $(saved "$run_dir/horal.dat"), not the window's $normal"
 start_clock
 wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fail "minimised: the second start is not minimised"
 # The user restores it a while later, when the window manager has long
@@ -109,11 +112,11 @@ wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fail "minimised: the second start is n
 sleep 1.5
 wmctrl -i -a "$window"
 sleep 1.5
-[ "$(outer "$window")" = "250,200 250x150" ] ||
-  fail "minimised: restored to $(outer "$window"), not 250,200 250x150"
+[ "$(outer "$window")" = "$normal" ] ||
+  fail "minimised: restored to $(outer "$window"), not $normal"
 wmctrl -i -c "$window"
 wait_end || fail "minimised: the clock did not end after the restore"
-[ "$(saved "$run_dir/horal.dat")" = "250,200 250x150" ] ||
+[ "$(saved "$run_dir/horal.dat")" = "$normal" ] ||
   fail "minimised: horal.dat holds $(saved "$run_dir/horal.dat") after the restore"
 
 # Three starts and exits in each mode save the same rectangle each time.
@@ -135,9 +138,7 @@ for mode in "with title bar" "without title bar" "ended minimised"; do
     start_and_close "$mode"
     results+=("$(saved "$dat")")
   done
-  # Ended minimised, the window comes back at the start as a window that is
-  # restored to 250 x 150 at (250, 200), and saves that from then on.
-  [ "$mode" = "ended minimised" ] || [ "${results[0]}" = "$first" ] ||
+  [ "${results[0]}" = "$first" ] ||
     fail "$mode: horal.dat went from $first to ${results[0]} at the first start"
   for r in "${results[@]}"; do
     [ "$r" = "${results[0]}" ] || fail "$mode: horal.dat went from $first to ${results[*]}"

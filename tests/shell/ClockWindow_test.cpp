@@ -110,9 +110,13 @@ TEST_F(ClockWindowTest, AlwaysOnTopOffLeavesTheBandOnceThePostedMessageArrives) 
   EXPECT_EQ(Main().MenuChecked(IDM_ALWAYS_ON_TOP), true);
 }
 
-TEST_F(ClockWindowTest, EndedMinimisedStartsMinimisedAndRestoresTo250By150) {
+TEST_F(ClockWindowTest, EndedMinimisedStartsMinimisedAndRestoresToTheSavedRectangle) {
   WriteDesign("default.clk");
   Settings s;
+  s.WindowX = 120;
+  s.WindowY = 90;
+  s.WindowWidth = 503;
+  s.WindowHeight = 401;
   s.WasMinimized = true;
   s.TitleBar = false;
   WriteSettings(s);
@@ -123,9 +127,52 @@ TEST_F(ClockWindowTest, EndedMinimisedStartsMinimisedAndRestoresTo250By150) {
   EXPECT_EQ(Main().TimerPeriod(kTickTimer).value_or(0) / 1000, 30u);  // to the next whole minute
 
   Main().Show(ShowCommand::Restore);
-  EXPECT_EQ(Main().WindowRect(), (Rect{250, 200, 500, 350}));
+  EXPECT_EQ(Main().WindowRect(), (Rect{120, 90, 623, 491}));
   EXPECT_EQ(Main().Caption(), "HORALUX   Clock - default.clk");
 }
+
+// The window fields of horal.dat hold the rectangle the window comes back
+// to, whatever way it became an icon, never the icon's.
+struct MinimisedExit {
+  const char* name;
+  bool startMinimised;
+  bool minimiseTwice;
+};
+
+class SavedRectangleTest : public ClockWindowTest,
+                           public ::testing::WithParamInterface<MinimisedExit> {};
+
+TEST_P(SavedRectangleTest, IsTheOneTheWindowIsRestoredTo) {
+  WriteDesign("default.clk");
+  Settings s;
+  s.WindowX = 120;
+  s.WindowY = 90;
+  s.WindowWidth = 503;
+  s.WindowHeight = 401;
+  s.WasMinimized = GetParam().startMinimised;
+  WriteSettings(s);
+  Start();
+  if (!GetParam().startMinimised) Main().Show(ShowCommand::Minimize);
+  if (GetParam().minimiseTwice) {
+    Main().Show(ShowCommand::Restore);
+    Main().Show(ShowCommand::Minimize);
+  }
+  ASSERT_TRUE(Main().IsIconic());
+  Exit();
+  const Settings saved = SavedSettings();
+  EXPECT_TRUE(saved.WasMinimized);
+  EXPECT_EQ(saved.WindowX, 120);
+  EXPECT_EQ(saved.WindowY, 90);
+  EXPECT_EQ(saved.WindowWidth, 503);
+  EXPECT_EQ(saved.WindowHeight, 401);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MinimisedExits, SavedRectangleTest,
+    ::testing::Values(MinimisedExit{"MinimisedByTheUserThenEnded", false, false},
+                      MinimisedExit{"RestoredAndMinimisedAgain", false, true},
+                      MinimisedExit{"StartedMinimisedAndEndedSo", true, false}),
+    [](const ::testing::TestParamInfo<MinimisedExit>& param) { return param.param.name; });
 
 TEST_F(ClockWindowTest, QueueRunsInFileOrderAndTheStoredPositionFollows) {
   for (const char* name : {"default.clk", "a.clk", "b.clk", "c.clk"}) WriteDesign(name);

@@ -267,9 +267,10 @@ TEST_F(ScreenSaverTest, TheClickThatEndsTheModeDoesNotBringBackAHiddenTitleBar) 
   EXPECT_EQ(Showing(), "default");
 }
 
-TEST_F(ScreenSaverTest, MinimisedBeforeMinimisedAfterAndRestoredTo250By150) {
+TEST_F(ScreenSaverTest, MinimisedBeforeMinimisedAfterAndRestoredToItsRectangle) {
   WriteSettings(1, 10);
   Start();
+  const Rect normal = Main().WindowRect();
   Main().Show(ShowCommand::Minimize);
   IdleIntoTheMode();
   EXPECT_TRUE(Main().IsFullScreen());
@@ -279,9 +280,30 @@ TEST_F(ScreenSaverTest, MinimisedBeforeMinimisedAfterAndRestoredTo250By150) {
   EXPECT_TRUE(Main().IsIconic());
   EXPECT_FALSE(window_->CurrentSettings().WasMinimized);
   Main().Show(ShowCommand::Restore);
-  EXPECT_EQ(Main().WindowRect(), (Rect{250, 200, 500, 350}));
+  EXPECT_EQ(Main().WindowRect(), normal);
   EXPECT_FALSE(Main().IsZoomed());
   EXPECT_EQ(Showing(), "default");
+}
+
+// Ended while minimised after a run of the mode, the clock keeps the size
+// it had, not the full screen's nor the icon's.
+TEST_F(ScreenSaverTest, ASaverRunWhileMinimisedKeepsTheSavedRectangle) {
+  WriteSettings(1, 10);
+  Start();
+  const Rect normal = Main().WindowRect();
+  Main().Show(ShowCommand::Minimize);
+  IdleIntoTheMode();
+  Main().KeyDown();
+  platform_.DispatchPosted();
+  ASSERT_TRUE(Main().IsIconic());
+  Main().Command(IDM_EXIT);
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_TRUE(loaded && *loaded);
+  const Settings& saved = **loaded;
+  EXPECT_TRUE(saved.WasMinimized);
+  EXPECT_EQ((Rect{saved.WindowX, saved.WindowY, saved.WindowX + saved.WindowWidth,
+                  saved.WindowY + saved.WindowHeight}),
+            normal);
 }
 
 TEST_F(ScreenSaverTest, AnEmptyQueueWarnsOnceAboutOneSecondAfterStart) {
@@ -360,8 +382,9 @@ TEST_F(ScreenSaverTest, ClosedDuringTheModeTheWindowKeepsItsRectangleFromBefore)
     platform.CreateMainWindow(window_->Attributes(), *window_);
     platform.ShowMainWindow(ShowCommand::Normal);
     platform.DispatchPosted();
-    if (c.minimised) platform.MainWindow().Show(ShowCommand::Minimize);
+    // A minimised window keeps the rectangle it is restored to.
     const Rect before = platform.MainWindow().WindowRect();
+    if (c.minimised) platform.MainWindow().Show(ShowCommand::Minimize);
     platform.Advance(61000);
     ASSERT_TRUE(window_->SaverActive());
     platform.MainWindow().Close();
