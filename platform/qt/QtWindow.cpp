@@ -1,5 +1,6 @@
 #include "platform/qt/QtWindow.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QPainter>
 #include <QWindow>
@@ -157,6 +158,11 @@ void QtWindow::OnMousePress(Qt::MouseButton button, QPoint pos, QPoint global,
     }
     return;
   }
+  if (button == Qt::LeftButton && HoldsLeftPress()) {
+    heldPress_ = HeldPress{pos, global, buttons, modifiers};
+    return;
+  }
+  heldPress_.reset();
   MessageId id = 0;
   switch (button) {
     case Qt::LeftButton:
@@ -176,6 +182,19 @@ void QtWindow::OnMousePress(Qt::MouseButton button, QPoint pos, QPoint global,
 
 void QtWindow::OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
                            Qt::KeyboardModifiers modifiers) {
+  if (heldPress_) {
+    if (!(buttons & Qt::LeftButton)) {
+      heldPress_.reset();
+    } else if ((global - heldPress_->global).manhattanLength() >=
+               QApplication::startDragDistance()) {
+      // A drag of the face: the window manager moves the window.
+      heldPress_.reset();
+      if (QWindow* handle = frame_ ? frame_->windowHandle() : nullptr) handle->startSystemMove();
+      return;
+    } else {
+      return;
+    }
+  }
   const std::intptr_t hit = HitTestAt(global);
   if (destroyed_ || !client_) return;
   if (IsSizedFromEdges()) {
@@ -203,6 +222,20 @@ void QtWindow::OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
   }
   if (hit != HitTest::Client) return;
   Dispatch(Message{WM_MOUSEMOVE, MouseKeyFlags(buttons, modifiers), PackPoint(pos), nullptr});
+}
+
+bool QtWindow::HoldsLeftPress() const {
+  return frame_ && !destroyed_ && !IsDecorated() && !IsZoomed() && !IsIconic();
+}
+
+void QtWindow::OnMouseRelease(Qt::MouseButton button) {
+  if (button != Qt::LeftButton || !heldPress_) return;
+  const HeldPress press = *heldPress_;
+  heldPress_.reset();
+  if (destroyed_ || !frame_) return;
+  // Released where it was pressed: a click.
+  Dispatch(Message{WM_LBUTTONDOWN, MouseKeyFlags(press.buttons, press.modifiers),
+                   PackPoint(press.pos), nullptr});
 }
 
 bool QtWindow::OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers,

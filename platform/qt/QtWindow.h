@@ -16,6 +16,11 @@
 //   pressed in it; a press is a client press (WM_xBUTTONDOWN) only where
 //   the hit test says HTCLIENT. The default hit test finds the client
 //   area, the menu and, without decorations, the sizing edges.
+// - A left press on the client area of a window without decorations that
+//   is neither maximised nor full screen is held back: dragged further
+//   than the desktop's drag distance, it becomes the window manager's move
+//   of the window (which works on Wayland too) and no message goes out;
+//   released before that, it is delivered as WM_LBUTTONDOWN then.
 // - Mouse buttons, mouse moves, keys (WM_SYSKEYDOWN with Alt or F10),
 //   WM_TIMER for the window timers, WM_COMMAND for menu commands (posted,
 //   as a menu posts them) and the program's own posted messages.
@@ -196,6 +201,10 @@ class QtWindow final : public Window {
                     Qt::KeyboardModifiers modifiers);
   void OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
                    Qt::KeyboardModifiers modifiers);
+  void OnMouseRelease(Qt::MouseButton button);
+  // Whether a left press on the client area waits to see if it is a drag
+  // (a window without decorations, which has no caption to drag by).
+  bool HoldsLeftPress() const;
   bool OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 
   // The frame (QtFrameMargins.cpp): what the window manager reports now,
@@ -272,6 +281,16 @@ class QtWindow final : public Window {
   bool destroying_ = false;
   bool destroyed_ = false;
   std::optional<std::pair<std::uintptr_t, QSize>> lastSize_;
+  // A left press on the face of a window without decorations, not yet
+  // told to the procedure: a drag from it moves the window, a release
+  // without one makes it a click.
+  struct HeldPress {
+    QPoint pos;
+    QPoint global;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers modifiers;
+  };
+  std::optional<HeldPress> heldPress_;
   std::optional<QPoint> lastMove_;
   // The outer rectangle last asked for, applied again once the window
   // manager's frame is known.

@@ -86,6 +86,7 @@ class QtWindow::Client : public QWidget {
   // Without double-click messages in its class, the program sees the second
   // click of a double click as a press like the first.
   void mouseDoubleClickEvent(QMouseEvent* event) override { Press(event); }
+  void mouseReleaseEvent(QMouseEvent* event) override { owner_.OnMouseRelease(event->button()); }
   void mouseMoveEvent(QMouseEvent* event) override {
     owner_.OnMouseMove(event->position().toPoint(), event->globalPosition().toPoint(),
                        event->buttons(), event->modifiers());

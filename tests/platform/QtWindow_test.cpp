@@ -581,6 +581,58 @@ TEST_F(QtWindowTest, MousePressIsHitTestedFirstAndArrivesInClientCoordinates) {
   EXPECT_EQ(procedure_.Count(WM_NCHITTEST), 1);
 }
 
+// Without decorations the face is what the window is moved by: a left press
+// is held until it is either released where it was, a click that arrives
+// then as WM_LBUTTONDOWN, or dragged, the window manager's move, which
+// the procedure never sees as a press. With a title bar a press is a press
+// at once.
+TEST_F(QtWindowTest, ALeftPressOnAWindowWithoutDecorationsIsAClickOrADrag) {
+  struct Case {
+    const char* name;
+    std::uint32_t style;
+    QPoint moveBy;  // while the button is held; none for a plain click
+    int pressesAtDown;
+    int pressesAtRelease;
+  };
+  const Case cases[] = {
+      {"title bar, click", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {}, 1, 1},
+      {"title bar, drag", WS_VISIBLE | WS_OVERLAPPEDWINDOW, {40, 0}, 1, 1},
+      {"no title bar, click", WS_VISIBLE | WS_BORDER | WS_THICKFRAME, {}, 0, 1},
+      {"no title bar, a twitch below the drag distance",
+       WS_VISIBLE | WS_BORDER | WS_THICKFRAME,
+       {1, 0},
+       0,
+       1},
+      {"no title bar, drag", WS_VISIBLE | WS_BORDER | WS_THICKFRAME, {40, 30}, 0, 0},
+  };
+  CreateShown();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->SetStyle(c.style);
+    PumpPending();
+    QWidget* client = window_->ClientWidget();
+    const QPoint at(client->width() / 2, client->height() / 2);
+    procedure_.messages.clear();
+    QMouseEvent press(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &press);
+    EXPECT_EQ(procedure_.Count(WM_LBUTTONDOWN), c.pressesAtDown);
+    const QPoint to = at + c.moveBy;
+    if (!c.moveBy.isNull()) {
+      QMouseEvent move(QEvent::MouseMove, to, client->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QCoreApplication::sendEvent(client, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, client->mapToGlobal(to), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &release);
+    EXPECT_EQ(procedure_.Count(WM_LBUTTONDOWN), c.pressesAtRelease);
+    if (c.pressesAtRelease > 0) {
+      EXPECT_EQ(UnpackPoint(procedure_.Of(WM_LBUTTONDOWN).back().lParam), at);
+    }
+  }
+}
+
 TEST_F(QtWindowTest, MouseEnteringOrMovingOverTheWindowIsHitTested) {
   // The alarm's flashing stops when the mouse passes over any part of the
   // window, the menu included.
