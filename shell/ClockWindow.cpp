@@ -122,7 +122,11 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_MBUTTONDOWN:
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+      NoteInputBeforeMenu();
       LeaveSaverMode();
+      return 0;
+    case WM_CONTEXTMENU:
+      OnContextMenu(message.lParam);
       return 0;
     case WM_MOUSEMOVE:
       if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {

@@ -92,6 +92,12 @@ class ClockWindow final : public WindowProcedure {
   // minimised comes back at the size the user gave it.
   void RecordWindowPlace();
   void RecordWindowSize();
+  // The main menu as a popup (right button, Shift+F10, Menu key), in every
+  // mode but the screen saver's: the input that ends that mode does only
+  // that. NoteInputBeforeMenu runs for the button or key before the mode
+  // may end.
+  void NoteInputBeforeMenu();
+  void OnContextMenu(std::intptr_t lParam);
 
  private:
   std::optional<std::intptr_t> OnCommand(int id);
@@ -166,6 +172,8 @@ class ClockWindow final : public WindowProcedure {
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
+  // The last button or key came while the screen saver was off.
+  bool menuMayOpen_ = true;
   AlarmRinger ringer_;
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.

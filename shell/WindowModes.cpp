@@ -52,6 +52,25 @@ void ClockWindow::RecordWindowSize() {
   settings_.WindowHeight = static_cast<std::int16_t>(r.Height());
 }
 
+void ClockWindow::NoteInputBeforeMenu() { menuMayOpen_ = !saverActive_; }
+
+void ClockWindow::OnContextMenu(std::intptr_t lParam) {
+  if (saverActive_ || !menuMayOpen_) {
+    LeaveSaverMode();
+    return;
+  }
+  Point at;
+  if (lParam == -1) {
+    // From the keyboard: below the top left corner of the window.
+    const Rect r = window_->WindowRect();
+    at = Point{r.left + 8, r.top + 8};
+  } else {
+    at = Point{static_cast<std::int16_t>(lParam & 0xFFFF),
+               static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)};
+  }
+  window_->TrackPopupMenu(savedMenu_, at);
+}
+
 std::string ClockWindow::NormalCaption() const {
   return titles_[1] + " - " + settings_.ClockFileName();
 }

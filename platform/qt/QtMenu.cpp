@@ -76,6 +76,17 @@ bool QtMenu::SetChecked(int commandId, bool checked) {
   return true;
 }
 
+void QtMenu::Popup(QPoint screen) {
+  if (!bar_) return;
+  if (!popup_) {
+    // The bar's own actions: a command chosen here is the same command, and
+    // its check mark the same mark.
+    popup_ = new QMenu(bar_->parentWidget());
+    popup_->addActions(bar_->actions());
+  }
+  popup_->popup(screen);
+}
+
 bool QtMenu::IsChecked(int commandId) const {
   const QAction* action = Action(commandId);
   return action && action->isCheckable() && action->isChecked();

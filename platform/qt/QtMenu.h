@@ -5,6 +5,7 @@
 // the program: choosing a checkable item does not flip its mark, the
 // program sets it with SetChecked, as a desktop menu of commands behaves.
 
+#include <QPoint>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -35,6 +36,10 @@ class QtMenu {
   // setting becomes checkable for it. False when the menu has no such id.
   bool SetChecked(int commandId, bool checked);
   bool IsChecked(int commandId) const;
+  // Opens the same menus, with the same actions and marks, as a popup at a
+  // point on the screen; returns at once.
+  void Popup(QPoint screen);
+  QMenu* PopupMenu() const { return popup_; }
 
  private:
   void AddItems(QMenu* menu, const std::vector<MenuItem>& items);
@@ -43,6 +48,7 @@ class QtMenu {
 
   std::string name_;
   QPointer<QMenuBar> bar_;
+  QPointer<QMenu> popup_;
   CommandHandler onCommand_;
   std::map<int, QPointer<QAction>> actions_;
   // The program's own check marks, which a click must not change.

@@ -173,6 +173,11 @@ void QtWindow::CheckMenuItem(int commandId, bool checked) {
   for (const auto& menu : menus_) menu->SetChecked(commandId, checked);
 }
 
+void QtWindow::TrackPopupMenu(MenuHandle menu, Point screen) {
+  if (destroyed_ || !frame_) return;
+  if (QtMenu* popup = Menu(menu)) popup->Popup(QPoint(screen.x, screen.y));
+}
+
 void QtWindow::LayoutChildren() {
   if (!frame_ || !client_) return;
   QMenuBar* shown = MenuBar();

@@ -178,6 +178,10 @@ void QtWindow::OnMousePress(Qt::MouseButton button, QPoint pos, QPoint global,
       return;
   }
   Dispatch(Message{id, MouseKeyFlags(buttons, modifiers), PackPoint(pos), nullptr});
+  // The right button asks for the window's menu as well.
+  if (button == Qt::RightButton && !destroyed_) {
+    Dispatch(Message{WM_CONTEXTMENU, 0, PackPoint(global), nullptr});
+  }
 }
 
 void QtWindow::OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
@@ -244,9 +248,15 @@ bool QtWindow::OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modif
   const MessageId id = alt || key == Qt::Key_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN;
   const Message message{id, VirtualKeyOf(key), KeyLParam(scanCode, alt, autoRepeat), nullptr};
   if (!setUp_ || destroyed_) return false;
-  if (procedure_.HandleMessage(message)) return true;
-  DefaultProcessing(message);
-  return false;
+  bool handled = procedure_.HandleMessage(message).has_value();
+  if (!handled) DefaultProcessing(message);
+  // The Menu key and Shift+F10 ask for the window's menu, from the keyboard.
+  const bool shift = (modifiers & Qt::ShiftModifier) != 0;
+  if (!destroyed_ && (key == Qt::Key_Menu || (key == Qt::Key_F10 && shift))) {
+    Dispatch(Message{WM_CONTEXTMENU, 0, -1, nullptr});
+    handled = true;
+  }
+  return handled;
 }
 
 // ---------------------------------------------------------------------------

@@ -116,6 +116,7 @@ class QtWindow final : public Window {
   void SetMenu(MenuHandle menu) override;
   void DrawMenuBar() override;
   void CheckMenuItem(int commandId, bool checked) override;
+  void TrackPopupMenu(MenuHandle menu, Point screen) override;
   Rect ClientRect() const override;
   Rect WindowRect() const override;
   void MoveWindow(int x, int y, int width, int height, bool repaint) override;

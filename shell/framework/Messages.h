@@ -22,6 +22,10 @@ constexpr MessageId WM_QUERYENDSESSION = 0x0011;
 // TimeChange). The platform sends it as soon as it learns of it; watching
 // for it costs no wake-up while nothing happens.
 constexpr MessageId WM_TIMECHANGE = 0x001E;
+// The user asks for the window's menu where it is: the right mouse button
+// (after its WM_RBUTTONDOWN), Shift+F10 or the Menu key (after their key
+// message). lParam: the point on the screen, or -1 from the keyboard.
+constexpr MessageId WM_CONTEXTMENU = 0x007B;
 constexpr MessageId WM_GETMINMAXINFO = 0x0024;  // Message::minMax points at the limits
 constexpr MessageId WM_NCHITTEST = 0x0084;      // the mouse is over the window
 constexpr MessageId WM_KEYDOWN = 0x0100;

@@ -64,6 +64,9 @@ class Window {
   virtual void SetMenu(MenuHandle menu) = 0;
   virtual void DrawMenuBar() = 0;
   virtual void CheckMenuItem(int commandId, bool checked) = 0;
+  // Opens a menu as a popup at a point on the screen; its commands arrive as
+  // WM_COMMAND, posted, as those of the menu bar do. It does not wait.
+  virtual void TrackPopupMenu(MenuHandle menu, Point screen) = 0;
 
   // The client rectangle always has left and top 0.
   virtual Rect ClientRect() const = 0;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
@@ -631,6 +632,52 @@ TEST_F(QtWindowTest, ALeftPressOnAWindowWithoutDecorationsIsAClickOrADrag) {
       EXPECT_EQ(UnpackPoint(procedure_.Of(WM_LBUTTONDOWN).back().lParam), at);
     }
   }
+}
+
+// The right button, the Menu key and Shift+F10 ask for the menu after their
+// own message; TrackPopupMenu opens the main menu's commands as a popup.
+TEST_F(QtWindowTest, TheMenuIsAskedForAndOpensAsAPopup) {
+  CreateShown();
+  QWidget* client = window_->ClientWidget();
+  const QPoint at(30, 40);
+  procedure_.messages.clear();
+  QMouseEvent right(QEvent::MouseButtonPress, at, client->mapToGlobal(at), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(client, &right);
+  ASSERT_EQ(procedure_.Count(WM_CONTEXTMENU), 1);
+  EXPECT_EQ(UnpackPoint(procedure_.Of(WM_CONTEXTMENU).back().lParam), client->mapToGlobal(at));
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int asks;
+  } keys[] = {
+      {"Menu key", Qt::Key_Menu, Qt::NoModifier, 1},
+      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, 1},
+      {"F10 alone", Qt::Key_F10, Qt::NoModifier, 0},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    procedure_.messages.clear();
+    QKeyEvent key(QEvent::KeyPress, k.key, k.modifiers);
+    QCoreApplication::sendEvent(client, &key);
+    ASSERT_EQ(procedure_.Count(WM_CONTEXTMENU), k.asks);
+    if (k.asks > 0) {
+      EXPECT_EQ(procedure_.Of(WM_CONTEXTMENU).back().lParam, -1);
+    }
+  }
+
+  const MenuHandle menu = window_->LoadMenu("main_menu");
+  ASSERT_NE(menu, 0);
+  const QPoint where = client->mapToGlobal(at);
+  window_->TrackPopupMenu(menu, Point{where.x(), where.y()});
+  QMenu* popup = window_->Menu(menu)->PopupMenu();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_TRUE(popup->isVisible());
+  // The popup holds the menus of the bar: File, Settings, Help.
+  ASSERT_EQ(popup->actions().size(), window_->Menu(menu)->Bar()->actions().size());
+  EXPECT_NE(popup->actions().front()->menu(), nullptr);
+  popup->hide();
 }
 
 TEST_F(QtWindowTest, MouseEnteringOrMovingOverTheWindowIsHitTested) {

@@ -174,6 +174,43 @@ INSTANTIATE_TEST_SUITE_P(
                       MinimisedExit{"StartedMinimisedAndEndedSo", true, false}),
     [](const ::testing::TestParamInfo<MinimisedExit>& param) { return param.param.name; });
 
+// The right button, the Menu key and Shift+F10 open the main menu as a
+// popup, with the title bar and without it.
+TEST_F(ClockWindowTest, TheMainMenuOpensAsAPopupInEveryMode) {
+  WriteDesign("default.clk");
+  Start();
+  const struct {
+    const char* name;
+    bool titleBar;
+    int how;  // 0 right button, 1 Menu key, 2 Shift+F10
+  } cases[] = {
+      {"right button, title bar", true, 0}, {"Menu key, title bar", true, 1},
+      {"Shift+F10, title bar", true, 2},    {"right button, no title bar", false, 0},
+      {"Menu key, no title bar", false, 1}, {"Shift+F10, no title bar", false, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.titleBar && window_->CurrentSettings().TitleBar) Main().Command(IDM_TITLE_BAR);
+    const std::size_t before = Main().Popups().size();
+    if (c.how == 0) {
+      Main().RightClick();
+    } else {
+      Main().MenuKey(c.how == 2);
+    }
+    ASSERT_EQ(Main().Popups().size(), before + 1);
+    EXPECT_EQ(Main().MenuName(Main().Popups().back().menu), "main_menu");
+    // The popup does not bring the title bar back.
+    EXPECT_EQ(window_->CurrentSettings().TitleBar, c.titleBar);
+  }
+  // From the mouse it opens where the mouse is, the middle of the face.
+  Main().RightClick();
+  const Rect r = Main().WindowRect();
+  const Point at = Main().Popups().back().at;
+  EXPECT_NEAR(at.x, (r.left + r.right) / 2, 2);
+  EXPECT_GT(at.y, r.top);
+  EXPECT_LT(at.y, r.bottom);
+}
+
 TEST_F(ClockWindowTest, QueueRunsInFileOrderAndTheStoredPositionFollows) {
   for (const char* name : {"default.clk", "a.clk", "b.clk", "c.clk"}) WriteDesign(name);
   WriteText("horalux.que", "a\r\nb\r\nc\r\n");

@@ -306,6 +306,26 @@ TEST_F(ScreenSaverTest, ASaverRunWhileMinimisedKeepsTheSavedRectangle) {
             normal);
 }
 
+// The button or key that ends the mode opens no menu.
+TEST_F(ScreenSaverTest, InputThatEndsTheModeOpensNoMenu) {
+  WriteSettings(1, 10);
+  Start();
+  for (const bool key : {false, true}) {
+    SCOPED_TRACE(key ? "Menu key" : "right button");
+    IdleIntoTheMode();
+    if (key) {
+      Main().MenuKey();
+    } else {
+      Main().RightClick();
+    }
+    EXPECT_FALSE(window_->SaverActive());
+    EXPECT_TRUE(Main().Popups().empty());
+  }
+  // Afterwards the menu opens again.
+  Main().RightClick();
+  EXPECT_EQ(Main().Popups().size(), 1u);
+}
+
 TEST_F(ScreenSaverTest, AnEmptyQueueWarnsOnceAboutOneSecondAfterStart) {
   WriteText("horalux.que", "");
   WriteSettings(1, 10);

@@ -234,6 +234,12 @@ void FakeWindow::CheckMenuItem(int commandId, bool checked) {
   if (menu_ != 0) menuChecks_[menu_][commandId] = checked;
 }
 
+void FakeWindow::TrackPopupMenu(MenuHandle menu, Point screen) {
+  Log("TrackPopupMenu " + std::to_string(menu) + ' ' + std::to_string(screen.x) + ' ' +
+      std::to_string(screen.y));
+  popups_.push_back(Popup{menu, screen});
+}
+
 std::string FakeWindow::MenuName(MenuHandle menu) const {
   const auto it = menuNames_.find(menu);
   return it == menuNames_.end() ? std::string() : it->second;
@@ -638,7 +644,20 @@ void FakeWindow::LeftClick(Point client) { MouseMessage(WM_LBUTTONDOWN, client);
 
 void FakeWindow::RightClick() {
   const Rect client = ClientRect();
-  MouseMessage(WM_RBUTTONDOWN, Point{client.right / 2, client.bottom / 2});
+  const Point at{client.right / 2, client.bottom / 2};
+  MouseMessage(WM_RBUTTONDOWN, at);
+  if (destroyed_) return;
+  const Point origin = ClientOrigin();
+  Send(Message{WM_CONTEXTMENU, 0, MakeLParam(origin.x + at.x, origin.y + at.y), nullptr});
+}
+
+void FakeWindow::MenuKey(bool shiftF10) {
+  if (shiftF10) {
+    SysKeyDown(0x79);  // VK_F10
+  } else {
+    KeyDown(0x5D);  // VK_APPS
+  }
+  if (!destroyed_) Send(Message{WM_CONTEXTMENU, 0, -1, nullptr});
 }
 
 void FakeWindow::MiddleClick() {

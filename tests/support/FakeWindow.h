@@ -114,6 +114,7 @@ class FakeWindow final : public Window {
   void SetMenu(MenuHandle menu) override;
   void DrawMenuBar() override;
   void CheckMenuItem(int commandId, bool checked) override;
+  void TrackPopupMenu(MenuHandle menu, Point screen) override;
   Rect ClientRect() const override;
   Rect WindowRect() const override { return windowRect_; }
   void MoveWindow(int x, int y, int width, int height, bool repaint) override;
@@ -143,6 +144,8 @@ class FakeWindow final : public Window {
   // client area. Each sends WM_NCHITTEST first.
   void LeftClick();
   void LeftClick(Point client);
+  // The right button also asks for the menu (WM_CONTEXTMENU), as a desktop's
+  // window does.
   void RightClick();
   void MiddleClick();
   void MouseMove();
@@ -153,6 +156,9 @@ class FakeWindow final : public Window {
   std::intptr_t HitTest(Point screen);
   void KeyDown(unsigned virtualKey = 'A');
   void SysKeyDown(unsigned virtualKey = 'A');
+  // The Menu key, or Shift+F10 with shift: the key message, then
+  // WM_CONTEXTMENU from the keyboard.
+  void MenuKey(bool shiftF10 = false);
   // Sends WM_GETMINMAXINFO with kDefaultMinMax; what the procedure left.
   MinMaxInfo GetMinMaxInfo();
   // The user drags the frame to this outer size, held within the tracking
@@ -184,6 +190,12 @@ class FakeWindow final : public Window {
   MenuHandle Menu() const { return menu_; }
   std::string MenuName(MenuHandle menu) const;
   int DrawMenuBarCount() const { return drawMenuBarCount_; }
+  // The menus opened as popups, with the point each opened at.
+  struct Popup {
+    MenuHandle menu;
+    Point at;
+  };
+  const std::vector<Popup>& Popups() const { return popups_; }
   // The check mark of a command in the attached menu (or in the given one);
   // none when the program never set it.
   std::optional<bool> MenuChecked(int commandId) const;
@@ -263,6 +275,7 @@ class FakeWindow final : public Window {
   MenuHandle nextMenu_ = 1;
   std::map<MenuHandle, std::string> menuNames_;
   std::map<MenuHandle, std::map<int, bool>> menuChecks_;
+  std::vector<Popup> popups_;
   int drawMenuBarCount_ = 0;
   std::optional<Point> reportedOrigin_;
   std::optional<Point> reportedSize_;

@@ -29,6 +29,7 @@ class OfflineWindow final : public Window {
   void SetMenu(MenuHandle) override {}
   void DrawMenuBar() override {}
   void CheckMenuItem(int, bool) override {}
+  void TrackPopupMenu(MenuHandle, Point) override {}
 
   Rect ClientRect() const override { return client_; }
   Rect WindowRect() const override { return client_; }
