@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
+  mutter weston sway xwayland qt6-wayland x11-xserver-utils
   clang-format
   clang libclang-rt-14-dev
 )

@@ -55,7 +55,8 @@
 // window manager's "above" state).
 //
 // Geometry. Places and sizes are those of the outer rectangle, the window
-// manager's frame included. The frame is known only once the window manager
+// manager's frame included. On Wayland, where no client learns its place,
+// the place is the one last asked for. The frame is known only once the window manager
 // has framed the window; until then the frame of an earlier window is
 // taken, and the window is placed again when the real one is known. The
 // window manager holds the place of a maximised window: MoveWindow to about
@@ -219,6 +220,9 @@ class QtWindow final : public Window {
   // Geometry and decoration (QtNonClient.cpp, QtWindowGeometry.cpp).
   bool IsDecorated() const;
   bool IsSizedFromEdges() const;
+  // Whether the window system keeps the window's place from the program
+  // (Wayland): the place is then the one asked for.
+  static bool PlaceIsUnknown();
   Qt::WindowFlags FlagsForStyle() const;
   // Applies the flags of the style, keeping the outer rectangle it had.
   void ApplyFlags(const QRect& outer);
@@ -296,6 +300,8 @@ class QtWindow final : public Window {
   // The outer rectangle last asked for, applied again once the window
   // manager's frame is known.
   std::optional<QRect> pendingOuter_;
+  // The top left corner last asked for.
+  QPoint askedPlace_;
   QMargins marginsUsed_;
   // The window manager has still to frame the window after it was created,
   // its decoration changed or it stopped being maximised.

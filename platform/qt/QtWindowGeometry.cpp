@@ -72,10 +72,21 @@ QRect QtWindow::ClientQRect() const { return client_ ? client_->rect() : QRect()
 
 Rect QtWindow::WindowRect() const {
   if (!frame_) return Rect{};
-  // An icon not yet framed as a window has the rectangle it was given for
-  // when it is restored; its frame is not known before then.
-  if (pendingOuter_ && IsIconic()) return ToRect(*pendingOuter_);
-  return ToRect(frame_->geometry().marginsAdded(FrameMargins()));
+  // A window whose frame the window manager has still to publish takes the
+  // outer rectangle it was given once the frame is known; an icon not yet
+  // framed as a window takes it when it is restored. Until then that is
+  // its rectangle: a frame that is only guessed would make it grow or
+  // shrink at every start.
+  if (pendingOuter_ && (IsIconic() || frameUncertain_)) return ToRect(*pendingOuter_);
+  QRect outer = frame_->geometry().marginsAdded(FrameMargins());
+  // A Wayland client is never told where its window is: the place is the
+  // one last asked for (the saved one), not the origin Qt assumes.
+  if (PlaceIsUnknown() && !IsZoomed()) outer.moveTopLeft(askedPlace_);
+  return ToRect(outer);
+}
+
+bool QtWindow::PlaceIsUnknown() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 namespace {
@@ -96,6 +107,7 @@ void QtWindow::SetOuterGeometry(const QRect& asked) {
   const QRect outer(asked.topLeft(), QSize(std::min(asked.width(), largest.width()),
                                            std::min(asked.height(), largest.height())));
   RememberNormalFrame();
+  askedPlace_ = outer.topLeft();
   QMargins m = FrameMargins();
   // While the window manager has still to frame the window anew, the frame
   // it reports is the old one: go by the frame of a normal window, and check
