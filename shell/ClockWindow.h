@@ -174,6 +174,8 @@ class ClockWindow final : public WindowProcedure {
   bool destroyed_ = false;
   // The last button or key came while the screen saver was off.
   bool menuMayOpen_ = true;
+  // The user was told that this desktop keeps no window on top.
+  bool toldNotOnTop_ = false;
   AlarmRinger ringer_;
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.

@@ -100,6 +100,16 @@ void ClockWindow::ToggleAlwaysOnTop() {
   settings_.AlwaysOnTop = !settings_.AlwaysOnTop;
   window_->CheckMenuItem(IDM_ALWAYS_ON_TOP, settings_.AlwaysOnTop);
   window_->SetTopmost(settings_.AlwaysOnTop);
+  // A desktop that cannot keep the clock on top would leave the command
+  // doing nothing to be seen: the user is told, once in a run. The setting
+  // stays, for the desktops that can.
+  if (!toldNotOnTop_ && !window_->CanStayOnTop()) {
+    toldNotOnTop_ = true;
+    platform_.MessageBox(window_,
+                         "This desktop does not keep a window above the others, so the clock "
+                         "cannot stay on top here. Always on Top stays set for desktops that can.",
+                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconInformation);
+  }
 }
 
 void ClockWindow::ToggleUsDate() {

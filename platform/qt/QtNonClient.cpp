@@ -132,6 +132,8 @@ void QtWindow::SetTopmost(bool topmost) {
   if (!frame_->isVisible()) Show(ShowCommand::Normal);
 }
 
+bool QtWindow::CanStayOnTop() const { return DesktopKeepsWindowsOnTop(); }
+
 MenuHandle QtWindow::LoadMenu(std::string_view resourceName) {
   const MenuTemplate* menu = FindMenuTemplate(resourceName);
   if (!menu || !frame_) return 0;

@@ -125,6 +125,7 @@ class QtWindow final : public Window {
   bool IsIconic() const override;
   bool IsZoomed() const override;
   void SetTopmost(bool topmost) override;
+  bool CanStayOnTop() const override;
   bool FlashWindow(bool invert) override;
   void UpdateIcon() override;
   void SetBackgroundColor(ColorRef color) override;

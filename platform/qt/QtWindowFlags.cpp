@@ -1,7 +1,13 @@
 #include "platform/qt/QtWindowFlags.h"
 
+#include <dlfcn.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
 
 namespace horalux {
 
@@ -20,6 +26,85 @@ bool ApplyWindowFlags(QWidget* window, Qt::WindowFlags flags) {
 void SetStaysOnTop(QWidget* window, bool on) {
   if (!window) return;
   ApplyWindowFlags(window, window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+}
+
+namespace {
+
+// The few calls of libxcb the question needs, looked up at run time: Qt's
+// X11 connection is xcb's, and the clock links no X library itself.
+struct Xcb {
+  using InternAtom = xcb_intern_atom_cookie_t (*)(xcb_connection_t*, uint8_t, uint16_t,
+                                                  const char*);
+  using InternAtomReply = xcb_intern_atom_reply_t* (*)(xcb_connection_t*, xcb_intern_atom_cookie_t,
+                                                       xcb_generic_error_t**);
+  using GetSetup = const xcb_setup_t* (*)(xcb_connection_t*);
+  using RootsIterator = xcb_screen_iterator_t (*)(const xcb_setup_t*);
+  using GetProperty = xcb_get_property_cookie_t (*)(xcb_connection_t*, uint8_t, xcb_window_t,
+                                                    xcb_atom_t, xcb_atom_t, uint32_t, uint32_t);
+  using GetPropertyReply = xcb_get_property_reply_t* (*)(xcb_connection_t*,
+                                                         xcb_get_property_cookie_t,
+                                                         xcb_generic_error_t**);
+  using PropertyValue = void* (*)(const xcb_get_property_reply_t*);
+  using PropertyLength = int (*)(const xcb_get_property_reply_t*);
+
+  Xcb() {
+    void* library = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return;
+    internAtom = reinterpret_cast<InternAtom>(dlsym(library, "xcb_intern_atom"));
+    internAtomReply = reinterpret_cast<InternAtomReply>(dlsym(library, "xcb_intern_atom_reply"));
+    getSetup = reinterpret_cast<GetSetup>(dlsym(library, "xcb_get_setup"));
+    rootsIterator = reinterpret_cast<RootsIterator>(dlsym(library, "xcb_setup_roots_iterator"));
+    getProperty = reinterpret_cast<GetProperty>(dlsym(library, "xcb_get_property"));
+    getPropertyReply = reinterpret_cast<GetPropertyReply>(dlsym(library, "xcb_get_property_reply"));
+    propertyValue = reinterpret_cast<PropertyValue>(dlsym(library, "xcb_get_property_value"));
+    propertyLength =
+        reinterpret_cast<PropertyLength>(dlsym(library, "xcb_get_property_value_length"));
+  }
+  bool Usable() const {
+    return internAtom && internAtomReply && getSetup && rootsIterator && getProperty &&
+           getPropertyReply && propertyValue && propertyLength;
+  }
+  xcb_atom_t Atom(xcb_connection_t* c, const char* name) const {
+    xcb_intern_atom_reply_t* reply = internAtomReply(
+        c, internAtom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+  }
+
+  InternAtom internAtom = nullptr;
+  InternAtomReply internAtomReply = nullptr;
+  GetSetup getSetup = nullptr;
+  RootsIterator rootsIterator = nullptr;
+  GetProperty getProperty = nullptr;
+  GetPropertyReply getPropertyReply = nullptr;
+  PropertyValue propertyValue = nullptr;
+  PropertyLength propertyLength = nullptr;
+};
+
+}  // namespace
+
+bool DesktopKeepsWindowsOnTop() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  static const Xcb xcb;
+  if (!c || !xcb.Usable()) return false;
+  const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));
+  if (!screens.data) return false;
+  const xcb_atom_t supported = xcb.Atom(c, "_NET_SUPPORTED");
+  const xcb_atom_t above = xcb.Atom(c, "_NET_WM_STATE_ABOVE");
+  if (supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE) return false;
+  xcb_get_property_reply_t* reply = xcb.getPropertyReply(
+      c, xcb.getProperty(c, 0, screens.data->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+  bool found = false;
+  if (reply && reply->format == 32) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb.propertyValue(reply));
+    const int count = xcb.propertyLength(reply) / 4;
+    for (int i = 0; i < count && !found; ++i) found = atoms[i] == above;
+  }
+  std::free(reply);
+  return found;
 }
 
 }  // namespace horalux

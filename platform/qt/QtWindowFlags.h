@@ -16,4 +16,9 @@ bool ApplyWindowFlags(QWidget* window, Qt::WindowFlags flags);
 // Keeps window above others (the window manager's "above" state), or not.
 void SetStaysOnTop(QWidget* window, bool on);
 
+// Whether the desktop keeps a window above others when asked: on X11, a
+// window manager that names the "above" state among those it supports;
+// never on Wayland, whose shells give clients no such request.
+bool DesktopKeepsWindowsOnTop();
+
 }  // namespace horalux

@@ -52,22 +52,40 @@ start_mutter() {
   waits_for_x_display || { echo "mutter's XWayland $display does not answer" >&2; return 1; }
 }
 
-# start_weston LOGDIR: Weston, headless at 1280 x 1024, with XWayland, which
-# Weston starts when the first X client connects.
+# start_weston LOGDIR: Weston at 1280 x 1024 with XWayland (which Weston
+# starts when the first X client connects), on its x11 backend inside an
+# Xvfb of its own (x_session.sh): input played on that X display with
+# xdotool reaches Weston as a seat's, and a screenshot of it shows what
+# Weston shows. Sets host, that display, and output_x, output_y, where
+# Weston's output lies on it.
 start_weston() {
-  local logs=$1 log
+  local logs=$1 log window
   command -v weston >/dev/null || { echo "weston is not installed" >&2; return 1; }
+  start_x_session 1300x1100x24 "$logs" || { echo "no X session for weston's output" >&2; return 1; }
+  host=$display
   make_runtime_dir "$logs"
   wayland=horalux-weston
   log=$logs/weston.log
-  env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$runtime" \
-    weston --backend=headless-backend.so --xwayland --socket="$wayland" --width=1280 \
+  env -u WAYLAND_DISPLAY DISPLAY="$host" XDG_RUNTIME_DIR="$runtime" \
+    weston --backend=x11-backend.so --xwayland --socket="$wayland" --width=1280 \
     --height=1024 --idle-time=0 --log="$log" >"$logs/weston.out" 2>&1 &
   pids+=($!)
   waits_for "$log" 'xserver listening on display' 150 ||
     { echo "weston did not offer XWayland:" >&2; tail -5 "$log" "$logs/weston.out" >&2; return 1; }
   display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
   xauth=""
+  for _ in $(seq 100); do
+    window=$(DISPLAY=$host xwininfo -root -tree 2>/dev/null |
+      awk '/"Weston Compositor/ && / 1280x1024/ {print $1; exit}')
+    [ -n "$window" ] && break
+    sleep 0.1
+  done
+  [ -n "$window" ] || { echo "weston's output window did not show on $host" >&2; return 1; }
+  read -r output_x output_y < <(DISPLAY=$host xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+  # Pointer and keyboard of the host go to weston once the pointer is over
+  # its output.
+  DISPLAY=$host xdotool mousemove $((output_x + 1200)) $((output_y + 1000))
   waits_for_x_display || { echo "weston's XWayland $display does not answer" >&2; return 1; }
 }
 

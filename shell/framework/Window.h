@@ -80,6 +80,9 @@ class Window {
   // Puts the window into the topmost band or takes it out, without moving,
   // sizing or redrawing it, and shows it.
   virtual void SetTopmost(bool topmost) = 0;
+  // Whether the desktop keeps a window above the others when asked to
+  // (SetTopmost); some compositors offer no way to.
+  virtual bool CanStayOnTop() const = 0;
   // Flips the caption between its normal and its inverted look (or puts it
   // back to normal when invert is false), and tells the desktop that the
   // window wants attention. Returns true when the caption had its normal

@@ -106,6 +106,30 @@ wait_x_window() { # PID PATTERN
 pixel_of() { # IMAGE X Y: as #RRGGBB
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
+# Input to the clock's X window at a point of it, and keys to it: on Weston
+# through the X display its output shows on, elsewhere to XWayland itself.
+x_click() { # X Y within the window
+  if [ "$compositor" = weston ]; then
+    local wx wy
+    read -r wx wy < <(xwininfo -id "$saver_window" |
+      awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    DISPLAY=$host xdotool mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) click 1
+  else
+    xdotool mousemove --window "$saver_window" "$1" "$2" click 1
+  fi
+}
+x_keys() {
+  if [ "$compositor" = weston ]; then
+    DISPLAY=$host xdotool key "$@"
+  else
+    xdotool key --window "$saver_window" "$@"
+  fi
+}
+# What Weston shows at a point of its output.
+weston_pixel() { # X Y
+  import -display "$host" -window root -crop "1x1+$((output_x + $1))+$((output_y + $2))" +repage \
+    -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
 client_size() { xwininfo -id "$1" | awk '/^ *Width:/ {w = $NF} /^ *Height:/ {h = $NF} END {print w"x"h}'; }
 x_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null || true; }
 # The clock's node in sway's tree: its size and full-screen mode.
@@ -168,6 +192,8 @@ if [ "$mode" = xwayland ]; then
   else
     echo "$compositor: no stay-on-top offered"
   fi
+  # Weston takes keys for the window it was last clicked in.
+  [ "$compositor" = weston ] && x_click 100 100 && sleep 1
   before=$(client_size "$saver_window")
   [ -n "$shots" ] && import -window "$saver_window" "$shots/$compositor-before.png"
 fi
@@ -195,7 +221,12 @@ for kind in title-bar no-title-bar minimised; do
     results+=("$(saved "$run_dir/horal.dat")")
   done
   for r in "${results[@]}"; do
-    if [ "$mode" = xwayland ]; then
+    if [ "$mode" = xwayland ] && [ "$compositor" = sway ]; then
+      # Sway places a floating window itself, in the middle of the output:
+      # the size stays, and the place the compositor chose from then on.
+      [ "${r#* }" = "${first#* }" ] && [ "$r" = "${results[0]}" ] ||
+        fail "$kind: horal.dat went from $first to ${results[*]}"
+    elif [ "$mode" = xwayland ]; then
       [ "$r" = "$first" ] || fail "$kind: horal.dat went from $first to ${results[*]}"
     else
       # Natively the size is kept and the place is left as it was written.
@@ -210,9 +241,9 @@ done
 # window): the client size comes back and the face shows no frame.
 if [ "$mode" = xwayland ]; then
   # The check is input, so the saver's minute starts again after it.
-  xdotool key --window "$saver_window" alt+s
+  x_keys alt+s
   sleep 0.5
-  xdotool key --window "$saver_window" i
+  x_keys i
   sleep 1.5
   off=$(client_size "$saver_window")
   # No ghost of the frame: without the title bar the face's top corner is
@@ -223,7 +254,7 @@ if [ "$mode" = xwayland ]; then
   edge=$(pixel_of "$work/off.png" 2 $((${off#*x} - 3)))
   [ -n "$corner" ] && [ "$corner" = "$edge" ] ||
     fail "title bar off: the face's top corner is $corner, its bottom corner $edge: a ghost of the frame"
-  xdotool mousemove --window "$saver_window" 100 100 click 1
+  x_click 100 100
   sleep 1.5
   after=$(client_size "$saver_window")
   [ "$after" = "$before" ] || fail "title bar off and on: client $before, then $off, then $after"
@@ -240,11 +271,14 @@ in_saver() {
   elif [ "$compositor" = sway ]; then
     [ "$(sway_node "$saver_clock" | awk '{print $2}')" = 1 ]
   else
-    return 2
+    # Weston's panel at the top of its output is covered by the full-screen
+    # clock.
+    [ "$(weston_pixel 640 8)" != "$panel" ]
   fi
 }
-if [ "$mode" = wayland ] && [ "$compositor" != sway ]; then
-  fail "natively on $compositor nothing outside the clock tells whether it is full screen"
+[ "$compositor" = weston ] && panel=$(weston_pixel 640 8)
+if [ "$compositor" = mutter ] && [ "$mode" = wayland ]; then
+  fail "the clock does not run natively on mutter here"
 else
   entered=""
   while [ $(($(now_ms) - started)) -lt 80000 ]; do
@@ -274,7 +308,11 @@ else
         sway_msg seat - cursor move 40 40 >/dev/null
         sway_msg seat - cursor move -20 -20 >/dev/null
         ;;
-      weston) xdotool key --window "$saver_window" space ;;
+      weston)
+        DISPLAY=$host xdotool mousemove_relative 30 30
+        sleep 0.2
+        DISPLAY=$host xdotool mousemove_relative -- -20 -20
+        ;;
     esac
     left=""
     for _ in $(seq 40); do
@@ -292,7 +330,9 @@ fi
 
 end_clock "$saver_clock" "$saver_window" || true
 r=$(saved "$saver_dir/horal.dat")
-if [ "$mode" = xwayland ]; then
+if [ "$mode" = xwayland ] && [ "$compositor" = sway ]; then
+  [ "${r#* }" = 350x351 ] || fail "after the screen saver horal.dat holds $r, not the size 350x351"
+elif [ "$mode" = xwayland ]; then
   [ "$r" = "120,90 350x351" ] || fail "after the screen saver horal.dat holds $r, not 120,90 350x351"
 else
   [ "$r" = "120,90 350x351" ] || fail "after the screen saver horal.dat holds $r, not 120,90 350x351 (native)"

@@ -211,6 +211,36 @@ TEST_F(ClockWindowTest, TheMainMenuOpensAsAPopupInEveryMode) {
   EXPECT_LT(at.y, r.bottom);
 }
 
+// Where the desktop keeps no window on top, Always on Top says so the first
+// time it is chosen in a run, and still flips the setting.
+TEST_F(ClockWindowTest, AlwaysOnTopSaysOnceWhenTheDesktopCannot) {
+  const struct {
+    const char* name;
+    bool can;
+    std::size_t boxes;
+  } cases[] = {{"the desktop keeps windows on top", true, 0}, {"the desktop cannot", false, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteDesign("default.clk");
+    fs::remove(dir_ / "horal.dat");
+    FakePlatform platform;
+    ClockWindow clock(platform, ClockWindowOptions{{}, dir_ / "docs"});
+    platform.CreateMainWindow(clock.Attributes(), clock);
+    platform.ShowMainWindow(ShowCommand::Normal);
+    platform.DispatchPosted();
+    platform.MainWindow().SetCanStayOnTop(c.can);
+    platform.MainWindow().Command(IDM_ALWAYS_ON_TOP);
+    platform.MainWindow().Command(IDM_ALWAYS_ON_TOP);
+    platform.MainWindow().Command(IDM_ALWAYS_ON_TOP);
+    EXPECT_FALSE(clock.CurrentSettings().AlwaysOnTop);
+    ASSERT_EQ(platform.MessageBoxes().size(), c.boxes);
+    if (c.boxes > 0) {
+      EXPECT_NE(platform.MessageBoxes()[0].text.find("cannot stay on top"), std::string::npos);
+    }
+    platform.MainWindow().Destroy();
+  }
+}
+
 TEST_F(ClockWindowTest, QueueRunsInFileOrderAndTheStoredPositionFollows) {
   for (const char* name : {"default.clk", "a.clk", "b.clk", "c.clk"}) WriteDesign(name);
   WriteText("horalux.que", "a\r\nb\r\nc\r\n");

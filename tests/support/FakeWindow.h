@@ -115,6 +115,9 @@ class FakeWindow final : public Window {
   void DrawMenuBar() override;
   void CheckMenuItem(int commandId, bool checked) override;
   void TrackPopupMenu(MenuHandle menu, Point screen) override;
+  bool CanStayOnTop() const override { return canStayOnTop_; }
+  // Plays a desktop that offers no way to keep a window on top.
+  void SetCanStayOnTop(bool can) { canStayOnTop_ = can; }
   Rect ClientRect() const override;
   Rect WindowRect() const override { return windowRect_; }
   void MoveWindow(int x, int y, int width, int height, bool repaint) override;
@@ -276,6 +279,7 @@ class FakeWindow final : public Window {
   std::map<MenuHandle, std::string> menuNames_;
   std::map<MenuHandle, std::map<int, bool>> menuChecks_;
   std::vector<Popup> popups_;
+  bool canStayOnTop_ = true;
   int drawMenuBarCount_ = 0;
   std::optional<Point> reportedOrigin_;
   std::optional<Point> reportedSize_;

@@ -30,6 +30,7 @@ class OfflineWindow final : public Window {
   void DrawMenuBar() override {}
   void CheckMenuItem(int, bool) override {}
   void TrackPopupMenu(MenuHandle, Point) override {}
+  bool CanStayOnTop() const override { return true; }
 
   Rect ClientRect() const override { return client_; }
   Rect WindowRect() const override { return client_; }
