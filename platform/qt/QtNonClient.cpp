@@ -103,11 +103,23 @@ void QtWindow::ApplyFlags(const QRect& outer) {
   const Qt::WindowFlags flags = FlagsForStyle();
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
-  ApplyWindowFlags(frame_, flags);
+  const bool remap = frameChanged && frame_->isVisible() && !IsIconic() && !IsZoomed() &&
+                     QGuiApplication::platformName() == QLatin1String("xcb");
+  if (remap) {
+    // Some window managers (Weston's for XWayland among them) do not take
+    // a shown window's decoration away or back: they leave the old frame
+    // on the screen and keep the window where the frame put it. Shown anew
+    // with its new flags, the window is framed as if it were new.
+    frame_->hide();
+    frame_->setWindowFlags(flags);
+  } else {
+    ApplyWindowFlags(frame_, flags);
+  }
   LayoutChildren();
   if (frameChanged) {
     frameUncertain_ = true;
     if (!IsIconic() && !IsZoomed()) SetOuterGeometry(outer);
+    if (remap) frame_->show();
     ScheduleFrameCheck();
   }
 }

@@ -66,8 +66,12 @@ start_weston() {
   make_runtime_dir "$logs"
   wayland=horalux-weston
   log=$logs/weston.log
+  # A plain background and no panel, whose launcher a stray click would
+  # start.
+  printf '[core]\nidle-time=0\n[shell]\npanel-position=none\nbackground-color=0xff203040\n' \
+    >"$logs/weston.ini"
   env -u WAYLAND_DISPLAY DISPLAY="$host" XDG_RUNTIME_DIR="$runtime" \
-    weston --backend=x11-backend.so --xwayland --socket="$wayland" --width=1280 \
+    weston --config="$logs/weston.ini" --backend=x11-backend.so --xwayland --socket="$wayland" --width=1280 \
     --height=1024 --idle-time=0 --log="$log" >"$logs/weston.out" 2>&1 &
   pids+=($!)
   waits_for "$log" 'xserver listening on display' 150 ||

@@ -113,7 +113,9 @@ x_click() { # X Y within the window
     local wx wy
     read -r wx wy < <(xwininfo -id "$saver_window" |
       awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
-    DISPLAY=$host xdotool mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) click 1
+    # Weston follows the pointer from the moves after the first.
+    DISPLAY=$host xdotool mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) sleep 0.3 \
+      mousemove_relative 2 2 sleep 0.3 click 1
   else
     xdotool mousemove --window "$saver_window" "$1" "$2" click 1
   fi
@@ -271,12 +273,12 @@ in_saver() {
   elif [ "$compositor" = sway ]; then
     [ "$(sway_node "$saver_clock" | awk '{print $2}')" = 1 ]
   else
-    # Weston's panel at the top of its output is covered by the full-screen
-    # clock.
-    [ "$(weston_pixel 640 8)" != "$panel" ]
+    # Weston's background at the corner of its output is covered by the
+    # full-screen clock.
+    [ "$(weston_pixel 1275 1019)" != "$panel" ]
   fi
 }
-[ "$compositor" = weston ] && panel=$(weston_pixel 640 8)
+[ "$compositor" = weston ] && panel=$(weston_pixel 1275 1019)
 if [ "$compositor" = mutter ] && [ "$mode" = wayland ]; then
   fail "the clock does not run natively on mutter here"
 else
