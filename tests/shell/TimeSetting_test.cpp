@@ -171,6 +171,126 @@ TEST_F(TimeSettingTest, WithNetworkTimeSetTimeSaysSoAndAsksForNoStep) {
   EXPECT_EQ(window_->CurrentSettings(), Settings{});
 }
 
+// A step of the wall clock that the clock did not ask for (network time,
+// the desktop's settings) ends the learning cycle: the next Set Time is a
+// first setting again and learns nothing from across the step. The
+// clock's own steps, whose notices come too, change nothing.
+TEST_F(TimeSettingTest, AStepByAnyoneElseEndsTheLearningCycle) {
+  struct Case {
+    const char* name;
+    bool foreign;
+  };
+  for (const Case& c :
+       {Case{"someone else stepped the clock", true}, Case{"only its own steps", false}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir_ / "horal.dat");
+    FakePlatform platform;
+    platform.SetNow({1996, 3, 5, 10, 0, 0, 0});
+    ClockWindow window(platform, ClockWindowOptions{{}, dir_ / "docs"});
+    platform.CreateMainWindow(window.Attributes(), window);
+    platform.ShowMainWindow(ShowCommand::Normal);
+    platform.DispatchPosted();
+    auto setTime = [&](const char* second) {
+      platform.ScriptDialog([=](FakeDialog& d, DialogProcedure&) {
+        d.Type(IDC_SECOND, second);
+        d.Click(IDOK);
+      });
+      platform.MainWindow().Command(IDM_SET_TIME);
+      // The notice of the clock's own step comes as the step lands.
+      platform.TimeChanged(TIME_SET);
+    };
+    setTime("15");
+    EXPECT_EQ(window.CurrentSettings().SettingsInCycle, 1);
+    platform.Clock().Move(3ull * 86'400'000);
+    if (c.foreign) {
+      // Network time puts the clock 40 s forward.
+      platform.Clock().Step(40'000'000);
+      platform.TimeChanged(TIME_SET);
+      EXPECT_TRUE(window.CurrentSettings().NoSettingYet);
+      EXPECT_EQ(OnDisk().LastCorrectedMinutes, UtcMinutesNow(platform));
+    }
+    platform.Clock().Move(2ull * 86'400'000);
+    setTime("15");
+    ASSERT_EQ(platform.MessageBoxes().size(), 2u);
+    if (c.foreign) {
+      EXPECT_EQ(platform.MessageBoxes()[1].text, kSetAgain);
+      EXPECT_EQ(window.CurrentSettings().SettingsInCycle, 1);
+      EXPECT_EQ(window.CurrentSettings().Correction, 0);
+    } else {
+      EXPECT_NE(platform.MessageBoxes()[1].text, kSetAgain);
+      EXPECT_EQ(window.CurrentSettings().SettingsInCycle, 2);
+    }
+    platform.MainWindow().Command(IDM_EXIT);
+  }
+}
+
+// The learned rate stays in force after someone else's step: the start-up
+// correction goes on with it, from the moment of the step.
+TEST_F(TimeSettingTest, AStepByAnyoneElseKeepsTheRate) {
+  Settings saved;
+  saved.NoSettingYet = false;
+  saved.SettingsInCycle = 2;
+  saved.Correction = 150;
+  saved.LastCorrectedMinutes = MinutesNow();
+  saved.LastSetMinutes = saved.LastCorrectedMinutes;
+  saved.LastCorrectionDay = 5;
+  WriteSettings(saved);
+  Start();
+  platform_.Clock().Move(86'400'000);
+  platform_.Clock().Step(-90'000'000);
+  platform_.TimeChanged(TIME_SET);
+  const Settings after = OnDisk();
+  EXPECT_EQ(after.Correction, 150);
+  EXPECT_TRUE(after.NoSettingYet);
+  EXPECT_EQ(after.SettingsInCycle, 0);
+  EXPECT_EQ(after.LastCorrectedMinutes, MinutesNow());
+  EXPECT_EQ(after.LastCorrectionDay, 6);
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+}
+
+// Set Time cancelled while the service is silent; the step it had sent is
+// made after all: the user is told, and nothing is learned from it.
+TEST_F(TimeSettingTest, AStepThatAnswersAfterCancelIsToldAndTeachesNothing) {
+  Start();
+  platform_.HoldTimeSteps();
+  platform_.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+    d.Type(IDC_SECOND, "15");
+    d.Click(IDOK);
+    platform_.AnswerTimeService();
+    d.Click(IDCANCEL);
+  });
+  platform_.MainWindow().Command(IDM_SET_TIME);
+  ASSERT_EQ(platform_.DialogRuns().size(), 1u);
+  EXPECT_EQ(platform_.DialogRuns()[0].result, IDCANCEL);
+  EXPECT_TRUE(platform_.MessageBoxes().empty());
+  platform_.ReleaseTimeSteps();
+  ASSERT_EQ(platform_.MessageBoxes().size(), 1u);
+  EXPECT_EQ(platform_.MessageBoxes()[0].owner, "main");
+  EXPECT_EQ(platform_.MessageBoxes()[0].text,
+            "The time was set after Set Time had been cancelled: the time service answered "
+            "late. Nothing was learned from this setting; the next Set Time starts the drift "
+            "correction afresh.");
+  EXPECT_EQ(platform_.Now(), (DateTime{1996, 3, 5, 10, 0, 15, 0}));
+  EXPECT_TRUE(window_->CurrentSettings().NoSettingYet);
+  EXPECT_EQ(window_->CurrentSettings().SettingsInCycle, 0);
+  EXPECT_EQ(OnDisk().LastCorrectedMinutes, MinutesNow());
+}
+
+// While Set Time is open its fields follow the clock with the main
+// window's tick, so OK without an edit leaves the clock where it is.
+TEST_F(TimeSettingTest, OkWithoutAnEditDoesNotMoveTheClockBack) {
+  Start();
+  platform_.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+    platform_.Advance(20'500);
+    EXPECT_EQ(d.Text(IDC_SECOND), "20");
+    d.Click(IDOK);
+  });
+  platform_.MainWindow().Command(IDM_SET_TIME);
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_GT(platform_.TimeSteps()[0].microseconds, -1'000'000);
+  EXPECT_LE(platform_.TimeSteps()[0].microseconds, 0);
+}
+
 TEST_F(TimeSettingTest, SetAlarmFromTheMenuStoresTheAlarm) {
   Start();
   platform_.ScriptDialog([](FakeDialog& d, DialogProcedure&) {
