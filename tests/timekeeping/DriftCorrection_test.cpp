@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/Settings.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakePlatform.h"
 #include "timekeeping/DateCalc.h"
 #include "timekeeping/TimeService.h"
@@ -502,6 +506,89 @@ TEST_F(ApplyCorrectionTest, ARateNoSettingCouldTeachIsNotApplied) {
   Wait(2 * kMsPerDay);
   EXPECT_EQ(Start(), StartupCorrection::NotDue);
   EXPECT_TRUE(platform_.TimeSteps().empty());
+}
+
+// A clock in a time zone: its local readings are UTC moved by the zone's
+// offset, which a test changes as a flight or a daylight-saving night
+// would. The span between settings is the time that passed, whatever the
+// zone did.
+class ZonedClock final : public SystemClock {
+ public:
+  ZonedClock() { utc_.SetNow({1996, 3, 5, 10, 0, 0, 0}); }
+  DateTime Now() override { return Local().Now(); }
+  std::int64_t TimeOfDayMicroseconds() override { return Local().TimeOfDayMicroseconds(); }
+  std::int64_t UtcMicroseconds() override { return utc_.WallMicroseconds(); }
+  void StepTime(std::int64_t microseconds, bool,
+                std::function<void(TimeStepResult)> done) override {
+    utc_.Step(microseconds);
+    steps.push_back(microseconds);
+    answers_.push_back([done = std::move(done)] { done(TimeStepResult()); });
+  }
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
+    answers_.push_back([done = std::move(done)] { done(false); });
+  }
+  std::uint32_t TickCount() override { return utc_.TickCount(); }
+
+  void Answer() {
+    while (!answers_.empty()) {
+      const auto answer = std::move(answers_.front());
+      answers_.pop_front();
+      answer();
+    }
+  }
+  void SetOffsetHours(double hours) { offsetUs_ = static_cast<std::int64_t>(hours * 3.6e9); }
+  void Pass(std::uint64_t milliseconds) { utc_.Move(milliseconds); }
+  std::vector<std::int64_t> steps;
+
+ private:
+  FakeClock Local() const {
+    FakeClock local = utc_;
+    local.Step(offsetUs_);
+    return local;
+  }
+  FakeClock utc_;
+  std::int64_t offsetUs_ = 0;
+  std::deque<std::function<void()>> answers_;
+};
+
+TEST(ElapsedDays, AZoneOrDaylightChangeDoesNotChangeThem) {
+  struct Case {
+    const char* name;
+    double before;  // hours from UTC
+    double after;
+  };
+  const Case cases[] = {
+      {"a flight from UTC to Tokyo", 0, 9},   {"a flight from New York to Berlin", -5, 1},
+      {"the spring night in Berlin", 1, 2},   {"the autumn night in Berlin", 2, 1},
+      {"to Lord Howe's half hour", 10, 10.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZonedClock clock;
+    clock.SetOffsetHours(c.before);
+    Settings settings;
+    LearnCorrection(settings, clock, 0, 0);
+    clock.Pass(10 * kMsPerDay);
+    clock.SetOffsetHours(c.after);
+    // Ten days exactly, 15 s slow: the rate is 150.
+    EXPECT_EQ(LearnCorrection(settings, clock, 1500, 0), Learned(" 10.00"));
+    EXPECT_EQ(settings.Correction, 150);
+
+    // Two days later, back in the first zone: 3 s, not 3 s and the
+    // offset's share.
+    clock.Pass(2 * kMsPerDay);
+    clock.SetOffsetHours(c.before);
+    ClockSteps steps(clock);
+    std::optional<TimeStepResult> landed;
+    EXPECT_EQ(ApplyCorrection(
+                  settings, clock, steps, [] { return true; },
+                  [&](const TimeStepResult& r) { landed = r; }),
+              StartupCorrection::StepAsked);
+    clock.Answer();
+    ASSERT_TRUE(landed && *landed);
+    ASSERT_EQ(clock.steps.size(), 1u);
+    EXPECT_EQ(clock.steps[0], 3'000'000);
+  }
 }
 
 }  // namespace
