@@ -107,10 +107,7 @@ pixman_box32_t Bounds(const std::vector<Point>& polygon) {
   return box;
 }
 
-// Fills a polygon that every ray from its first fan point crosses once,
-// as a fan of antialiased triangles.
-void Fill(pixman_image_t* target, const std::vector<Point>& polygon, Point centre,
-          std::uint32_t argb) {
+std::vector<pixman_triangle_t> Fan(const std::vector<Point>& polygon, Point centre) {
   std::vector<pixman_triangle_t> triangles;
   auto fixed = [](double v) { return pixman_double_to_fixed(v); };
   for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -119,13 +116,40 @@ void Fill(pixman_image_t* target, const std::vector<Point>& polygon, Point centr
     triangles.push_back(
         {{fixed(centre.x), fixed(centre.y)}, {fixed(a.x), fixed(a.y)}, {fixed(b.x), fixed(b.y)}});
   }
+  return triangles;
+}
+
+pixman_image_t* Solid(std::uint32_t argb) {
   const pixman_color_t color{static_cast<std::uint16_t>(((argb >> 16) & 0xFF) * 257),
                              static_cast<std::uint16_t>(((argb >> 8) & 0xFF) * 257),
                              static_cast<std::uint16_t>((argb & 0xFF) * 257), 0xFFFF};
-  pixman_image_t* source = pixman_image_create_solid_fill(&color);
+  return pixman_image_create_solid_fill(&color);
+}
+
+// Fills a polygon that every ray from centre crosses once, as a fan of
+// antialiased triangles, over the whole target.
+void Fill(pixman_image_t* target, const std::vector<Point>& polygon, Point centre,
+          std::uint32_t argb) {
+  const std::vector<pixman_triangle_t> triangles = Fan(polygon, centre);
+  pixman_image_t* source = Solid(argb);
   pixman_composite_triangles(PIXMAN_OP_OVER, source, target, PIXMAN_a8, 0, 0, 0, 0,
                              static_cast<int>(triangles.size()), triangles.data());
   pixman_image_unref(source);
+}
+
+// The same, but only inside box: the coverage is worked out in a mask of
+// the box's size, so a tick costs what its area costs, not what the hand's.
+void FillIn(pixman_image_t* target, pixman_box32_t box, const std::vector<Point>& polygon,
+            Point centre, std::uint32_t argb) {
+  const int w = box.x2 - box.x1, h = box.y2 - box.y1;
+  pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
+  const std::vector<pixman_triangle_t> triangles = Fan(polygon, centre);
+  pixman_add_triangles(mask, -box.x1, -box.y1, static_cast<int>(triangles.size()),
+                       triangles.data());
+  pixman_image_t* source = Solid(argb);
+  pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, box.x1, box.y1, w, h);
+  pixman_image_unref(source);
+  pixman_image_unref(mask);
 }
 
 std::vector<Point> Circle(double r) {
@@ -193,16 +217,15 @@ class NativeClock {
 
   // Draws the area of the window anew: the face, then the hands over it.
   void Compose(pixman_box32_t box) {
-    pixman_region32_t clip;
-    pixman_region32_init_rects(&clip, &box, 1);
-    pixman_image_set_clip_region32(back_, &clip);
     pixman_image_composite32(PIXMAN_OP_SRC, face_, nullptr, back_, box.x1, box.y1, 0, 0, box.x1,
                              box.y1, box.x2 - box.x1, box.y2 - box.y1);
     const Point pivot{kSize / 2.0, kSize / 2.0};
-    for (int i = 0; i < 3; ++i)
-      Fill(back_, HandPolygon(kHands[i], positions_[i]), pivot, kHands[i].argb);
-    pixman_image_set_clip_region32(back_, nullptr);
-    pixman_region32_fini(&clip);
+    for (int i = 0; i < 3; ++i) {
+      const std::vector<Point> polygon = HandPolygon(kHands[i], positions_[i]);
+      const pixman_box32_t b = Bounds(polygon);
+      if (b.x2 <= box.x1 || b.x1 >= box.x2 || b.y2 <= box.y1 || b.y1 >= box.y2) continue;
+      FillIn(back_, box, polygon, pivot, kHands[i].argb);
+    }
   }
 
   // Sends an area of the picture to the window.
