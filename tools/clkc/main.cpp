@@ -55,6 +55,7 @@ struct Options {
   std::optional<std::string> output;
   bool decompile = false;
   bool help = false;
+  bool version = false;
 };
 
 // The options, or the usage error.
@@ -66,6 +67,8 @@ Result<Options, std::string> ParseOptions(int argc, char** argv) {
     const std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--decompile") {
       options.decompile = true;
     } else if (arg == "-o") {
@@ -80,7 +83,7 @@ Result<Options, std::string> ParseOptions(int argc, char** argv) {
       inputSeen = true;
     }
   }
-  if (!options.help && !inputSeen) return Fail("no input file");
+  if (!options.help && !options.version && !inputSeen) return Fail("no input file");
   return options;
 }
 
@@ -178,6 +181,10 @@ int Run(int argc, char** argv) {
   const Options& options = *parsed;
   if (options.help) {
     std::cout << kUsage << "\n" << kHelp;
+    return kExitGood;
+  }
+  if (options.version) {
+    std::cout << "horalux-clkc " HORALUX_VERSION "\n";
     return kExitGood;
   }
   return options.decompile ? Decompile(options) : Compile(options);
