@@ -56,6 +56,7 @@ constexpr std::string_view kHelp =
     "  --columns N       clocks in a row (default 6, fewer when there are fewer designs)\n"
     "  --icon SIZE       paint the one design given alone, SIZE x SIZE pixels, on a\n"
     "                    transparent ground and without its second hand\n"
+    "  --version         show the version and end\n"
     "\n"
     "Exit status: 0 picture written, 1 bad design or unwritable picture, 2 wrong usage.\n";
 

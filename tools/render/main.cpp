@@ -54,6 +54,7 @@ constexpr std::string_view kHelp =
     "  --png OUT.png         write the painted clock as a picture\n"
     "  --dump                list the drawing calls in paint order on stdout\n"
     "  --check               only load the file; say on stderr what is wrong with it\n"
+    "  --version             show the version and end\n"
     "\n"
     "Without --png or --dump the file is only checked. Problems in the face\n"
     "description that the clock passes over are listed on stderr as warnings.\n"
