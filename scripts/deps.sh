@@ -12,6 +12,7 @@ packages=(
   dbus-daemon dbus-bin python3-dbusmock util-linux
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
+  desktop-file-utils appstream man-db librsvg2-bin
   clang libclang-rt-14-dev
 )
 

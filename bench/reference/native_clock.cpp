@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -137,15 +138,50 @@ void Fill(pixman_image_t* target, const std::vector<Point>& polygon, Point centr
   pixman_image_unref(source);
 }
 
-// The same, but only inside box: the coverage is worked out in a mask of
+// A polygon as horizontal trapezoids, even-odd: the band between each two
+// neighbouring vertex heights holds the stretches between the edges that
+// cross it, paired from the left. Each pixel row of the polygon is then
+// rasterised about once, where a fan of triangles from one point would
+// walk each long thin triangle over all the rows it spans.
+std::vector<pixman_trapezoid_t> Trapezoids(const std::vector<Point>& polygon) {
+  std::vector<double> heights;
+  for (const Point& p : polygon) heights.push_back(p.y);
+  std::sort(heights.begin(), heights.end());
+  heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+  auto fixed = [](double v) { return pixman_double_to_fixed(v); };
+  std::vector<pixman_trapezoid_t> traps;
+  for (std::size_t band = 0; band + 1 < heights.size(); ++band) {
+    const double top = heights[band], bottom = heights[band + 1], middle = (top + bottom) / 2;
+    std::vector<std::pair<double, std::size_t>> crossing;  // x at the middle, edge
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const Point& a = polygon[i];
+      const Point& b = polygon[(i + 1) % polygon.size()];
+      if ((a.y <= middle) == (b.y <= middle)) continue;
+      crossing.push_back({a.x + (middle - a.y) * (b.x - a.x) / (b.y - a.y), i});
+    }
+    std::sort(crossing.begin(), crossing.end());
+    for (std::size_t k = 0; k + 1 < crossing.size(); k += 2) {
+      auto line = [&](std::size_t i) {
+        const Point& a = polygon[i];
+        const Point& b = polygon[(i + 1) % polygon.size()];
+        return pixman_line_fixed_t{{fixed(a.x), fixed(a.y)}, {fixed(b.x), fixed(b.y)}};
+      };
+      traps.push_back(
+          {fixed(top), fixed(bottom), line(crossing[k].second), line(crossing[k + 1].second)});
+    }
+  }
+  return traps;
+}
+
+// Fills a polygon only inside box: its coverage is worked out in a mask of
 // the box's size, so a tick costs what its area costs, not what the hand's.
 void FillIn(pixman_image_t* target, pixman_box32_t box, const std::vector<Point>& polygon,
-            Point centre, std::uint32_t argb) {
+            std::uint32_t argb) {
   const int w = box.x2 - box.x1, h = box.y2 - box.y1;
   pixman_image_t* mask = pixman_image_create_bits(PIXMAN_a8, w, h, nullptr, 0);
-  const std::vector<pixman_triangle_t> triangles = Fan(polygon, centre);
-  pixman_add_triangles(mask, -box.x1, -box.y1, static_cast<int>(triangles.size()),
-                       triangles.data());
+  for (const pixman_trapezoid_t& trap : Trapezoids(polygon)) {
+    pixman_rasterize_trapezoid(mask, &trap, -box.x1, -box.y1);
+  }
   pixman_image_t* source = Solid(argb);
   pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, 0, 0, box.x1, box.y1, w, h);
   pixman_image_unref(source);
@@ -224,7 +260,7 @@ class NativeClock {
       const std::vector<Point> polygon = HandPolygon(kHands[i], positions_[i]);
       const pixman_box32_t b = Bounds(polygon);
       if (b.x2 <= box.x1 || b.x1 >= box.x2 || b.y2 <= box.y1 || b.y1 >= box.y2) continue;
-      FillIn(back_, box, polygon, pivot, kHands[i].argb);
+      FillIn(back_, box, polygon, kHands[i].argb);
     }
   }
 
