@@ -242,12 +242,16 @@ done
 # The title bar off and on (XWayland, where input can be played to the
 # window): the client size comes back and the face shows no frame.
 if [ "$mode" = xwayland ]; then
-  # The check is input, so the saver's minute starts again after it.
+  # The check is input, so the saver's minute starts again after it. Weston
+  # gives the keys to the window last clicked in; the clocks of the
+  # three-start runs have taken the focus since.
+  [ "$compositor" = weston ] && x_click 100 100 && sleep 0.5
   x_keys alt+s
   sleep 0.5
   x_keys i
   sleep 1.5
   off=$(client_size "$saver_window")
+  [ -n "$shots" ] && [ "$compositor" = weston ] && import -display "$host" -window root "$shots/weston-screen-off.png"
   # No ghost of the frame: without the title bar the face's top corner is
   # the design's background, as its bottom corner is.
   import -window "$saver_window" "$work/off.png"
