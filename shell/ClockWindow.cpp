@@ -20,6 +20,7 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  lastWritten_ = lastTried_ = EncodeSettings(settings_);
   // The saved place is held to the screens there are now, and told to the
   // platform before anything is shown, so that the messages below open
   // where the clock will.
@@ -110,6 +111,7 @@ void ClockWindow::SetupWindow(Window& window) {
 
 std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
   if (window_ == nullptr || destroyed_) return std::nullopt;
+  const SaveWhenChanged saveWhenChanged{*this};
   Window& window = *window_;
   switch (message.id) {
     case WM_LBUTTONDOWN:
@@ -240,6 +242,9 @@ void ClockWindow::OnTimer(int id) {
     case kChangeTimer:
       NextQueueClock();
       break;
+    case kSaveTimer:
+      OnSaveTimer();
+      break;
     case AlarmRinger::kTimerId:
       ringer_.OnTimer(*window_, platform_);
       break;
@@ -317,9 +322,7 @@ void ClockWindow::Shutdown() {
   } else {
     settings_.WasMinimized = window.IsIconic();
   }
-  if (auto saved = SaveSettings(settings_); !saved) {
-    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
-  }
+  SaveSettingsNow();
   if (idleTimerOn_) {
     platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);
