@@ -39,8 +39,8 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   } else if (!*stored) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
-    if (const auto directory = CurrentDirectory()) {
-      if (auto made = CreateQueueFile(*directory); !made) {
+    if (WorkingFolderUsable()) {
+      if (auto made = CreateQueueFile({}); !made) {
         platform_.MessageBox(nullptr,
                              "The clock queue file could not be made: " + made.error() + ".",
                              LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
