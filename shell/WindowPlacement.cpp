@@ -48,12 +48,18 @@ int SavedSide(int reported, int fallback) {
 }  // namespace
 
 Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& offered) {
-  const int w = SavedSide(reported.Width(), fallback.Width());
-  const int h = SavedSide(reported.Height(), fallback.Height());
+  const std::vector<Rect> screens = ScreensWithArea(offered);
+  Rect all{};
+  for (const Rect& s : screens) all = Union(all, s);
+  // Screens narrower (or lower) than the smallest window force a size on
+  // it that says nothing of the user's.
+  const bool forcedWide = !screens.empty() && all.Width() < kSmallestWindow;
+  const bool forcedHigh = !screens.empty() && all.Height() < kSmallestWindow;
+  const int w = SavedSide(forcedWide ? 0 : reported.Width(), fallback.Width());
+  const int h = SavedSide(forcedHigh ? 0 : reported.Height(), fallback.Height());
   constexpr int kLow = -32768;
   int x = std::clamp(reported.left, kLow, kLargestSide);
   int y = std::clamp(reported.top, kLow, kLargestSide);
-  const std::vector<Rect> screens = ScreensWithArea(offered);
   if (!screens.empty() && !ShowsEnough(Rect{x, y, x + w, y + h}, screens)) {
     const Rect screen = NearestScreen(Rect{x, y, x + w, y + h}, screens);
     // Larger than the screen, it starts at the screen's left or top edge.

@@ -33,10 +33,10 @@ Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens);
 // give a window that size (kSmallestWindow to 32767 pixels; a smaller one
 // was forced on the window by a screen smaller still, or by an icon), else
 // from fallback, the last rectangle that was good, else the first start's
-// 350. The place is taken as reported when
-// a grip of the window shows on some screen, else the window is moved onto
-// the nearest screen (its size kept). Screens of no area are left out;
-// without screens the place stands. Every value fits the settings record.
+// 350; so is a side the screens are too small to hold a window along. The place is taken as
+// reported when a grip of the window shows on some screen, else the window is moved onto the
+// nearest screen (its size kept). Screens of no area are left out; without screens the place
+// stands. Every value fits the settings record.
 Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& screens);
 
 // Of the screens, the one nearest to r (the one holding most of it when
