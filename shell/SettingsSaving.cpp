@@ -36,8 +36,8 @@ Settings ClockWindow::RecordToKeep() const {
   // A window system that reports a broken rectangle (a screen of one pixel
   // gave a negative height) must not leave the next start a window that
   // cannot be seen.
-  const Rect place =
-      SavedPlace(PlaceOf(record), PlaceOf(DecodeSettings(lastWritten_)), platform_.ScreenRects());
+  const Rect place = SavedPlace(PlaceOf(record), PlaceOf(DecodeSettings(lastWritten_)),
+                                platform_.ScreenRects(), record.WasMinimized ? 1 : kSmallestWindow);
   record.WindowX = static_cast<std::int16_t>(place.left);
   record.WindowY = static_cast<std::int16_t>(place.top);
   record.WindowWidth = static_cast<std::int16_t>(place.Width());

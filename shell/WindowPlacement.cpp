@@ -39,15 +39,16 @@ std::vector<Rect> ScreensWithArea(const std::vector<Rect>& offered) {
 constexpr int kLargestSide = 32767;
 constexpr int kFirstStartSide = 350;
 
-int SavedSide(int reported, int fallback) {
-  if (reported >= kSmallestWindow && reported <= kLargestSide) return reported;
+int SavedSide(int reported, int fallback, int smallest) {
+  if (reported >= smallest && reported <= kLargestSide) return reported;
   if (fallback >= kSmallestWindow && fallback <= kLargestSide) return fallback;
   return kFirstStartSide;
 }
 
 }  // namespace
 
-Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& offered) {
+Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& offered,
+                int smallest) {
   const std::vector<Rect> screens = ScreensWithArea(offered);
   Rect all{};
   for (const Rect& s : screens) all = Union(all, s);
@@ -55,8 +56,8 @@ Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Re
   // it that says nothing of the user's.
   const bool forcedWide = !screens.empty() && all.Width() < kSmallestWindow;
   const bool forcedHigh = !screens.empty() && all.Height() < kSmallestWindow;
-  const int w = SavedSide(forcedWide ? 0 : reported.Width(), fallback.Width());
-  const int h = SavedSide(forcedHigh ? 0 : reported.Height(), fallback.Height());
+  const int w = SavedSide(forcedWide ? 0 : reported.Width(), fallback.Width(), smallest);
+  const int h = SavedSide(forcedHigh ? 0 : reported.Height(), fallback.Height(), smallest);
   constexpr int kLow = -32768;
   int x = std::clamp(reported.left, kLow, kLargestSide);
   int y = std::clamp(reported.top, kLow, kLargestSide);

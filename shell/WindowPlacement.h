@@ -37,7 +37,10 @@ Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& screens);
 // reported when a grip of the window shows on some screen, else the window is moved onto the
 // nearest screen (its size kept). Screens of no area are left out; without screens the place
 // stands. Every value fits the settings record.
-Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& screens);
+// A minimised window saves the size of its icon, which may be smaller: its
+// smallest is then 1.
+Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& screens,
+                int smallest = kSmallestWindow);
 
 // Of the screens, the one nearest to r (the one holding most of it when
 // several meet it); screens must not be empty.

@@ -154,6 +154,11 @@ TEST(WindowPlacement, WhatIsSavedIsAlwaysASizeAUserCanGiveOnSomeScreen) {
     EXPECT_GE(saved.Width(), kSmallestWindow);
     EXPECT_GE(saved.Height(), kSmallestWindow);
   }
+  // An icon is as small as the window system makes it, and is saved so.
+  EXPECT_EQ(SavedPlace(Xywh(0, 732, 36, 36), Xywh(50, 50, 350, 350), {kScreen1280}, 1),
+            Xywh(0, 732, 36, 36));
+  EXPECT_EQ(SavedPlace(Xywh(0, 732, 36, -36), Xywh(50, 50, 350, 350), {kScreen1280}, 1),
+            Xywh(0, 732, 36, 350));
 }
 
 TEST(WindowPlacement, NearestScreenPrefersTheOneHoldingMostOfTheWindow) {
