@@ -174,6 +174,38 @@ clock=""
   fail "killed 3 s after the second hand was switched on, horal.dat holds SecondHand $(second_hand)"
 [ "$(temporaries)" -eq 0 ] || fail "a temporary file is left after the run was killed"
 
+# The display goes away 3 s after a move: the program ends on the lost
+# connection without its exit, and horal.dat keeps the move. Last, since it
+# ends the X session.
+start_clock a.clk
+window=""
+for id in $(xwininfo -root -tree | awk '/"HORALUX   Clock - a.clk"/ {print $1}'); do
+  [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ] && window=$id
+done
+[ -n "$window" ] || fail "no window of the clock to move before the display goes"
+# It opens where the last run left it.
+before=$(saved_corner)
+for _ in $(seq 50); do
+  [ "$(frame_corner)" = "$before" ] && break
+  sleep 0.1
+done
+[ "$(frame_corner)" = "$before" ] || fail "the window did not settle at $before: $(frame_corner)"
+wmctrl -i -r "$window" -e 0,330,250,-1,-1
+moved=$before
+for _ in $(seq 50); do
+  sleep 0.1
+  now=$(frame_corner)
+  [ "$now" != "$before" ] && [ "$now" = "$moved" ] && break
+  moved=$now
+done
+[ "$moved" != "$before" ] || fail "the window manager did not move the window before the display went"
+sleep 3
+kill -KILL "$server"
+wait_for_exit "$clock" 100 || fail "the clock did not end when its display went away"
+clock=""
+[ "$(saved_corner)" = "$moved" ] ||
+  fail "the display went 3 s after a move to $moved; horal.dat holds $(saved_corner)"
+
 echo "killed while saving: $runs runs, $kept kept horal.dat as it was, $replaced replaced it," \
   "$left left a temporary file; the last save cleared them; a move and a menu change 3 s" \
-  "before a kill were kept"
+  "before a kill, and a move 3 s before the display went, were kept"
