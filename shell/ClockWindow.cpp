@@ -255,9 +255,7 @@ void ClockWindow::OnTick() {
   if (design_) {
     const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
     const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
-    for (int i = 0; i < rings; ++i) {
-      ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
-    }
+    for (int i = 0; i < rings; ++i) RingAlarm();
   }
   if (window_->IsIconic()) window_->UpdateIcon();
   ArmTickTimer();

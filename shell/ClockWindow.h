@@ -95,6 +95,10 @@ class ClockWindow final : public WindowProcedure {
   void OnTimer(int id);
   void OnSize();
   void OnTick();
+  // The alarm fell due: it rings, and a desktop note says so (AlarmRinging.cpp).
+  void RingAlarm();
+  // The note's Stop: the beeps end and the caption stops flashing.
+  void StopAlarm();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -163,6 +167,11 @@ class ClockWindow final : public WindowProcedure {
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
   AlarmRinger ringer_;
+  // What the alarm note's Stop button reports.
+  static constexpr const char* kStopAlarmAction = "stop";
+  // Lives as long as the window procedure: callbacks that may come after it
+  // check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;

@@ -391,4 +391,8 @@ bool FakePlatform::Logged(std::string_view line) const {
   return std::find(log_.begin(), log_.end(), line) != log_.end();
 }
 
+std::size_t FakePlatform::CountLogged(std::string_view line) const {
+  return static_cast<std::size_t>(std::count(log_.begin(), log_.end(), line));
+}
+
 }  // namespace horalux

@@ -200,6 +200,8 @@ class FakePlatform final : public Platform {
   // The log lines that start with prefix.
   std::vector<std::string> LogStartingWith(std::string_view prefix) const;
   bool Logged(std::string_view line) const;
+  // How many times the call log holds exactly this line.
+  std::size_t CountLogged(std::string_view line) const;
   void ClearLog() { log_.clear(); }
   void Record(std::string line) { log_.push_back(std::move(line)); }
 
