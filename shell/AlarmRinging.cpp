@@ -20,9 +20,8 @@ std::string AlarmTimeText(const Settings& settings) {
                   static_cast<int>(settings.AlarmSecond));
   } else {
     const int h12 = hour % 12 == 0 ? 12 : hour % 12;
-    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", h12,
-                  static_cast<int>(settings.AlarmMinute), static_cast<int>(settings.AlarmSecond),
-                  settings.AlarmAM ? "AM" : "PM");
+    std::snprintf(text, sizeof text, "%d:%02d:%02d %s", h12, static_cast<int>(settings.AlarmMinute),
+                  static_cast<int>(settings.AlarmSecond), settings.AlarmAM ? "AM" : "PM");
   }
   return text;
 }

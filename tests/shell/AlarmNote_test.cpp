@@ -40,8 +40,8 @@ struct NoteTextCase {
   const char* body;
 };
 
-class AlarmNoteTextTest : public AlarmNoteTest, public ::testing::WithParamInterface<NoteTextCase> {
-};
+class AlarmNoteTextTest : public AlarmNoteTest,
+                          public ::testing::WithParamInterface<NoteTextCase> {};
 
 TEST_P(AlarmNoteTextTest, SaysWhichAlarmRangAndOffersStop) {
   StartWithAlarm(3, GetParam().use24Hour);
@@ -53,12 +53,11 @@ TEST_P(AlarmNoteTextTest, SaysWhichAlarmRangAndOffersStop) {
   EXPECT_EQ(note.actions[0].label, "Stop");
 }
 
-INSTANTIATE_TEST_SUITE_P(Hours, AlarmNoteTextTest,
-                         ::testing::Values(NoteTextCase{"TwentyFourHour", true,
-                                                        "The alarm set for 07:30:00 rang."},
-                                           NoteTextCase{"TwelveHour", false,
-                                                        "The alarm set for 7:30:00 AM rang."}),
-                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Hours, AlarmNoteTextTest,
+    ::testing::Values(NoteTextCase{"TwentyFourHour", true, "The alarm set for 07:30:00 rang."},
+                      NoteTextCase{"TwelveHour", false, "The alarm set for 7:30:00 AM rang."}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(AlarmNoteTest, StopEndsTheBeepsAndTheFlashing) {
   StartWithAlarm(10);
