@@ -82,6 +82,7 @@ void ClockWindow::SetupWindow(Window& window) {
   if (!options_.arguments.empty()) StoreClockFile(options_.arguments.front());
   LoadClock(settings_.ClockFileName());
   if (design_) design_->SetupHands(window, platform_);
+  FollowDesignFile();
 
   const DateTime now = platform_.Now();
   lastTickSeconds_ = LocalSeconds(now);
@@ -162,6 +163,9 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
       return OnCommand(static_cast<int>(message.wParam));
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_FILECHANGE:
+      OnDesignFileChanged();
+      return 0;
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;

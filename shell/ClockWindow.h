@@ -99,6 +99,10 @@ class ClockWindow final : public WindowProcedure {
   void RingAlarm();
   // The note's Stop: the beeps end and the caption stops flashing.
   void StopAlarm();
+  // Following the design file as it is recompiled (DesignFollowing.cpp):
+  // watching ClockFile, and loading it anew when it changed.
+  void FollowDesignFile();
+  void OnDesignFileChanged();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -167,6 +171,9 @@ class ClockWindow final : public WindowProcedure {
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
   AlarmRinger ringer_;
+  // The design file followed, and the last fault told about it.
+  std::string followedFile_;
+  std::string designReport_;
   // What the alarm note's Stop button reports.
   static constexpr const char* kStopAlarmAction = "stop";
   // Lives as long as the window procedure: callbacks that may come after it

@@ -329,6 +329,17 @@ void FakePlatform::Notify(const DesktopNotification& note, std::function<void(bo
       });
 }
 
+bool FakePlatform::WatchFile(const std::string& path) {
+  Record("WatchFile " + path);
+  watchedFile_ = path;
+  return true;
+}
+
+void FakePlatform::FileChanged() {
+  Record("> file changed: " + watchedFile_);
+  if (!watchedFile_.empty() && window_) window_->PostMessage(WM_FILECHANGE);
+}
+
 bool FakePlatform::ChooseNotificationAction(const std::string& key) {
   for (auto it = shownNotes_.rbegin(); it != shownNotes_.rend(); ++it) {
     for (const NotificationAction& a : it->first.actions) {
