@@ -23,21 +23,24 @@ QtFileWatch::QtFileWatch(std::function<void()> changed) : changed_(std::move(cha
     signature_ = now;
     if (changed_) changed_();
   });
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { OnChange(); });
-  connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { OnChange(); });
 }
 
 bool QtFileWatch::Watch(const std::string& path) {
-  if (const QStringList watched = watcher_.files() + watcher_.directories(); !watched.isEmpty()) {
-    watcher_.removePaths(watched);
+  if (!watcher_) {
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, this, [this] { OnChange(); });
+    connect(watcher_.get(), &QFileSystemWatcher::fileChanged, this, [this] { OnChange(); });
+  }
+  if (const QStringList watched = watcher_->files() + watcher_->directories(); !watched.isEmpty()) {
+    watcher_->removePaths(watched);
   }
   settle_.stop();
   path_.clear();
   if (path.empty()) return true;
   path_ = QFileInfo(QString::fromStdString(path)).absoluteFilePath();
   signature_ = Signature();
-  const bool folder = watcher_.addPath(QFileInfo(path_).absolutePath());
-  if (QFileInfo::exists(path_)) watcher_.addPath(path_);
+  const bool folder = watcher_->addPath(QFileInfo(path_).absolutePath());
+  if (QFileInfo::exists(path_)) watcher_->addPath(path_);
   return folder;
 }
 
@@ -56,7 +59,7 @@ void QtFileWatch::OnChange() {
   if (path_.isEmpty()) return;
   // A file renamed over the old one is a new file to the watcher: watch it
   // again for writes in place.
-  if (!watcher_.files().contains(path_) && QFileInfo::exists(path_)) watcher_.addPath(path_);
+  if (!watcher_->files().contains(path_) && QFileInfo::exists(path_)) watcher_->addPath(path_);
   settle_.start();
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace horalux {
@@ -32,7 +33,9 @@ class QtFileWatch final : public QObject {
   void OnChange();
 
   std::function<void()> changed_;
-  QFileSystemWatcher watcher_;
+  // Made by the first Watch: the watch needs the application's event loop,
+  // which the platform starts after making this.
+  std::unique_ptr<QFileSystemWatcher> watcher_;
   QTimer settle_;
   QString path_;
   QString signature_;
