@@ -43,9 +43,11 @@ class Canberra {
     changeProps_(context_, "application.name", "HORALUX", "application.id", "horalux",
                  static_cast<const char*>(nullptr));
   }
+  // The library stays loaded until the process ends: it loads a backend
+  // of its own, and the sound server's client library keeps memory and
+  // threads that must not lose their code under them.
   ~Canberra() {
     if (context_) destroy_(context_);
-    if (library_) dlclose(library_);
   }
   Canberra(const Canberra&) = delete;
   Canberra& operator=(const Canberra&) = delete;
