@@ -82,6 +82,7 @@ void ClockWindow::SetupWindow(Window& window) {
 
   LoadStartupClock();
   if (design_) design_->SetupHands(window, platform_);
+  FollowDesignFile();
 
   const DateTime now = platform_.Now();
   lastTickSeconds_ = LocalSeconds(now);
@@ -203,6 +204,9 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
       return OnCommand(static_cast<int>(message.wParam));
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_FILECHANGE:
+      OnDesignFileChanged();
+      return 0;
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;
@@ -300,9 +304,7 @@ void ClockWindow::OnTick() {
   if (design_) {
     const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
     const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
-    for (int i = 0; i < rings; ++i) {
-      ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
-    }
+    for (int i = 0; i < rings; ++i) RingAlarm();
   }
   if (window_->IsIconic()) window_->UpdateIcon();
   ArmTickTimer();

@@ -107,6 +107,14 @@ class ClockWindow final : public WindowProcedure {
   void OnTimer(int id);
   void OnSize();
   void OnTick();
+  // The alarm fell due: it rings, and a desktop note says so (AlarmRinging.cpp).
+  void RingAlarm();
+  // The note's Stop: the beeps end and the caption stops flashing.
+  void StopAlarm();
+  // Following the design file as it is recompiled (DesignFollowing.cpp):
+  // watching ClockFile, and loading it anew when it changed.
+  void FollowDesignFile();
+  void OnDesignFileChanged();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -218,6 +226,14 @@ class ClockWindow final : public WindowProcedure {
   // The last failure the user was told of, so that one cause gives one box.
   std::string lastSaveFailure_;
   AlarmRinger ringer_;
+  // The design file followed, and the last fault told about it.
+  std::string followedFile_;
+  std::string designReport_;
+  // What the alarm note's Stop button reports.
+  static constexpr const char* kStopAlarmAction = "stop";
+  // Lives as long as the window procedure: callbacks that may come after it
+  // check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
