@@ -158,16 +158,17 @@ void ClockWindow::NewClock() {
   // The chosen name becomes the saved clock only once its design is on
   // show: a file that does not load leaves the clock as it was, and the
   // next start does not fail on it again.
-  if (ChangeClockIfItLoads(*name)) StoreClockFile(*name);
+  if (ChangeClockIfItLoads(*name) && StoreClockFile(*name)) FollowDesignFile();
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {
   const std::filesystem::path document = options_.documentsDirectory / name;
   // The viewer takes its time to start; the clock goes on ticking and is
   // told afterwards whether it came up.
-  platform_.OpenDocument(document.string(), [this, document](bool opened) {
-    if (!opened) ReportHelpNotShown(document);
-  });
+  platform_.OpenDocument(document.string(),
+                         [this, alive = std::weak_ptr<char>(lifetime_), document](bool opened) {
+                           if (!opened && !alive.expired()) ReportHelpNotShown(document);
+                         });
 }
 
 void ClockWindow::ReportHelpNotShown(const std::filesystem::path& document) {
