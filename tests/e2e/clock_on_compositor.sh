@@ -258,8 +258,19 @@ if [ "$mode" = xwayland ]; then
   [ -n "$shots" ] && cp "$work/off.png" "$shots/$compositor-off.png"
   corner=$(pixel_of "$work/off.png" 2 2)
   edge=$(pixel_of "$work/off.png" 2 $((${off#*x} - 3)))
-  [ -n "$corner" ] && [ "$corner" = "$edge" ] ||
+  if [ "$off" = "$before" ]; then
+    fail "title bar off: the window stayed $off: the keys of the Settings menu did not reach it"
+  elif [ -z "$corner" ] || [ "$corner" != "$edge" ]; then
     fail "title bar off: the face's top corner is $corner, its bottom corner $edge: a ghost of the frame"
+  elif [ "$compositor" = weston ]; then
+    # Weston's screen just above the window without its frame: the
+    # background, not the old frame.
+    read -r wx wy < <(xwininfo -id "$saver_window" |
+      awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    above=$(weston_pixel $((wx + 20)) $((wy - 12)))
+    [ "$above" = "$(weston_pixel 1275 1019)" ] ||
+      fail "title bar off: Weston shows $above above the window, not its background: a ghost of the frame"
+  fi
   x_click 100 100
   sleep 1.5
   after=$(client_size "$saver_window")
