@@ -112,7 +112,19 @@ void QtWindow::SendSizeIfChanged() {
 void QtWindow::OnFrameResized() { LayoutChildren(); }
 
 void QtWindow::OnFrameMoved() {
-  if (frame_ && frame_->isVisible()) SendMoveIfChanged();
+  if (!frame_ || !frame_->isVisible()) return;
+  // Framed, and then moved elsewhere than asked (by the user, or the window
+  // manager's own placement): the place the window has now is its place;
+  // the rectangle asked for before no longer stands for it.
+  if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
+    const QMargins live = LiveFrameMargins();
+    const QPoint at = frame_->geometry().topLeft();
+    if (!live.isNull() && at != pendingOuter_->marginsRemoved(live).topLeft() &&
+        at != pendingOuter_->marginsRemoved(marginsUsed_).topLeft()) {
+      pendingOuter_.reset();
+    }
+  }
+  SendMoveIfChanged();
 }
 
 void QtWindow::OnFrameShown() { ScheduleFrameCheck(); }
