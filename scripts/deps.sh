@@ -7,7 +7,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
-  libx11-dev libxss-dev libdbus-1-dev
+  libx11-dev libxext-dev libxcb1-dev libxcb-screensaver0-dev libdbus-1-dev
+  libwayland-dev wayland-protocols plasma-wayland-protocols sway
   xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi

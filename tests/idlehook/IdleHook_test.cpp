@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -142,6 +143,7 @@ class XServer {
     }
   }
   bool Started() const { return server_ != nullptr; }
+  pid_t Pid() const { return server_ ? server_->Pid() : -1; }
   void Stop() { server_.reset(); }
   const std::string& Display() const { return display_; }
   std::string Run(const std::string& command) const {
@@ -252,49 +254,94 @@ TEST_F(IdleHookTest, WithoutDisplayOrBusTheLastInputIsAlwaysNow) {
   EXPECT_EQ(GETLASTEVENTTIME(), later);
 }
 
-TEST_F(IdleHookTest, OnAnXServerInputMovesTheLastEventTimeToTheSend) {
+// The X server tells the library when the user goes idle (a second after
+// the last input) and when the user is back; in between, the last input is
+// "now", which is true to within that second.
+TEST_F(IdleHookTest, OnAnXServerTheLastEventTimeIsTheInputsOnceTheUserIsIdle) {
+  struct Case {
+    const char* name;
+    bool screenSaverExtension;
+  } cases[] = {
+      {"a server with the screen-saver extension", true},
+      {"a server without it: the idle counter alone serves", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XServer x(c.screenSaverExtension);
+    ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+    Session({{"DISPLAY", x.Display()}, {"XDG_SESSION_TYPE", "x11"}});
+    // No input since the server started: once the server has said so, the
+    // count runs from the install.
+    const Reading quiet = InstallAndRead(1500);
+    EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 50);
+
+    const std::uint32_t sendStart = Now();
+    x.Run("xdotool mousemove 100 120");
+    const std::uint32_t sendEnd = Now();
+    // Busy: the last input is now, within the second.
+    Sleep(300);
+    const std::uint32_t busyNow = Now();
+    const std::uint32_t busy = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(busy, sendStart), -100);
+    EXPECT_LE(Diff(busyNow, busy), 1000);
+    // Idle again: the time of the move itself.
+    Sleep(1200);
+    const std::uint32_t now = Now();
+    const std::uint32_t last = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(last, sendStart), -100);
+    EXPECT_LE(Diff(last, sendEnd), 100);
+    EXPECT_GE(Diff(now, last), 1000);
+
+    // The same idle time as xprintidle tells (which asks the screen-saver
+    // extension).
+    if (c.screenSaverExtension) {
+      const std::uint32_t askStart = Now();
+      const std::string printed = x.Run("xprintidle");
+      const std::uint32_t askEnd = Now();
+      ASSERT_FALSE(printed.empty()) << "xprintidle gave nothing";
+      const long xIdle = std::stol(printed);
+      const std::uint32_t lastAgain = GETLASTEVENTTIME();
+      EXPECT_GE(static_cast<long>(Diff(askEnd, lastAgain)) + 100, xIdle);
+      EXPECT_LE(static_cast<long>(Diff(askStart, lastAgain)) - 100, xIdle);
+    }
+
+    // A key press moves it on again.
+    const std::uint32_t keyStart = Now();
+    x.Run("xdotool key shift");
+    const std::uint32_t keyEnd = Now();
+    Sleep(1500);
+    const std::uint32_t afterKey = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(afterKey, keyStart), -100);
+    EXPECT_LE(Diff(afterKey, keyEnd), 100);
+    REMOVEHOOK();
+  }
+}
+
+// The library reads what the server has sent and never waits for it: a
+// server that does not answer (stopped here) costs the caller nothing.
+TEST_F(IdleHookTest, AStoppedXServerDoesNotHoldTheCallerUp) {
   XServer x;
   ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
-  Session({{"DISPLAY", x.Display()}, {"XDG_SESSION_TYPE", "x11"}});
-  // No input since the server started: the count runs from the install.
-  const Reading quiet = InstallAndRead(400);
-  EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 50);
-
-  const std::uint32_t sendStart = Now();
-  x.Run("xdotool mousemove 100 120");
-  const std::uint32_t sendEnd = Now();
-  Sleep(300);
-  const std::uint32_t now = Now();
-  const std::uint32_t last = GETLASTEVENTTIME();
-  EXPECT_GE(Diff(last, sendStart), -100);
-  EXPECT_LE(Diff(last, sendEnd), 100);
-  EXPECT_GE(Diff(now, last), 200);
-
-  // The same idle time as xprintidle tells.
-  const std::uint32_t askStart = Now();
-  const std::string printed = x.Run("xprintidle");
-  const std::uint32_t askEnd = Now();
-  ASSERT_FALSE(printed.empty()) << "xprintidle gave nothing";
-  const long xIdle = std::stol(printed);
-  const std::uint32_t lastAgain = GETLASTEVENTTIME();
-  EXPECT_GE(static_cast<long>(Diff(askEnd, lastAgain)) + 100, xIdle);
-  EXPECT_LE(static_cast<long>(Diff(askStart, lastAgain)) - 100, xIdle);
-
-  // A key press moves it on again.
-  Sleep(200);
-  const std::uint32_t keyStart = Now();
-  x.Run("xdotool key shift");
-  const std::uint32_t keyEnd = Now();
-  const std::uint32_t afterKey = GETLASTEVENTTIME();
-  EXPECT_GE(Diff(afterKey, keyStart), -100);
-  EXPECT_LE(Diff(afterKey, keyEnd), 100);
+  Session({{"DISPLAY", x.Display()}});
+  const Reading r = InstallAndRead(1500);
+  EXPECT_LE(std::abs(Diff(r.last, r.installed)), 50);
+  ASSERT_EQ(kill(x.Pid(), SIGSTOP), 0);
+  auto call = std::async(std::launch::async, [] {
+    const std::uint32_t start = Now();
+    for (int i = 0; i < 3; ++i) GETLASTEVENTTIME();
+    return Diff(Now(), start);
+  });
+  const bool returned = call.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
+  kill(x.Pid(), SIGCONT);
+  ASSERT_TRUE(returned) << "GETLASTEVENTTIME waited for a stopped X server";
+  EXPECT_LE(call.get(), 20);
 }
 
 TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
   XServer x;
   ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
   Session({{"DISPLAY", x.Display()}});
-  const Reading r = InstallAndRead(400);
+  const Reading r = InstallAndRead(1500);
   EXPECT_LE(std::abs(Diff(r.last, r.installed)), 50);
   x.Stop();
   Sleep(200);
@@ -304,14 +351,6 @@ TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
   EXPECT_LE(Diff(last, now), 50);
   REMOVEHOOK();
   REMOVEHOOK();
-}
-
-TEST_F(IdleHookTest, AnXServerWithoutTheExtensionGivesNoSource) {
-  XServer x(false);
-  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
-  Session({{"DISPLAY", x.Display()}});
-  const Reading r = InstallAndRead(400);
-  EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
 }
 
 TEST_F(IdleHookTest, UnderWaylandTheCompositorsIdleMonitorIsAsked) {
