@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -212,6 +213,22 @@ Reading InstallAndRead(int waitMs) {
   return r;
 }
 
+// The same for a source whose answers come a call later (a monitor on the
+// session bus): the calls come every 100 ms meanwhile, as the program's
+// once a second would, only sooner.
+Reading InstallAndSettle(int waitMs) {
+  Reading r;
+  INSTALLHOOK();
+  r.installed = Now();
+  for (int waited = 0; waited < waitMs; waited += 100) {
+    Sleep(100);
+    GETLASTEVENTTIME();
+  }
+  r.now = Now();
+  r.last = GETLASTEVENTTIME();
+  return r;
+}
+
 class IdleHookTest : public ::testing::Test {
  protected:
   void TearDown() override { REMOVEHOOK(); }
@@ -385,7 +402,7 @@ TEST_F(IdleHookTest, UnderWaylandTheCompositorsIdleMonitorIsAsked) {
     ASSERT_TRUE(bus.StartMonitor(c.monitor, c.idle)) << "the fake idle monitor did not start";
     c.session["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
     Session(c.session);
-    const Reading r = InstallAndRead(c.waitMs);
+    const Reading r = InstallAndSettle(c.waitMs);
     EXPECT_LE(std::abs(Diff(r.now, r.last) - c.idleMs), 60)
         << "last input " << Diff(r.now, r.last) << " ms ago";
     REMOVEHOOK();
@@ -407,6 +424,70 @@ TEST_F(IdleHookTest, UnderWaylandWithoutAnIdleMonitorTheLastInputIsAlwaysNow) {
     EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
     REMOVEHOOK();
   }
+}
+
+// Resident memory of this process, in KiB.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// A monitor that never answers costs the caller nothing: neither the
+// install nor a call waits for it, and the user counts as busy.
+TEST_F(IdleHookTest, AnIdleMonitorThatNeverAnswersDoesNotHoldTheCallerUp) {
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("silent", 0)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const std::uint32_t start = Now();
+  INSTALLHOOK();
+  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  for (int i = 0; i < 5; ++i) {
+    Sleep(200);
+    const std::uint32_t before = Now();
+    const std::uint32_t last = GETLASTEVENTTIME();
+    EXPECT_LE(Diff(Now(), before), 20) << "GETLASTEVENTTIME waited";
+    EXPECT_LE(std::abs(Diff(last, before)), 20);
+  }
+}
+
+// Another peer may send the library's connection whatever it likes; it is
+// read and dropped, so memory stays flat, and the calls stay short.
+TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("mutter", 200)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const Reading r = InstallAndSettle(500);
+  EXPECT_LE(std::abs(Diff(r.now, r.last) - 200), 60);
+  const long before = ResidentKiB();
+  constexpr int kSignals = 40000;  // 40 MiB
+  Child flood({"/usr/bin/python3", HORALUX_SOURCE_DIR "/tests/idlehook/signal_flood.py",
+               std::to_string(getpid()), std::to_string(kSignals)},
+              true);
+  auto done = std::async(std::launch::async, [&flood] { return flood.ReadLine(); });
+  int longest = 0;
+  const std::uint32_t floodStart = Now();
+  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready &&
+         Diff(Now(), floodStart) < 60000) {
+    const std::uint32_t t = Now();
+    GETLASTEVENTTIME();
+    longest = std::max(longest, static_cast<int>(Diff(Now(), t)));
+  }
+  ASSERT_EQ(done.get(), "sent") << "the flood did not reach the library's connection";
+  for (int i = 0; i < 40; ++i) {
+    GETLASTEVENTTIME();
+    Sleep(50);
+  }
+  const long after = ResidentKiB();
+  RecordProperty("resident_growth_kib", static_cast<int>(after - before));
+  RecordProperty("longest_call_ms", longest);
+  EXPECT_LE(after - before, 4096) << "resident " << before << " KiB before, " << after
+                                  << " KiB after " << kSignals << " signals of 1 KiB";
+  EXPECT_LE(longest, 25) << "the longest call took " << longest << " ms";
 }
 
 }  // namespace
