@@ -26,6 +26,9 @@ namespace {
 
 // The idle time after which the compositor says the user went idle.
 constexpr std::uint32_t kThresholdMs = 1000;
+// A compositor that has not told its globals by then is taken not to
+// serve, so that the sources after this one can.
+constexpr std::uint32_t kSetupLimitMs = 3000;
 
 class WaylandIdleSource final : public IdleSource {
  public:
@@ -62,6 +65,7 @@ class WaylandIdleSource final : public IdleSource {
     if (state_ == Availability::Refused) return std::nullopt;
     now_ = MonotonicTickCount();
     Pump();
+    if (state_ == Availability::Pending && now_ - started_ > kSetupLimitMs) Lose();
     if (state_ != Availability::Serving) return std::nullopt;
     return transitions_.IdleMilliseconds(now_);
   }
@@ -159,6 +163,7 @@ class WaylandIdleSource final : public IdleSource {
   org_kde_kwin_idle_timeout* kdeTimeout_ = nullptr;
   Availability state_ = Availability::Pending;
   std::uint32_t now_ = MonotonicTickCount();
+  const std::uint32_t started_ = now_;
   IdleTransitions transitions_;
 };
 

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -488,6 +490,135 @@ TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
   EXPECT_LE(after - before, 4096) << "resident " << before << " KiB before, " << after
                                   << " KiB after " << kSignals << " signals of 1 KiB";
   EXPECT_LE(longest, 25) << "the longest call took " << longest << " ms";
+}
+
+// Sway on its headless back end, as an unprivileged user (it refuses to
+// run as root) with a runtime directory of its own; the test, even as
+// root, reaches its sockets. Input is played through its IPC socket.
+class Sway {
+ public:
+  Sway() {
+    char dir[] = "/tmp/hx-sway-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    root_ = dir;
+    runtime_ = root_ / "run";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    std::ofstream(root_ / "config") << "xwayland disable\n";
+    std::vector<std::string> argv;
+    if (getuid() == 0) {
+      if (chown(runtime_.c_str(), 65534, 65534) != 0) return;
+      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    for (const std::string& a :
+         {std::string("env"), std::string("-i"), "HOME=" + runtime_.string(),
+          "XDG_RUNTIME_DIR=" + runtime_.string(), std::string("WLR_BACKENDS=headless"),
+          std::string("WLR_LIBINPUT_NO_DEVICES=1"), std::string("PATH=/usr/bin:/bin"),
+          std::string("sway"), std::string("-c"), (root_ / "config").string()})
+      argv.push_back(a);
+    sway_ = std::make_unique<Child>(argv, false);
+    for (int i = 0; i < 100 && sway_->Running() && (display_.empty() || ipc_.empty()); ++i) {
+      Sleep(50);
+      for (const auto& entry : fs::directory_iterator(runtime_)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_socket()) continue;
+        if (name.rfind("wayland-", 0) == 0) display_ = name;
+        if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path().string();
+      }
+    }
+  }
+  ~Sway() {
+    sway_.reset();
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+  bool Started() const { return sway_ && sway_->Running() && !display_.empty() && !ipc_.empty(); }
+  const std::string& Display() const { return display_; }
+  std::string RuntimeDir() const { return runtime_.string(); }
+  bool MoveCursor() const {
+    return std::system(("swaymsg -s '" + ipc_ + "' seat - cursor move 5 5 >/dev/null").c_str()) ==
+           0;
+  }
+
+ private:
+  fs::path root_;
+  fs::path runtime_;
+  std::unique_ptr<Child> sway_;
+  std::string display_;
+  std::string ipc_;
+};
+
+// A wlroots compositor offers org_kde_kwin_idle: the library learns the
+// user's transitions from it, on its own connection.
+TEST_F(IdleHookTest, OnSwayTheCompositorTellsWhenTheUserWentIdle) {
+  Sway sway;
+  ASSERT_TRUE(sway.Started()) << "sway did not start on its headless back end";
+  Session({{"WAYLAND_DISPLAY", sway.Display()}, {"XDG_RUNTIME_DIR", sway.RuntimeDir()}});
+  // No input: once the compositor has said the user is idle, the count
+  // runs from the install, or from the moment the compositor started
+  // watching, a call or two later.
+  const Reading quiet = InstallAndSettle(1500);
+  EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 300);
+  EXPECT_GE(Diff(quiet.now, quiet.last), 1000);
+
+  const std::uint32_t moveStart = Now();
+  ASSERT_TRUE(sway.MoveCursor()) << "swaymsg could not move the cursor";
+  const std::uint32_t moveEnd = Now();
+  Sleep(300);
+  // Busy: the last input is now, within the second.
+  const std::uint32_t busyNow = Now();
+  const std::uint32_t busy = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(busy, moveStart), -100);
+  EXPECT_LE(Diff(busyNow, busy), 1000);
+  // Idle again: the time of the move, to within the calls' spacing.
+  for (int i = 0; i < 15; ++i) {
+    Sleep(100);
+    GETLASTEVENTTIME();
+  }
+  const std::uint32_t last = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(last, moveStart), -100);
+  EXPECT_LE(Diff(last, moveEnd), 250);
+}
+
+// A compositor that takes the connection and never answers costs the
+// caller nothing; after a few seconds the desktop's monitor on the bus
+// serves instead.
+TEST_F(IdleHookTest, ACompositorThatNeverAnswersDoesNotHoldTheCallerUp) {
+  char dir[] = "/tmp/hx-silent-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string socketPath = std::string(dir) + "/wayland-0";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);  // never accepted, never answered
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("mutter", 200)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"},
+           {"XDG_RUNTIME_DIR", dir},
+           {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const std::uint32_t start = Now();
+  INSTALLHOOK();
+  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  int longest = 0;
+  std::uint32_t last = 0;
+  std::uint32_t now = 0;
+  while (Diff(Now(), start) < 4500) {
+    Sleep(100);
+    now = Now();
+    last = GETLASTEVENTTIME();
+    longest = std::max(longest, static_cast<int>(Diff(Now(), now)));
+    if (Diff(now, start) < 2500) {
+      EXPECT_LE(std::abs(Diff(last, now)), 20) << "not busy";
+    }
+  }
+  EXPECT_LE(longest, 20) << "GETLASTEVENTTIME waited";
+  EXPECT_LE(std::abs(Diff(now, last) - 200), 60) << "the monitor on the bus did not take over";
+  REMOVEHOOK();
+  close(listener);
+  fs::remove_all(dir);
 }
 
 }  // namespace
