@@ -30,6 +30,7 @@
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtNotifications.h"
+#include "platform/qt/QtSaverGuard.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtWindow.h"
@@ -65,6 +66,9 @@ class QtPlatform final : public Platform {
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
+  bool ModalOpen() override { return modalDepth_ > 0; }
+  // QtSaverGuard.
+  SaverHold ScreenSaverHold() override;
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
@@ -110,6 +114,8 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Made at the first question, once the application's connections exist.
+  std::unique_ptr<QtSaverGuard> saverGuard_;
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };
