@@ -128,6 +128,15 @@ class ClockWindow final : public WindowProcedure {
   // source does not see it (a source stuck at a huge idle time).
   void NoteWindowInput();
 
+  // The set-up step's design: the one named on the command line when it
+  // loads, which then becomes ClockFile; otherwise, after a box that names
+  // the file, the saved one, so that a mistyped name does not break every
+  // later start.
+  void LoadStartupClock();
+  // The design in the file named on the command line, or none after a box
+  // naming the file and what is wrong with it.
+  std::unique_ptr<ClockDesign> ReadCommandLineDesign(const std::string& name);
+
   // Stores a design file name as ClockFile: as given when it fits, else
   // relative to the current directory when that fits. Tells the user and
   // returns false when neither fits.
