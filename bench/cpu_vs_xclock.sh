@@ -19,8 +19,7 @@
 # server together compare the work each needs.
 #
 # The clock runs with its second hand, the screen saver's idle watching on
-# (it reads the idle transitions the desktop has sent once a second),
-# Correction 0 and the alarm off.
+# (it asks for the idle time once a second), Correction 0 and the alarm off.
 # The screen saver's delay is SAVER_DELAY minutes, 99 unless given, so that
 # the clock stays a window for the whole measurement; SAVER_DELAY=1 measures
 # the screen saver itself from its second minute on. SECOND_HAND=0 turns the
