@@ -31,6 +31,22 @@
 
 #include "idlehook/TickCount.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define HORALUX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HORALUX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef HORALUX_ADDRESS_SANITIZER
+#define HORALUX_ADDRESS_SANITIZER 0
+#endif
+#if HORALUX_ADDRESS_SANITIZER
+// The sanitizer runtime's count of the heap in use (its allocator
+// interface, whose header not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 extern char** environ;
 
 namespace horalux {
@@ -428,13 +444,19 @@ TEST_F(IdleHookTest, UnderWaylandWithoutAnIdleMonitorTheLastInputIsAlwaysNow) {
   }
 }
 
-// Resident memory of this process, in KiB.
-long ResidentKiB() {
+// The memory this process holds, in KiB: its resident memory, or, under
+// AddressSanitizer, whose quarantine keeps freed memory resident, the heap
+// still allocated.
+long HeldKiB() {
+#if HORALUX_ADDRESS_SANITIZER
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   }
   return -1;
+#endif
 }
 
 // A monitor that never answers costs the caller nothing: neither the
@@ -465,7 +487,7 @@ TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
   Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
   const Reading r = InstallAndSettle(500);
   EXPECT_LE(std::abs(Diff(r.now, r.last) - 200), 60);
-  const long before = ResidentKiB();
+  const long before = HeldKiB();
   constexpr int kSignals = 40000;  // 40 MiB
   Child flood({"/usr/bin/python3", HORALUX_SOURCE_DIR "/tests/idlehook/signal_flood.py",
                std::to_string(getpid()), std::to_string(kSignals)},
@@ -484,11 +506,11 @@ TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
     GETLASTEVENTTIME();
     Sleep(50);
   }
-  const long after = ResidentKiB();
-  RecordProperty("resident_growth_kib", static_cast<int>(after - before));
+  const long after = HeldKiB();
+  RecordProperty("held_growth_kib", static_cast<int>(after - before));
   RecordProperty("longest_call_ms", longest);
-  EXPECT_LE(after - before, 4096) << "resident " << before << " KiB before, " << after
-                                  << " KiB after " << kSignals << " signals of 1 KiB";
+  EXPECT_LE(after - before, 4096) << "held " << before << " KiB before, " << after << " KiB after "
+                                  << kSignals << " signals of 1 KiB";
   EXPECT_LE(longest, 25) << "the longest call took " << longest << " ms";
 }
 
