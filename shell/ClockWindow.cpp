@@ -206,6 +206,9 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
+    case WM_TIMECHANGE:
+      TimeChanged(message.wParam);
+      return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
     case WM_QUERYENDSESSION:
@@ -281,6 +284,7 @@ void ClockWindow::OnTimer(int id) {
   switch (id) {
     case kTickTimer:
       OnTick();
+      FollowOpenSetTime();
       break;
     case kIdleTimer:
       CheckIdle();

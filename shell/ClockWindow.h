@@ -26,8 +26,11 @@
 #include "shell/Settings.h"
 #include "shell/framework/Platform.h"
 #include "shell/framework/Window.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
+
+class SetTimeDialog;
 
 class ClockDesign;
 
@@ -115,7 +118,19 @@ class ClockWindow final : public WindowProcedure {
   // Setting the clock: the start-up drift correction, and horal.dat written
   // as soon as the clock has moved.
   void ApplyStartupCorrection();
-  void SaveAfterClockMoved();
+  // Writes horal.dat at once; false after telling the user it failed.
+  bool SaveAfterClockMoved();
+  // The wall clock moved (WM_TIMECHANGE): the drift correction learns
+  // whether it was its own step or someone else's.
+  void TimeChanged(std::uintptr_t change);
+  // Someone else moved the clock, or a step of its own landed with
+  // nothing learned from it.
+  void ClockMovedUnlearned();
+  // Tells the user of the start-up correction once: a desktop
+  // notification where one can be shown, else a box.
+  void TellOfCorrection(const std::string& text);
+  // The open Set Time dialog's fields follow the clock.
+  void FollowOpenSetTime();
 
   // Screen-saver mode.
   void CheckIdle();
@@ -181,6 +196,12 @@ class ClockWindow final : public WindowProcedure {
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
   std::string titles_[5];  // strings 128..132
+  // Every move of the system clock goes through here, one at a time.
+  ClockSteps steps_{platform_};
+  SetTimeDialog* openSetTime_ = nullptr;
+  // Answers that come from the platform's loop after the window went find
+  // this gone.
+  std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };
 
 }  // namespace horalux
