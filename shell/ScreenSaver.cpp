@@ -40,8 +40,13 @@ void ClockWindow::CheckIdle() {
   const std::uint32_t sourceInput = platform_.LastInputTick();
   if (saverActive_) {
     // Input that went to another window, or to a box of ours, reaches the
-    // idle source but not this window: it ends the mode all the same.
-    if (static_cast<std::int32_t>(sourceInput - saverStartTick_) > kSaverGraceMs) {
+    // idle source but not this window: it ends the mode all the same. Both
+    // times are taken as distances back from now, so that a last input
+    // weeks old is never mistaken for one after the start.
+    const std::uint32_t sinceInput = now - sourceInput;
+    const std::uint32_t sinceStart = now - saverStartTick_;
+    if (sinceStart > static_cast<std::uint32_t>(kSaverGraceMs) &&
+        sinceInput < sinceStart - static_cast<std::uint32_t>(kSaverGraceMs)) {
       LeaveSaverMode();
     }
     return;
