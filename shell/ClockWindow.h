@@ -38,6 +38,8 @@ class ClockDesign;
 inline constexpr int kTickTimer = 100;
 inline constexpr int kIdleTimer = 200;
 inline constexpr int kChangeTimer = 300;
+// Writes horal.dat soon after the settings change (see SettingsSaving.cpp).
+inline constexpr int kSaveTimer = 500;
 
 // Window styles with and without the title bar.
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
@@ -87,6 +89,13 @@ class ClockWindow final : public WindowProcedure {
   void LoadQueue();
   void NextQueueClock();
 
+  // Writes horal.dat now, holding what an exit would write now; false
+  // after the user has been told why it could not be written. Settings
+  // that change are written by themselves soon after; this is for a change
+  // that must be on the disk before the next step (a move of the system
+  // clock, say).
+  bool SaveSettingsNow();
+
   // Window modes.
   void HideTitleBar();
   void ShowTitleBar();
@@ -98,6 +107,14 @@ class ClockWindow final : public WindowProcedure {
   void OnTimer(int id);
   void OnSize();
   void OnTick();
+  // The alarm fell due: it rings, and a desktop note says so (AlarmRinging.cpp).
+  void RingAlarm();
+  // The note's Stop: the beeps end and the caption stops flashing.
+  void StopAlarm();
+  // Following the design file as it is recompiled (DesignFollowing.cpp):
+  // watching ClockFile, and loading it anew when it changed.
+  void FollowDesignFile();
+  void OnDesignFileChanged();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -131,6 +148,20 @@ class ClockWindow final : public WindowProcedure {
   void TellOfCorrection(const std::string& text);
   // The open Set Time dialog's fields follow the clock.
   void FollowOpenSetTime();
+
+  // Settings that change reach horal.dat within two seconds, so that a
+  // crash, a kill or a lost display costs at most that much. After every
+  // message the record an exit would write is compared with the last one
+  // written; one that differs arms a single timer, and its expiry writes
+  // it. Nothing wakes while nothing changes.
+  Settings RecordToKeep() const;
+  void SaveSoonIfChanged();
+  void OnSaveTimer();
+  // Runs SaveSoonIfChanged when a message has been handled.
+  struct SaveWhenChanged {
+    ClockWindow& window;
+    ~SaveWhenChanged() { window.SaveSoonIfChanged(); }
+  };
 
   // Screen-saver mode.
   void CheckIdle();
@@ -191,7 +222,23 @@ class ClockWindow final : public WindowProcedure {
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
+  bool saveTimerOn_ = false;
+  // The last record written, and the last one tried (the same unless that
+  // write failed, which is then not tried again until the record changes);
+  // at start the record as read.
+  SettingsImage lastWritten_{};
+  SettingsImage lastTried_{};
+  // The last failure the user was told of, so that one cause gives one box.
+  std::string lastSaveFailure_;
   AlarmRinger ringer_;
+  // The design file followed, and the last fault told about it.
+  std::string followedFile_;
+  std::string designReport_;
+  // What the alarm note's Stop button reports.
+  static constexpr const char* kStopAlarmAction = "stop";
+  // Lives as long as the window procedure: callbacks that may come after it
+  // check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
