@@ -151,6 +151,18 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
   Window& window = *window_;
   switch (message.id) {
     case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+      NoteWindowInput();
+      break;
+    default:
+      break;
+  }
+  switch (message.id) {
+    case WM_LBUTTONDOWN:
       if (saverActive_) {
         LeaveSaverMode();
       } else if (!settings_.TitleBar) {

@@ -180,6 +180,9 @@ class ClockWindow final : public WindowProcedure {
   // For a window closed during the mode: the window fields and WasMinimized
   // as they were before it, not those of the full screen.
   void KeepSettingsFromBeforeSaverMode();
+  // Input that reached the window: it counts as input even where the idle
+  // source does not see it (a source stuck at a huge idle time).
+  void NoteWindowInput();
 
   // The set-up step's design: the one named on the command line when it
   // loads, which then becomes ClockFile; otherwise, after a box that names
@@ -219,6 +222,8 @@ class ClockWindow final : public WindowProcedure {
   bool saverActive_ = false;
   bool queueEmpty_ = false;
   std::uint32_t saverStartTick_ = 0;
+  // The tick of the window's last key, click or mouse move, if any.
+  std::optional<std::uint32_t> windowInputTick_;
   ClockQueue queue_;
   Rect savedRect_{};  // x, y, width, height kept as left, top, right, bottom
 
