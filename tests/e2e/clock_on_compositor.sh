@@ -12,7 +12,8 @@
 # - the screen saver starts from the compositor's own idle source after the
 #   delay of one minute, without any input, and ends on input played
 #   through the compositor, with the window back as it was.
-# The three-start runs happen while the screen saver's minute passes. Every
+# The title bar check comes first (its input starts the saver's minute
+# anew); the three-start runs happen while that minute passes. Every
 # program runs without the right to set the clock and is ended by its id.
 # Where the compositor cannot start, the script fails and says why.
 #
@@ -201,6 +202,46 @@ if [ "$mode" = xwayland ]; then
 fi
 
 # ---------------------------------------------------------------------------
+# The title bar off and on (XWayland, where input can be played to the
+# window): the client size comes back and the face shows no frame.
+if [ "$mode" = xwayland ]; then
+  # The check is input, so the saver's minute starts again after it. Weston
+  # gives the keys to the window last clicked in.
+  x_keys alt+s
+  sleep 0.5
+  x_keys i
+  sleep 1.5
+  off=$(client_size "$saver_window")
+  [ -n "$shots" ] && [ "$compositor" = weston ] && import -display "$host" -window root "$shots/weston-screen-off.png"
+  # No ghost of the frame: without the title bar the face's top corner is
+  # the design's background, as its bottom corner is.
+  import -window "$saver_window" "$work/off.png"
+  [ -n "$shots" ] && cp "$work/off.png" "$shots/$compositor-off.png"
+  corner=$(pixel_of "$work/off.png" 2 2)
+  edge=$(pixel_of "$work/off.png" 2 $((${off#*x} - 3)))
+  if [ "$off" = "$before" ]; then
+    fail "title bar off: the window stayed $off: the keys of the Settings menu did not reach it"
+  elif [ -z "$corner" ] || [ "$corner" != "$edge" ]; then
+    fail "title bar off: the face's top corner is $corner, its bottom corner $edge: a ghost of the frame"
+  elif [ "$compositor" = weston ]; then
+    # Weston's screen just above the window without its frame: the
+    # background, not the old frame.
+    read -r wx wy < <(xwininfo -id "$saver_window" |
+      awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
+    above=$(weston_pixel $((wx + 20)) $((wy - 12)))
+    [ "$above" = "$(weston_pixel 1275 1019)" ] ||
+      fail "title bar off: Weston shows $above above the window, not its background: a ghost of the frame"
+  fi
+  x_click 100 100
+  sleep 1.5
+  after=$(client_size "$saver_window")
+  [ "$after" = "$before" ] || fail "title bar off and on: client $before, then $off, then $after"
+  [ -n "$shots" ] && import -window "$saver_window" "$shots/$compositor-on.png"
+  echo "$compositor: title bar off and on: client $before, $off, $after"
+  started=$(now_ms)
+fi
+
+# ---------------------------------------------------------------------------
 # Three starts in each mode keep the saved rectangle.
 for kind in title-bar no-title-bar minimised; do
   new_folder "$kind"
@@ -237,48 +278,6 @@ for kind in title-bar no-title-bar minimised; do
   done
   echo "$compositor, $mode, $kind: three starts saved ${results[*]}"
 done
-
-# ---------------------------------------------------------------------------
-# The title bar off and on (XWayland, where input can be played to the
-# window): the client size comes back and the face shows no frame.
-if [ "$mode" = xwayland ]; then
-  # The check is input, so the saver's minute starts again after it. Weston
-  # gives the keys to the window last clicked in; the clocks of the
-  # three-start runs have taken the focus since.
-  [ "$compositor" = weston ] && x_click 100 100 && sleep 0.5
-  x_keys alt+s
-  sleep 0.5
-  x_keys i
-  sleep 1.5
-  off=$(client_size "$saver_window")
-  [ -n "$shots" ] && [ "$compositor" = weston ] && import -display "$host" -window root "$shots/weston-screen-off.png"
-  # No ghost of the frame: without the title bar the face's top corner is
-  # the design's background, as its bottom corner is.
-  import -window "$saver_window" "$work/off.png"
-  [ -n "$shots" ] && cp "$work/off.png" "$shots/$compositor-off.png"
-  corner=$(pixel_of "$work/off.png" 2 2)
-  edge=$(pixel_of "$work/off.png" 2 $((${off#*x} - 3)))
-  if [ "$off" = "$before" ]; then
-    fail "title bar off: the window stayed $off: the keys of the Settings menu did not reach it"
-  elif [ -z "$corner" ] || [ "$corner" != "$edge" ]; then
-    fail "title bar off: the face's top corner is $corner, its bottom corner $edge: a ghost of the frame"
-  elif [ "$compositor" = weston ]; then
-    # Weston's screen just above the window without its frame: the
-    # background, not the old frame.
-    read -r wx wy < <(xwininfo -id "$saver_window" |
-      awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
-    above=$(weston_pixel $((wx + 20)) $((wy - 12)))
-    [ "$above" = "$(weston_pixel 1275 1019)" ] ||
-      fail "title bar off: Weston shows $above above the window, not its background: a ghost of the frame"
-  fi
-  x_click 100 100
-  sleep 1.5
-  after=$(client_size "$saver_window")
-  [ "$after" = "$before" ] || fail "title bar off and on: client $before, then $off, then $after"
-  [ -n "$shots" ] && import -window "$saver_window" "$shots/$compositor-on.png"
-  echo "$compositor: title bar off and on: client $before, $off, $after"
-  started=$(now_ms)
-fi
 
 # ---------------------------------------------------------------------------
 # The screen saver, from the compositor's idle source, with no input.
