@@ -13,6 +13,7 @@
 // happens to read. The wall clock may also be set, forward or back, between
 // two ticks; the seconds tested follow the clock as it reads now.
 
+#include <array>
 #include <cstdint>
 
 namespace horalux {
@@ -25,6 +26,18 @@ struct AlarmTime {
   std::int32_t second = 0;
   bool am = true;
 };
+
+// The seconds of the day (0..86399) at which the alarm rings: none (a
+// minute or second out of range), one, or two (12 with AlarmAM).
+struct SecondsOfDay {
+  std::array<std::int64_t, 2> second{};
+  int count = 0;
+  void Add(std::int64_t s) {
+    if (count == 1 && second[0] == s) return;
+    second[count++] = s;
+  }
+};
+SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm);
 
 // How many alarm times lie in the seconds after `from` up to and including
 // `to`, whether or not the alarm is on. Both are seconds on the count of

@@ -27,6 +27,7 @@ void ClockWindow::SetTime() {
 void ClockWindow::SetAlarm() {
   SetAlarmDialog dialog(settings_, settings_.Use24Hour);
   platform_.RunDialog(nullptr, SetAlarmBox(), dialog);
+  AlarmSettingsChanged();
 }
 
 void ClockWindow::ApplyStartupCorrection() {

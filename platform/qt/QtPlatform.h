@@ -69,6 +69,7 @@ class QtPlatform final : public Platform {
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
   std::int64_t TimeOfDayMicroseconds() override { return clock_.TimeOfDayMicroseconds(); }
+  std::int64_t UtcMicroseconds() override { return clock_.UtcMicroseconds(); }
   void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
     clock_.StepTime(microseconds, std::move(done));
   }

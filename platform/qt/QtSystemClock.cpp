@@ -38,6 +38,12 @@ std::int64_t QtSystemClock::TimeOfDayMicroseconds() {
   return LocalMicrosecondsOfDay(now);
 }
 
+std::int64_t QtSystemClock::UtcMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
 // The count IDLEHOOK reports its times on.
 std::uint32_t QtSystemClock::TickCount() { return MonotonicTickCount(); }
 

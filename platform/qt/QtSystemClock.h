@@ -15,6 +15,7 @@ class QtSystemClock final : public SystemClock {
  public:
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
+  std::int64_t UtcMicroseconds() override;
   void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
     service_.StepTime(microseconds, std::move(done));
   }

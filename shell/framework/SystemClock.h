@@ -4,6 +4,7 @@
 // time service, through which the clock is moved.
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -50,6 +51,25 @@ class SystemClock {
   virtual std::int64_t TimeOfDayMicroseconds() {
     const DateTime now = Now();
     return ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) * 1'000'000 +
+           static_cast<std::int64_t>(now.hundredths) * 10'000;
+  }
+
+  // The moment Now() reads, as microseconds since 1 January 1970 00:00 UTC:
+  // what the rules of the local time zone (daylight saving, a new zone)
+  // turn into the local reading. By default the local reading is taken
+  // back through those rules, which cannot tell the two passes of a
+  // repeated hour apart; a platform that knows the moment says it.
+  virtual std::int64_t UtcMicroseconds() {
+    const DateTime now = Now();
+    std::tm local{};
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local)) * 1'000'000 +
            static_cast<std::int64_t>(now.hundredths) * 10'000;
   }
 

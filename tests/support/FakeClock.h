@@ -43,9 +43,31 @@ class FakeClock {
   // microseconds, as the time service does; the tick count stays.
   void Step(std::int64_t microseconds);
 
+  // The moment of the clock in microseconds since 1970 UTC (see
+  // FollowZone).
+  std::int64_t UtcMicroseconds() const;
+
+  // By default the clock holds a local reading and knows no zone: its
+  // moment is that reading taken back through the process's zone rules.
+  // Following the zone, it holds the moment itself, and its local reading
+  // comes from the process's zone rules (TZ), as the real clock's does, so
+  // a test can play daylight-saving nights and zone changes. Switching
+  // keeps the moment.
+  void FollowZone(bool follow);
+  // Sets the moment, in seconds since 1970 UTC; for a clock that follows
+  // the zone.
+  void SetUtcSeconds(std::int64_t seconds);
+
  private:
-  // Local time as microseconds since 1 January 1970 00:00.
+  // Following the zone: sets the moment to these seconds (with the
+  // hundredths of wanted) when its local reading is wanted; false, and
+  // nothing changed, otherwise.
+  bool TrySetMoment(std::int64_t seconds, const DateTime& wanted);
+
+  // Local time as microseconds since 1 January 1970 00:00, or, following
+  // the zone, the moment as microseconds since 1970 UTC.
   std::int64_t wallUs_ = 0;
+  bool followZone_ = false;
   std::uint64_t elapsed_ = 0;
   std::uint32_t tickBase_ = 0;
 };

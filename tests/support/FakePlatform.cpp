@@ -152,6 +152,10 @@ std::uint32_t FakePlatform::TickCount() {
 
 DateTime FakePlatform::Now() { return routedClock_ ? routedClock_->Now() : clock_.Now(); }
 
+std::int64_t FakePlatform::UtcMicroseconds() {
+  return routedClock_ ? routedClock_->UtcMicroseconds() : clock_.UtcMicroseconds();
+}
+
 std::int64_t FakePlatform::TimeOfDayMicroseconds() {
   return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
 }

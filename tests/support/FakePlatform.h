@@ -109,6 +109,7 @@ class FakePlatform final : public Platform {
   // SystemClock.
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
+  std::int64_t UtcMicroseconds() override;
   void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override;
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override;
   // Moves the clock on by the tick step after reading it (see SetTickStep).
