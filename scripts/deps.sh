@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libcanberra-dev
   libx11-dev libxss-dev libdbus-1-dev
   xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
-  dbus-daemon dbus-bin python3-dbusmock util-linux
+  dbus-daemon dbus-bin python3-dbusmock util-linux faketime tzdata
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
   clang libclang-rt-14-dev
