@@ -28,7 +28,6 @@ SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm) {
   return result;
 }
 
-
 int AlarmTimesBetween(const AlarmTime& alarm, std::int64_t from, std::int64_t to) {
   if (to <= from) return 0;
   const SecondsOfDay seconds = AlarmSecondsOfDay(alarm);

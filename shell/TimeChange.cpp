@@ -112,9 +112,9 @@ void ClockWindow::ReportMissedAlarm(std::int64_t local, bool asleep) {
     std::snprintf(time, sizeof time, "%02d:%02d", static_cast<int>(second / 3600),
                   static_cast<int>(second / 60 % 60));
   }
-  const std::string text = std::string("Alarm ") + time +
-                           (asleep ? " missed while the computer was asleep"
-                                   : " missed when the clock was set forward");
+  const std::string text =
+      std::string("Alarm ") + time +
+      (asleep ? " missed while the computer was asleep" : " missed when the clock was set forward");
   // The desktop's notification service tells the user away from the clock;
   // without one, the caption flashes as after a ring and a box says why.
   platform_.Notify(

@@ -166,8 +166,7 @@ void FakeClock::SetUtcSeconds(std::int64_t seconds) { wallUs_ = seconds * 1'000'
 std::int64_t FakeClock::TimeOfDayMicroseconds() const {
   if (followZone_) {
     const DateTime now = Now();
-    return ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) *
-               1'000'000 +
+    return ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) * 1'000'000 +
            (wallUs_ - FloorDiv(wallUs_, 1'000'000) * 1'000'000);
   }
   return wallUs_ - FloorDiv(wallUs_, kUsPerDay) * kUsPerDay;
