@@ -32,6 +32,7 @@
 #include "platform/qt/QtNotifications.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
+#include "platform/qt/QtTimeChange.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/framework/Platform.h"
 
@@ -111,6 +112,8 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Made with the main window, to which it sends WM_TIMECHANGE.
+  std::unique_ptr<QtTimeChange> timeChange_;
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };
