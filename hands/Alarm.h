@@ -7,11 +7,12 @@
 // AlarmHour < 12, and then both readings name the same moment, except for 12
 // with AlarmAM, which rings at 00:mm:ss and at 12:mm:ss.
 //
-// A tick does not always come exactly once a second (a busy desktop delays
-// it, a minimised clock ticks once a minute), so the alarm is tested against
-// every second since the previous tick, not only against the second a tick
-// happens to read. The wall clock may also be set, forward or back, between
-// two ticks; the seconds tested follow the clock as it reads now.
+// The main window rings the alarm by the moments of AlarmSchedule.h, which
+// follow the zone's rules and every move of the clock. The tests on spans
+// of local readings below serve the design's Tick, for a caller without a
+// schedule: a tick does not always come exactly once a second, so the alarm
+// is tested against every second since the previous tick, not only against
+// the second a tick happens to read.
 
 #include <array>
 #include <cstdint>
