@@ -79,8 +79,7 @@ void ClockWindow::SetupWindow(Window& window) {
   // design) are registered once, the first time this is asked for.
   DesignStreamTypes();
 
-  if (!options_.arguments.empty()) StoreClockFile(options_.arguments.front());
-  LoadClock(settings_.ClockFileName());
+  LoadStartupClock();
   if (design_) design_->SetupHands(window, platform_);
 
   TakeClockLook();
@@ -106,6 +105,43 @@ void ClockWindow::SetupWindow(Window& window) {
     HideTitleBar();
   }
   EndWait(previous);
+}
+
+void ClockWindow::LoadStartupClock() {
+  if (!options_.arguments.empty()) {
+    if (const std::optional<std::string> name = ClockFileNameFor(options_.arguments.front())) {
+      if (std::unique_ptr<ClockDesign> design = ReadCommandLineDesign(*name)) {
+        design_ = std::move(design);
+        window_->SetCaption(titles_[1] + " - " + *name);
+        SetDesignBackground();
+        StoreClockFile(*name);
+        return;
+      }
+    }
+  }
+  LoadClock(settings_.ClockFileName());
+}
+
+std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140) + "\n\n" + name,
+                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    return nullptr;
+  }
+  // Read as the clock's own stream reads it, the parts the clock never uses
+  // dropped; the failure is told here, with the file's name.
+  LoadedDesign loaded = LoadDesignFile(name, UnusedParts::Drop);
+  if (!loaded) {
+    const StreamError& error = loaded.error();
+    const std::string where =
+        error.offset ? name + ", offset " + std::to_string(*error.offset) : name;
+    platform_.MessageBox(
+        window_, LoadString(IDS_INVALID_CLOCK_FILE, 140) + "\n\n" + where + ": " + error.what,
+        LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    return nullptr;
+  }
+  return std::move(*loaded);
 }
 
 std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
@@ -236,6 +272,7 @@ void ClockWindow::OnTimer(int id) {
   switch (id) {
     case kTickTimer:
       OnTick();
+      FollowOpenSetTime();
       break;
     case kIdleTimer:
       CheckIdle();
@@ -276,6 +313,7 @@ void ClockWindow::OnTick() {
 // The wall clock moved, the machine woke, or the zone changed: the clock
 // shows the new time at once and the alarm follows it.
 void ClockWindow::OnTimeChange(TimeChange change) {
+  TimeChanged(change);
   TakeClockLook();
   ShowTimeNow();
   CatchUpAlarm(change);

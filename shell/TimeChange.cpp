@@ -117,10 +117,11 @@ void ClockWindow::ReportMissedAlarm(std::int64_t local, bool asleep) {
       (asleep ? " missed while the computer was asleep" : " missed when the clock was set forward");
   // The desktop's notification service tells the user away from the clock;
   // without one, the caption flashes as after a ring and a box says why.
+  std::weak_ptr<char> alive = lifetime_;
   platform_.Notify(
       DesktopNotification{text, "", {}},
-      [this, text](bool shown) {
-        if (shown || destroyed_ || window_ == nullptr) return;
+      [this, alive, text](bool shown) {
+        if (shown || alive.expired() || destroyed_ || window_ == nullptr) return;
         settings_.AlarmFlashing = true;
         platform_.MessageBox(window_, text, LoadString(IDS_CAPTION_WARNING, 140),
                              MessageBoxStyle::IconExclamation);

@@ -283,6 +283,10 @@ void QtDialog::SetFocusItem(int id) {
   if (QWidget* widget = Control(id)) widget->setFocus(Qt::OtherFocusReason);
 }
 
+void QtDialog::SelectItemText(int id) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(id))) edit->selectAll();
+}
+
 void QtDialog::SetTopmost() {
   topmost_ = true;
   if (dialog_) SetStaysOnTop(dialog_, true);

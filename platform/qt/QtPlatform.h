@@ -71,8 +71,10 @@ class QtPlatform final : public Platform {
   DateTime Now() override { return clock_.Now(); }
   std::int64_t TimeOfDayMicroseconds() override { return clock_.TimeOfDayMicroseconds(); }
   std::int64_t UtcMicroseconds() override { return clock_.UtcMicroseconds(); }
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
-    clock_.StepTime(microseconds, std::move(done));
+  std::int64_t RunningMicroseconds() override { return clock_.RunningMicroseconds(); }
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override {
+    clock_.StepTime(microseconds, interactive, std::move(done));
   }
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
     clock_.QueryNetworkTime(std::move(done));

@@ -134,31 +134,12 @@ bool FakeClock::TrySetMoment(std::int64_t seconds, const DateTime& wanted) {
   return false;
 }
 
-std::int64_t FakeClock::UtcMicroseconds() const {
-  if (followZone_) return wallUs_;
-  const DateTime now = Now();
-  tm local{};
-  local.tm_year = now.year - 1900;
-  local.tm_mon = now.month - 1;
-  local.tm_mday = now.day;
-  local.tm_hour = now.hour;
-  local.tm_min = now.minute;
-  local.tm_sec = now.second;
-  local.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&local)) * 1'000'000 + now.hundredths * 10'000;
-}
-
 void FakeClock::FollowZone(bool follow) {
   if (follow == followZone_) return;
-  const std::int64_t moment = UtcMicroseconds();
-  if (follow) {
-    followZone_ = true;
-    wallUs_ = moment;
-  } else {
-    const DateTime local = Now();
-    followZone_ = false;
-    SetNow(local);
-  }
+  // The local reading stays, and becomes (or stops being) one of the zone.
+  const DateTime local = Now();
+  followZone_ = follow;
+  SetNow(local);
 }
 
 void FakeClock::SetUtcSeconds(std::int64_t seconds) { wallUs_ = seconds * 1'000'000; }

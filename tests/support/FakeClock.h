@@ -36,6 +36,12 @@ class FakeClock {
   // and years carry over as on the calendar.
   void Move(std::uint64_t milliseconds);
 
+  // The wall clock as microseconds since 1 January 1970 00:00 UTC. By
+  // default the double has no time zone, so local time is UTC; following
+  // the zone (see FollowZone), this is the moment whose local reading the
+  // process's zone rules give.
+  std::int64_t WallMicroseconds() const { return wallUs_; }
+
   // The local time of day to the microsecond.
   std::int64_t TimeOfDayMicroseconds() const;
 
@@ -43,16 +49,11 @@ class FakeClock {
   // microseconds, as the time service does; the tick count stays.
   void Step(std::int64_t microseconds);
 
-  // The moment of the clock in microseconds since 1970 UTC (see
-  // FollowZone).
-  std::int64_t UtcMicroseconds() const;
-
-  // By default the clock holds a local reading and knows no zone: its
-  // moment is that reading taken back through the process's zone rules.
-  // Following the zone, it holds the moment itself, and its local reading
-  // comes from the process's zone rules (TZ), as the real clock's does, so
-  // a test can play daylight-saving nights and zone changes. Switching
-  // keeps the moment.
+  // By default the clock holds a local reading and knows no zone. Following
+  // the zone, it holds the moment, and its local reading comes from the
+  // process's zone rules (TZ), as the real clock's does, so a test can play
+  // daylight-saving nights and zone changes. Switching keeps the local
+  // reading.
   void FollowZone(bool follow);
   // Sets the moment, in seconds since 1970 UTC; for a clock that follows
   // the zone.

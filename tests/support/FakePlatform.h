@@ -72,6 +72,7 @@ struct DialogRun {
 // One step of the clock that the program asked the time service for.
 struct TimeStepRequest {
   std::int64_t microseconds = 0;
+  bool interactive = false;  // the service may ask the user for an authorisation
   bool answered = false;
   std::optional<TimeServiceError> refusal;  // none: made, once answered
 };
@@ -110,7 +111,9 @@ class FakePlatform final : public Platform {
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
   std::int64_t UtcMicroseconds() override;
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override;
+  std::int64_t RunningMicroseconds() override;
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override;
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override;
   // Moves the clock on by the tick step after reading it (see SetTickStep).
   std::uint32_t TickCount() override;
@@ -160,6 +163,11 @@ class FakePlatform final : public Platform {
   // Delivers the answers due, in the order of the questions, those asked
   // meanwhile too; how many were delivered.
   int AnswerTimeService();
+  // Holds the answers to steps back, as a service waiting on the user's
+  // authorisation does, until ReleaseTimeSteps (which answers them, in
+  // order, with whatever else is due).
+  void HoldTimeSteps() { holdSteps_ = true; }
+  int ReleaseTimeSteps();
   std::size_t PendingTimeServiceAnswers() const { return timeAnswers_.size(); }
   // For tests against a real time service: the clock readings and the time
   // service go to clock instead (none puts the double's own back). The tick
@@ -252,6 +260,8 @@ class FakePlatform final : public Platform {
   bool networkTime_ = false;
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
+  bool holdSteps_ = false;
+  std::deque<std::function<void()>> heldSteps_;
   SystemClock* routedClock_ = nullptr;
   bool notificationsAvailable_ = true;
   std::vector<DesktopNotification> notifications_;
