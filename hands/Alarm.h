@@ -26,6 +26,7 @@ struct AlarmTime {
   std::int32_t minute = 0;
   std::int32_t second = 0;
   bool am = true;
+  friend bool operator==(const AlarmTime&, const AlarmTime&) = default;
 };
 
 // The seconds of the day (0..86399) at which the alarm rings: none (a

@@ -74,11 +74,13 @@ std::optional<AlarmDue> NextAlarmDue(const AlarmTime& alarm, std::int64_t after,
 
 void AlarmSchedule::Recompute(const AlarmTime& alarm, std::int64_t now, bool forgetRung) {
   if (forgetRung) rung_.reset();
+  for_ = alarm;
   due_ = NextAlarmDue(alarm, now, rung_);
 }
 
 AlarmSchedule::Outcome AlarmSchedule::Check(const AlarmTime& alarm, std::int64_t now) {
   Outcome outcome;
+  if (for_ != alarm) Recompute(alarm, now - 1, true);
   if (!alarm.on) {
     due_.reset();
     return outcome;

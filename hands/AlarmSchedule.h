@@ -63,13 +63,17 @@ class AlarmSchedule {
   // clock moved or the zone changed (the time last rung is not rung again).
   void Recompute(const AlarmTime& alarm, std::int64_t now, bool forgetRung);
   // Everything that fell due up to `now`: rung, late or missed. The due
-  // time then moves on.
+  // time then moves on. Alarm settings other than those of the last
+  // Recompute count as changed: the due time is worked out afresh first,
+  // from the second before now.
   Outcome Check(const AlarmTime& alarm, std::int64_t now);
 
   const std::optional<AlarmDue>& Due() const { return due_; }
 
  private:
   std::optional<AlarmDue> due_;
+  // The alarm settings the due time was worked out for.
+  std::optional<AlarmTime> for_;
   // The alarm time rung (or reported) last, as local seconds.
   std::optional<std::int64_t> rung_;
 };

@@ -81,6 +81,7 @@ void ClockWindow::SetupWindow(Window& window) {
 
   LoadStartupClock();
   if (design_) design_->SetupHands(window, platform_);
+  FollowDesignFile();
 
   TakeClockLook();
   AlarmSettingsChanged();
@@ -201,6 +202,9 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
       return 0;
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_FILECHANGE:
+      OnDesignFileChanged();
+      return 0;
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;

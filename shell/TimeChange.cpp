@@ -76,9 +76,7 @@ void ClockWindow::CatchUpAlarm(std::optional<TimeChange> cause) {
 
 void ClockWindow::Ring(int times) {
   settings_.AlarmFlashing = true;
-  for (int i = 0; i < times; ++i) {
-    ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
-  }
+  for (int i = 0; i < times; ++i) RingAlarm();
 }
 
 void ClockWindow::AlarmSettingsChanged() {

@@ -78,6 +78,7 @@ class QtDialog final : public DialogControls {
   friend class FocusWatch;
 
   void Build(const DialogTemplate& dialog, QWidget* parent);
+  void LinkLabels(const DialogTemplate& dialog);
   QWidget* MakeControl(const ControlTemplate& control, QButtonGroup*& group);
   void Cancel();
   void Notify(int id, Notification notification);

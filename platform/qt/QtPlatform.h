@@ -29,6 +29,7 @@
 
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtFileWatch.h"
 #include "platform/qt/QtNotifications.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
@@ -62,6 +63,7 @@ class QtPlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   // Through IDLEHOOK (QtIdleWatch.cpp).
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
@@ -114,6 +116,10 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Goes before the main window, whose messages it posts.
+  QtFileWatch fileWatch_{[this] {
+    if (mainWindow_) mainWindow_->PostMessage(WM_FILECHANGE);
+  }};
   // Made with the main window, to which it sends WM_TIMECHANGE.
   std::unique_ptr<QtTimeChange> timeChange_;
   // Last, so that it goes first, while the application still exists.

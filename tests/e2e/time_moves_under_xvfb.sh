@@ -202,7 +202,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$note" ] || fail "forward 2 h: no note reached the notification service"
-[ "$(grep -ac 'Notify' "$work/notify.log")" -eq 1 ] || fail "more than one note: $(cat "$work/notify.log")"
+[ "$(grep -ac 'missed' "$work/notify.log")" -eq 1 ] || fail "more than one note: $(cat "$work/notify.log")"
 flashes_within 15 && fail "forward 2 h: the alarm rang"
 close_clock
 echo "forward 2 h: one note, no ring: $(echo "$note" | grep -ao 'Alarm [0-9:]* missed[a-z ]*')"

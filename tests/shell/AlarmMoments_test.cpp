@@ -162,7 +162,10 @@ TEST_P(AlarmMomentTest, RingsOnceForEachTimeItFallsDue) {
 
   EXPECT_EQ(beeps_, c.beeps);
   std::vector<std::string> notes;
-  for (const DesktopNotification& n : platform_.Notifications()) notes.push_back(n.summary);
+  // The notes of missed alarms; a ring has a note of its own.
+  for (const DesktopNotification& n : platform_.Notifications()) {
+    if (n.summary.find("missed") != std::string::npos) notes.push_back(n.summary);
+  }
   EXPECT_EQ(notes, c.told.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.told});
   if (!c.notificationService && !c.told.empty()) {
     ASSERT_EQ(platform_.MessageBoxes().size(), 1u);

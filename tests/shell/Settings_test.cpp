@@ -472,6 +472,7 @@ class MockPlatform : public Platform {
   MOCK_METHOD(void, InstallIdleWatch, (), (override));
   MOCK_METHOD(std::uint32_t, LastInputTick, (), (override));
   MOCK_METHOD(void, RemoveIdleWatch, (), (override));
+  MOCK_METHOD(bool, WatchFile, (const std::string&), (override));
 };
 
 TEST(Settings, ASaveFailureIsShownInAnErrorBox) {

@@ -354,6 +354,17 @@ void FakePlatform::Notify(const DesktopNotification& note, std::function<void(bo
       });
 }
 
+bool FakePlatform::WatchFile(const std::string& path) {
+  Record("WatchFile " + path);
+  watchedFile_ = path;
+  return true;
+}
+
+void FakePlatform::FileChanged() {
+  Record("> file changed: " + watchedFile_);
+  if (!watchedFile_.empty() && window_) window_->PostMessage(WM_FILECHANGE);
+}
+
 bool FakePlatform::ChooseNotificationAction(const std::string& key) {
   for (auto it = shownNotes_.rbegin(); it != shownNotes_.rend(); ++it) {
     for (const NotificationAction& a : it->first.actions) {
@@ -414,6 +425,10 @@ std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) 
 
 bool FakePlatform::Logged(std::string_view line) const {
   return std::find(log_.begin(), log_.end(), line) != log_.end();
+}
+
+std::size_t FakePlatform::CountLogged(std::string_view line) const {
+  return static_cast<std::size_t>(std::count(log_.begin(), log_.end(), line));
 }
 
 }  // namespace horalux

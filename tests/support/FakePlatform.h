@@ -103,6 +103,7 @@ class FakePlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
@@ -174,6 +175,13 @@ class FakePlatform final : public Platform {
   // count and the timers stay the double's.
   void RouteTimeServiceTo(SystemClock* clock) { routedClock_ = clock; }
 
+  // The file watch: WatchFile records "WatchFile PATH" and keeps the path;
+  // FileChanged plays the watched file changing on disk, and posts
+  // WM_FILECHANGE to the main window, as the platform does, when a file is
+  // watched.
+  const std::string& WatchedFile() const { return watchedFile_; }
+  void FileChanged();
+
   // Notifications (see above).
   void SetNotificationServiceAvailable(bool available) { notificationsAvailable_ = available; }
   const std::vector<DesktopNotification>& Notifications() const { return notifications_; }
@@ -209,6 +217,8 @@ class FakePlatform final : public Platform {
   // The log lines that start with prefix.
   std::vector<std::string> LogStartingWith(std::string_view prefix) const;
   bool Logged(std::string_view line) const;
+  // How many times the call log holds exactly this line.
+  std::size_t CountLogged(std::string_view line) const;
   void ClearLog() { log_.clear(); }
   void Record(std::string line) { log_.push_back(std::move(line)); }
 
@@ -265,6 +275,7 @@ class FakePlatform final : public Platform {
   SystemClock* routedClock_ = nullptr;
   bool notificationsAvailable_ = true;
   std::vector<DesktopNotification> notifications_;
+  std::string watchedFile_;
   // The action callbacks of the notes shown, in the order shown.
   std::vector<std::pair<DesktopNotification, std::function<void(const std::string&)>>> shownNotes_;
   bool idleWatchInstalled_ = false;
