@@ -28,7 +28,7 @@ std::int64_t Nanoseconds(clockid_t clock) {
 
 }  // namespace
 
-QtTimeChange::QtTimeChange(std::function<void(TimeChange)> changed)
+QtTimeChange::QtTimeChange(std::function<void(TimeChange)> changed, const std::string& zoneFolder)
     : changed_(std::move(changed)), slept_(SleptNanoseconds()) {
   clockFd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
   if (clockFd_ >= 0 && ArmClockWatch()) {
@@ -38,7 +38,7 @@ QtTimeChange::QtTimeChange(std::function<void(TimeChange)> changed)
 
   etcFd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (etcFd_ >= 0 &&
-      inotify_add_watch(etcFd_, "/etc",
+      inotify_add_watch(etcFd_, zoneFolder.c_str(),
                         IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE | IN_DELETE | IN_ATTRIB) >= 0) {
     etcNotifier_ = std::make_unique<QSocketNotifier>(etcFd_, QSocketNotifier::Read);
     connect(etcNotifier_.get(), &QSocketNotifier::activated, this, [this] { OnEtcChanged(); });

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/framework/Messages.h"
 
@@ -34,7 +35,9 @@ class QtTimeChange final : public QObject {
   Q_OBJECT
 
  public:
-  explicit QtTimeChange(std::function<void(TimeChange)> changed);
+  // zoneFolder holds the zone file "localtime"; the system's is /etc.
+  explicit QtTimeChange(std::function<void(TimeChange)> changed,
+                        const std::string& zoneFolder = "/etc");
   ~QtTimeChange() override;
   QtTimeChange(const QtTimeChange&) = delete;
   QtTimeChange& operator=(const QtTimeChange&) = delete;
