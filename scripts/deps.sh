@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libcanberra-dev
+  qt6-base-dev libcanberra-dev libfontconfig-dev
   libx11-dev libxss-dev libdbus-1-dev libxcb1-dev libxcb-damage0-dev libpixman-1-dev
   xvfb xauth openbox x11-utils x11-apps wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
