@@ -20,6 +20,7 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  lastWritten_ = lastTried_ = EncodeSettings(settings_);
   // The saved place is held to the screens there are now, and told to the
   // platform before anything is shown, so that the messages below open
   // where the clock will.
@@ -38,8 +39,8 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   } else if (!*stored) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
-    if (const auto directory = CurrentDirectory()) {
-      if (auto made = CreateQueueFile(*directory); !made) {
+    if (WorkingFolderUsable()) {
+      if (auto made = CreateQueueFile({}); !made) {
         platform_.MessageBox(nullptr,
                              "The clock queue file could not be made: " + made.error() + ".",
                              LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
@@ -81,6 +82,7 @@ void ClockWindow::SetupWindow(Window& window) {
 
   LoadStartupClock();
   if (design_) design_->SetupHands(window, platform_);
+  FollowDesignFile();
 
   const DateTime now = platform_.Now();
   lastTickSeconds_ = LocalSeconds(now);
@@ -146,7 +148,20 @@ std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::strin
 
 std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
   if (window_ == nullptr || destroyed_) return std::nullopt;
+  const SaveWhenChanged saveWhenChanged{*this};
   Window& window = *window_;
+  switch (message.id) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+      NoteWindowInput();
+      break;
+    default:
+      break;
+  }
   switch (message.id) {
     case WM_LBUTTONDOWN:
       if (saverActive_) {
@@ -194,10 +209,16 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
+    case WM_TIMECHANGE:
+      TimeChanged(message.wParam);
+      return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_FILECHANGE:
+      OnDesignFileChanged();
+      return 0;
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;
@@ -269,12 +290,16 @@ void ClockWindow::OnTimer(int id) {
   switch (id) {
     case kTickTimer:
       OnTick();
+      FollowOpenSetTime();
       break;
     case kIdleTimer:
       CheckIdle();
       break;
     case kChangeTimer:
       NextQueueClock();
+      break;
+    case kSaveTimer:
+      OnSaveTimer();
       break;
     case AlarmRinger::kTimerId:
       ringer_.OnTimer(*window_, platform_);
@@ -291,9 +316,7 @@ void ClockWindow::OnTick() {
   if (design_) {
     const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
     const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
-    for (int i = 0; i < rings; ++i) {
-      ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
-    }
+    for (int i = 0; i < rings; ++i) RingAlarm();
   }
   if (window_->IsIconic()) window_->UpdateIcon();
   ArmTickTimer();
@@ -353,9 +376,7 @@ void ClockWindow::Shutdown() {
   } else {
     settings_.WasMinimized = window.IsIconic();
   }
-  if (auto saved = SaveSettings(settings_); !saved) {
-    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
-  }
+  SaveSettingsNow();
   if (idleTimerOn_) {
     platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);

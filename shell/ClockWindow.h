@@ -26,8 +26,11 @@
 #include "shell/Settings.h"
 #include "shell/framework/Platform.h"
 #include "shell/framework/Window.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
+
+class SetTimeDialog;
 
 class ClockDesign;
 
@@ -35,6 +38,8 @@ class ClockDesign;
 inline constexpr int kTickTimer = 100;
 inline constexpr int kIdleTimer = 200;
 inline constexpr int kChangeTimer = 300;
+// Writes horal.dat soon after the settings change (see SettingsSaving.cpp).
+inline constexpr int kSaveTimer = 500;
 
 // Window styles with and without the title bar.
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
@@ -84,6 +89,13 @@ class ClockWindow final : public WindowProcedure {
   void LoadQueue();
   void NextQueueClock();
 
+  // Writes horal.dat now, holding what an exit would write now; false
+  // after the user has been told why it could not be written. Settings
+  // that change are written by themselves soon after; this is for a change
+  // that must be on the disk before the next step (a move of the system
+  // clock, say).
+  bool SaveSettingsNow();
+
   // Window modes.
   void HideTitleBar();
   void ShowTitleBar();
@@ -95,6 +107,14 @@ class ClockWindow final : public WindowProcedure {
   void OnTimer(int id);
   void OnSize();
   void OnTick();
+  // The alarm fell due: it rings, and a desktop note says so (AlarmRinging.cpp).
+  void RingAlarm();
+  // The note's Stop: the beeps end and the caption stops flashing.
+  void StopAlarm();
+  // Following the design file as it is recompiled (DesignFollowing.cpp):
+  // watching ClockFile, and loading it anew when it changed.
+  void FollowDesignFile();
+  void OnDesignFileChanged();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -115,7 +135,33 @@ class ClockWindow final : public WindowProcedure {
   // Setting the clock: the start-up drift correction, and horal.dat written
   // as soon as the clock has moved.
   void ApplyStartupCorrection();
-  void SaveAfterClockMoved();
+  // Writes horal.dat at once; false after telling the user it failed.
+  bool SaveAfterClockMoved();
+  // The wall clock moved (WM_TIMECHANGE): the drift correction learns
+  // whether it was its own step or someone else's.
+  void TimeChanged(std::uintptr_t change);
+  // Someone else moved the clock, or a step of its own landed with
+  // nothing learned from it.
+  void ClockMovedUnlearned();
+  // Tells the user of the start-up correction once: a desktop
+  // notification where one can be shown, else a box.
+  void TellOfCorrection(const std::string& text);
+  // The open Set Time dialog's fields follow the clock.
+  void FollowOpenSetTime();
+
+  // Settings that change reach horal.dat within two seconds, so that a
+  // crash, a kill or a lost display costs at most that much. After every
+  // message the record an exit would write is compared with the last one
+  // written; one that differs arms a single timer, and its expiry writes
+  // it. Nothing wakes while nothing changes.
+  Settings RecordToKeep() const;
+  void SaveSoonIfChanged();
+  void OnSaveTimer();
+  // Runs SaveSoonIfChanged when a message has been handled.
+  struct SaveWhenChanged {
+    ClockWindow& window;
+    ~SaveWhenChanged() { window.SaveSoonIfChanged(); }
+  };
 
   // Screen-saver mode.
   void CheckIdle();
@@ -124,6 +170,9 @@ class ClockWindow final : public WindowProcedure {
   // For a window closed during the mode: the window fields and WasMinimized
   // as they were before it, not those of the full screen.
   void KeepSettingsFromBeforeSaverMode();
+  // Input that reached the window: it counts as input even where the idle
+  // source does not see it (a source stuck at a huge idle time).
+  void NoteWindowInput();
 
   // The set-up step's design: the one named on the command line when it
   // loads, which then becomes ClockFile; otherwise, after a box that names
@@ -163,6 +212,8 @@ class ClockWindow final : public WindowProcedure {
   bool saverActive_ = false;
   bool queueEmpty_ = false;
   std::uint32_t saverStartTick_ = 0;
+  // The tick of the window's last key, click or mouse move, if any.
+  std::optional<std::uint32_t> windowInputTick_;
   ClockQueue queue_;
   Rect savedRect_{};  // x, y, width, height kept as left, top, right, bottom
 
@@ -171,11 +222,33 @@ class ClockWindow final : public WindowProcedure {
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
+  bool saveTimerOn_ = false;
+  // The last record written, and the last one tried (the same unless that
+  // write failed, which is then not tried again until the record changes);
+  // at start the record as read.
+  SettingsImage lastWritten_{};
+  SettingsImage lastTried_{};
+  // The last failure the user was told of, so that one cause gives one box.
+  std::string lastSaveFailure_;
   AlarmRinger ringer_;
+  // The design file followed, and the last fault told about it.
+  std::string followedFile_;
+  std::string designReport_;
+  // What the alarm note's Stop button reports.
+  static constexpr const char* kStopAlarmAction = "stop";
+  // Lives as long as the window procedure: callbacks that may come after it
+  // check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
   std::string titles_[5];  // strings 128..132
+  // Every move of the system clock goes through here, one at a time.
+  ClockSteps steps_{platform_};
+  SetTimeDialog* openSetTime_ = nullptr;
+  // Answers that come from the platform's loop after the window went find
+  // this gone.
+  std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };
 
 }  // namespace horalux

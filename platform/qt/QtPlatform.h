@@ -29,8 +29,10 @@
 
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtFileWatch.h"
 #include "platform/qt/QtFontWarmUp.h"
 #include "platform/qt/QtNotifications.h"
+#include "platform/qt/QtSaverGuard.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtWindow.h"
@@ -62,16 +64,23 @@ class QtPlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   // Through IDLEHOOK (QtIdleWatch.cpp).
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
+  bool ModalOpen() override { return modalDepth_ > 0; }
+  // QtSaverGuard.
+  SaverHold ScreenSaverHold() override;
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
   std::int64_t TimeOfDayMicroseconds() override { return clock_.TimeOfDayMicroseconds(); }
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
-    clock_.StepTime(microseconds, std::move(done));
+  std::int64_t UtcMicroseconds() override { return clock_.UtcMicroseconds(); }
+  std::int64_t RunningMicroseconds() override { return clock_.RunningMicroseconds(); }
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override {
+    clock_.StepTime(microseconds, interactive, std::move(done));
   }
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
     clock_.QueryNetworkTime(std::move(done));
@@ -116,6 +125,12 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Made at the first question, once the application's connections exist.
+  std::unique_ptr<QtSaverGuard> saverGuard_;
+  // Goes before the main window, whose messages it posts.
+  QtFileWatch fileWatch_{[this] {
+    if (mainWindow_) mainWindow_->PostMessage(WM_FILECHANGE);
+  }};
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };

@@ -33,6 +33,8 @@ std::string RefusalName(const TimeServiceError& error) {
       return "no time service";
     case TimeServiceError::Cause::NetworkTime:
       return "network time";
+    case TimeServiceError::Cause::NoAnswer:
+      return "no answer";
     case TimeServiceError::Cause::Refused:
       break;
   }
@@ -156,18 +158,30 @@ std::int64_t FakePlatform::TimeOfDayMicroseconds() {
   return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
 }
 
-void FakePlatform::StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) {
-  char text[64];
-  std::snprintf(text, sizeof text, "StepTime %+.6f s", static_cast<double>(microseconds) / 1e6);
+std::int64_t FakePlatform::UtcMicroseconds() {
+  return routedClock_ ? routedClock_->UtcMicroseconds() : clock_.WallMicroseconds();
+}
+
+std::int64_t FakePlatform::RunningMicroseconds() {
+  return routedClock_ ? routedClock_->RunningMicroseconds()
+                      : static_cast<std::int64_t>(clock_.Elapsed()) * 1000;
+}
+
+void FakePlatform::StepTime(std::int64_t microseconds, bool interactive,
+                            std::function<void(TimeStepResult)> done) {
+  char text[80];
+  std::snprintf(text, sizeof text, "StepTime %+.6f s%s", static_cast<double>(microseconds) / 1e6,
+                interactive ? " interactive" : "");
   Record(text);
   const std::size_t index = timeSteps_.size();
-  timeSteps_.push_back(TimeStepRequest{microseconds, false, std::nullopt});
+  timeSteps_.push_back(TimeStepRequest{microseconds, interactive, false, std::nullopt});
   if (routedClock_) {
-    routedClock_->StepTime(microseconds, [this, index, done = std::move(done)](TimeStepResult r) {
-      timeSteps_[index].answered = true;
-      if (!r) timeSteps_[index].refusal = r.error();
-      done(std::move(r));
-    });
+    routedClock_->StepTime(microseconds, interactive,
+                           [this, index, done = std::move(done)](TimeStepResult r) {
+                             timeSteps_[index].answered = true;
+                             if (!r) timeSteps_[index].refusal = r.error();
+                             done(std::move(r));
+                           });
     return;
   }
   std::optional<TimeServiceError> refusal;
@@ -179,19 +193,20 @@ void FakePlatform::StepTime(std::int64_t microseconds, std::function<void(TimeSt
     refusal = TimeServiceError{TimeServiceError::Cause::Refused, stepRefusals_.front()};
     stepRefusals_.pop_front();
   }
-  timeAnswers_.push_back([this, index, refusal, done = std::move(done)] {
-    TimeStepRequest& request = timeSteps_[index];
-    request.answered = true;
-    request.refusal = refusal;
-    if (refusal) {
-      Record("> StepTime refused: " + RefusalName(*refusal));
-      done(Fail(*refusal));
-    } else {
-      clock_.Step(request.microseconds);
-      Record("> StepTime done");
-      done(TimeStepResult());
-    }
-  });
+  (holdSteps_ ? heldSteps_ : timeAnswers_)
+      .push_back([this, index, refusal, done = std::move(done)] {
+        TimeStepRequest& request = timeSteps_[index];
+        request.answered = true;
+        request.refusal = refusal;
+        if (refusal) {
+          Record("> StepTime refused: " + RefusalName(*refusal));
+          done(Fail(*refusal));
+        } else {
+          clock_.Step(request.microseconds);
+          Record("> StepTime done");
+          done(TimeStepResult());
+        }
+      });
 }
 
 void FakePlatform::QueryNetworkTime(std::function<void(NetworkTimeResult)> done) {
@@ -225,6 +240,16 @@ int FakePlatform::AnswerTimeService() {
   return delivered;
 }
 
+int FakePlatform::ReleaseTimeSteps() {
+  Record("test: the time service answers the steps it held");
+  holdSteps_ = false;
+  while (!heldSteps_.empty()) {
+    timeAnswers_.push_back(std::move(heldSteps_.front()));
+    heldSteps_.pop_front();
+  }
+  return AnswerTimeService();
+}
+
 std::string FakePlatform::OwnerName(const Window* owner) const {
   if (owner == nullptr) return "none";
   if (owner == window_.get()) return "main";
@@ -242,7 +267,9 @@ int FakePlatform::ShowMessageBox(const std::string& owner, const std::string& te
   Record("MessageBox owner=" + owner + " text=" + text + " caption=" + caption +
          " style=" + StyleName(style));
   const MessageBoxRecord record{owner, text, caption, style, clock_.TickCount(), answer};
+  ++modalDepth_;
   if (messageBoxWatch_) messageBoxWatch_(record);
+  --modalDepth_;
   messageBoxes_.push_back(record);
   if (alsoInto != nullptr) alsoInto->push_back(record);
   return answer;
@@ -263,6 +290,7 @@ int FakePlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
   }
   dialogs_.push_back(std::make_unique<FakeDialog>(*this, parent, dialog, procedure));
   FakeDialog& run = *dialogs_.back();
+  ++modalDepth_;
   run.RunSetup();
   if (script && !run.IsEnded()) (*script)(run, procedure);
   // The dialog's own loop delivers the time service's answers.
@@ -278,6 +306,7 @@ int FakePlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
       run.result_ = IDCANCEL;
     }
   }
+  --modalDepth_;
   dialogRuns_.push_back(DialogRun{dialog.name, parent != nullptr, run.Result()});
   Record("RunDialog " + dialog.name + " returns " + std::to_string(run.Result()));
   return run.Result();
@@ -329,6 +358,17 @@ void FakePlatform::Notify(const DesktopNotification& note, std::function<void(bo
       });
 }
 
+bool FakePlatform::WatchFile(const std::string& path) {
+  Record("WatchFile " + path);
+  watchedFile_ = path;
+  return true;
+}
+
+void FakePlatform::FileChanged() {
+  Record("> file changed: " + watchedFile_);
+  if (!watchedFile_.empty() && window_) window_->PostMessage(WM_FILECHANGE);
+}
+
 bool FakePlatform::ChooseNotificationAction(const std::string& key) {
   for (auto it = shownNotes_.rbegin(); it != shownNotes_.rend(); ++it) {
     for (const NotificationAction& a : it->first.actions) {
@@ -376,7 +416,13 @@ void FakePlatform::RemoveIdleWatch() {
 
 void FakePlatform::UserInput() {
   Record("user: input at " + std::to_string(clock_.TickCount()));
-  lastInput_ = clock_.TickCount();
+  if (idleSourceSeesInput_) lastInput_ = clock_.TickCount();
+}
+
+SaverHold FakePlatform::ScreenSaverHold() {
+  static const char* const kNames[] = {"Unknown", "None", "Inhibited", "FullScreenWindow"};
+  Record(std::string("ScreenSaverHold gives ") + kNames[static_cast<int>(saverHold_)]);
+  return saverHold_;
 }
 
 std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) const {
@@ -389,6 +435,10 @@ std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) 
 
 bool FakePlatform::Logged(std::string_view line) const {
   return std::find(log_.begin(), log_.end(), line) != log_.end();
+}
+
+std::size_t FakePlatform::CountLogged(std::string_view line) const {
+  return static_cast<std::size_t>(std::count(log_.begin(), log_.end(), line));
 }
 
 }  // namespace horalux

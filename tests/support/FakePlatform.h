@@ -26,6 +26,8 @@
 // input helpers call it as well), and LastInputTick answers as the idle
 // library does: the later of the install time and the last input, and,
 // with no watch installed, the last answer it gave (0 before any).
+// ModalOpen is true while a dialog or a message box is up (while its script
+// or watch runs); ScreenSaverHold answers what the test set.
 //
 // Notifications: Notify records "Notify summary=... body=..." and is
 // answered, like the time service, when posted messages are delivered:
@@ -72,6 +74,7 @@ struct DialogRun {
 // One step of the clock that the program asked the time service for.
 struct TimeStepRequest {
   std::int64_t microseconds = 0;
+  bool interactive = false;  // the service may ask the user for an authorisation
   bool answered = false;
   std::optional<TimeServiceError> refusal;  // none: made, once answered
 };
@@ -102,14 +105,23 @@ class FakePlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
+  // True while a dialog runs (its script plays) or a message box shows
+  // (its watch runs).
+  bool ModalOpen() override { return modalDepth_ > 0; }
+  // What SetScreenSaverHold set; None at first.
+  SaverHold ScreenSaverHold() override;
 
   // SystemClock.
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override;
+  std::int64_t UtcMicroseconds() override;
+  std::int64_t RunningMicroseconds() override;
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override;
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override;
   // Moves the clock on by the tick step after reading it (see SetTickStep).
   std::uint32_t TickCount() override;
@@ -147,6 +159,13 @@ class FakePlatform final : public Platform {
   void UserInput();
   bool IdleWatchInstalled() const { return idleWatchInstalled_; }
   int IdleWatchInstalls() const { return idleWatchInstalls_; }
+  // With false, the idle watch no longer sees the user's input, as a
+  // desktop monitor stuck at its largest idle time: LastInputTick keeps
+  // the last input it saw (or the install time).
+  void SetIdleSourceSeesInput(bool sees) { idleSourceSeesInput_ = sees; }
+  // What the desktop says keeps the screen saver off (an inhibitor, a
+  // full-screen window), from now on.
+  void SetScreenSaverHold(SaverHold hold) { saverHold_ = hold; }
 
   // The time service.
   // No time service at all: every question is answered NoTimeService.
@@ -159,11 +178,23 @@ class FakePlatform final : public Platform {
   // Delivers the answers due, in the order of the questions, those asked
   // meanwhile too; how many were delivered.
   int AnswerTimeService();
+  // Holds the answers to steps back, as a service waiting on the user's
+  // authorisation does, until ReleaseTimeSteps (which answers them, in
+  // order, with whatever else is due).
+  void HoldTimeSteps() { holdSteps_ = true; }
+  int ReleaseTimeSteps();
   std::size_t PendingTimeServiceAnswers() const { return timeAnswers_.size(); }
   // For tests against a real time service: the clock readings and the time
   // service go to clock instead (none puts the double's own back). The tick
   // count and the timers stay the double's.
   void RouteTimeServiceTo(SystemClock* clock) { routedClock_ = clock; }
+
+  // The file watch: WatchFile records "WatchFile PATH" and keeps the path;
+  // FileChanged plays the watched file changing on disk, and posts
+  // WM_FILECHANGE to the main window, as the platform does, when a file is
+  // watched.
+  const std::string& WatchedFile() const { return watchedFile_; }
+  void FileChanged();
 
   // Notifications (see above).
   void SetNotificationServiceAvailable(bool available) { notificationsAvailable_ = available; }
@@ -200,6 +231,8 @@ class FakePlatform final : public Platform {
   // The log lines that start with prefix.
   std::vector<std::string> LogStartingWith(std::string_view prefix) const;
   bool Logged(std::string_view line) const;
+  // How many times the call log holds exactly this line.
+  std::size_t CountLogged(std::string_view line) const;
   void ClearLog() { log_.clear(); }
   void Record(std::string line) { log_.push_back(std::move(line)); }
 
@@ -251,9 +284,12 @@ class FakePlatform final : public Platform {
   bool networkTime_ = false;
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
+  bool holdSteps_ = false;
+  std::deque<std::function<void()>> heldSteps_;
   SystemClock* routedClock_ = nullptr;
   bool notificationsAvailable_ = true;
   std::vector<DesktopNotification> notifications_;
+  std::string watchedFile_;
   // The action callbacks of the notes shown, in the order shown.
   std::vector<std::pair<DesktopNotification, std::function<void(const std::string&)>>> shownNotes_;
   bool idleWatchInstalled_ = false;
@@ -261,6 +297,9 @@ class FakePlatform final : public Platform {
   std::uint32_t idleWatchStart_ = 0;
   std::optional<std::uint32_t> lastInput_;
   std::uint32_t lastInputAnswer_ = 0;
+  bool idleSourceSeesInput_ = true;
+  SaverHold saverHold_ = SaverHold::None;
+  int modalDepth_ = 0;
 };
 
 }  // namespace horalux
