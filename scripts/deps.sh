@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libcanberra-dev
+  qt6-base-dev libcanberra-dev libfontconfig-dev
   # The alarm's sound through PulseAudio and PipeWire servers, and the
   # sound server and recorder of its test.
   libcanberra0 libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils

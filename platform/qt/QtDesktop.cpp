@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -135,9 +137,13 @@ CursorShape QtCursor::Set(CursorShape shape) {
   // The wait cursor overrides every window's own cursor until it is taken
   // back; the arrow is each window's own cursor.
   if (shape == CursorShape::Wait) {
-    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-  } else {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    overriding_ = std::any_of(windows.begin(), windows.end(),
+                              [](const QWidget* window) { return window->isVisible(); });
+    if (overriding_) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+  } else if (overriding_) {
     QApplication::restoreOverrideCursor();
+    overriding_ = false;
   }
   current_ = shape;
   return previous;

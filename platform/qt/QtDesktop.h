@@ -31,6 +31,11 @@ class QtCursor {
 
  private:
   CursorShape current_ = CursorShape::Arrow;
+  // Whether the wait cursor is Qt's override now. A wait while none of the
+  // program's windows is on the screen, such as the loading before the
+  // first frame, shows on nothing, and making the cursor would only hold
+  // the start up.
+  bool overriding_ = false;
 };
 
 }  // namespace horalux

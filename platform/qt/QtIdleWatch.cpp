@@ -8,11 +8,33 @@
 
 namespace horalux {
 
-void QtPlatform::InstallIdleWatch() { INSTALLHOOK(); }
+void QtPlatform::InstallIdleWatch() {
+  // IDLEHOOK opens a display connection of its own and asks the server
+  // about it, which would stand between the start and the first frame; the
+  // watch starts once the message loop has shown the window, unless the
+  // program asks for the user's last input before that.
+  if (!loopRunning_) {
+    idleWatchWaiting_ = true;
+    return;
+  }
+  INSTALLHOOK();
+}
 
-std::uint32_t QtPlatform::LastInputTick() { return GETLASTEVENTTIME(); }
+void QtPlatform::InstallWaitingIdleWatch() {
+  if (!idleWatchWaiting_) return;
+  idleWatchWaiting_ = false;
+  INSTALLHOOK();
+}
 
-void QtPlatform::RemoveIdleWatch() { REMOVEHOOK(); }
+std::uint32_t QtPlatform::LastInputTick() {
+  InstallWaitingIdleWatch();
+  return GETLASTEVENTTIME();
+}
+
+void QtPlatform::RemoveIdleWatch() {
+  idleWatchWaiting_ = false;
+  REMOVEHOOK();
+}
 
 SaverHold QtPlatform::ScreenSaverHold() {
   if (!saverGuard_) saverGuard_ = std::make_unique<QtSaverGuard>();

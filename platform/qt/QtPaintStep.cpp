@@ -4,8 +4,8 @@
 // device contexts are in QtDeviceContext.cpp, the kept picture in
 // QtKeptPicture.cpp, the copy to the screen in QtScreenCopy.cpp.
 
-#include <QMetaObject>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -66,21 +66,31 @@ void QtWindow::UpdateWindow() {
   PaintPending();
   // Onto the screen at once as well.
   FlushBlits();
+  // The paint that the invalidation scheduled would find nothing left to
+  // do; the loop need not run it.
+  if (paintScheduled_ && invalid_.isEmpty() && blitPending_.isEmpty() && paintTimer_) {
+    paintTimer_->stop();
+    paintScheduled_ = false;
+  }
 }
 
 void QtWindow::SchedulePaint() {
   if (paintScheduled_ || destroyed_ || !frame_) return;
   paintScheduled_ = true;
   // As the classic desktop paints once its queue is empty: after what the
-  // event loop holds now.
-  QMetaObject::invokeMethod(
-      frame_,
-      [this] {
-        paintScheduled_ = false;
-        PaintPending();
-        FlushBlits();
-      },
-      Qt::QueuedConnection);
+  // event loop holds now. A timer of no delay, which UpdateWindow can take
+  // back when it has painted everything itself.
+  if (!paintTimer_) {
+    paintTimer_ = new QTimer(frame_);
+    paintTimer_->setSingleShot(true);
+    paintTimer_->setInterval(0);
+    QObject::connect(paintTimer_, &QTimer::timeout, frame_, [this] {
+      paintScheduled_ = false;
+      PaintPending();
+      FlushBlits();
+    });
+  }
+  paintTimer_->start();
 }
 
 void QtWindow::PaintPending() {

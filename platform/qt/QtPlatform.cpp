@@ -30,6 +30,7 @@ std::optional<std::string> ChooseQtPlatform(const char* qtQpaPlatform, const cha
 
 QtPlatform::QtPlatform(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
+    fontWarmUp_.Start();
     if (auto choice = ChooseQtPlatform(std::getenv("QT_QPA_PLATFORM"),
                                        std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
       qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*choice));
@@ -45,6 +46,11 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
   // The message loop ends when the main window is destroyed, not when the
   // last window is hidden (the main window hides while a dialog stays).
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // The menu belongs to the clock's window, which shows and hides it with
+  // its title; a menu bar of the desktop's own would take it elsewhere, and
+  // asking the session bus whether the desktop has one would hold up the
+  // first frame.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   session_ = std::make_unique<QtSession>([this] { EndSession(); }, [this] { SaveForSession(); });
 }
 
@@ -91,6 +97,11 @@ int QtPlatform::RunMessageLoop() {
   // before the loop runs.
   if (!ending_) {
     loopRunning_ = true;
+    // Posted after the window's first repaint, which its showing posted.
+    if (idleWatchWaiting_) {
+      QMetaObject::invokeMethod(
+          &context_, [this] { InstallWaitingIdleWatch(); }, Qt::QueuedConnection);
+    }
     code = QApplication::exec();
     loopRunning_ = false;
   }

@@ -30,6 +30,7 @@
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFileWatch.h"
+#include "platform/qt/QtFontWarmUp.h"
 #include "platform/qt/QtNotifications.h"
 #include "platform/qt/QtSaverGuard.h"
 #include "platform/qt/QtSession.h"
@@ -107,7 +108,11 @@ class QtPlatform final : public Platform {
   auto Modal(Run run);
   void FinishEnding();
   void OnMainWindowDestroyed();
+  // Starts the idle watch that InstallIdleWatch held back until the loop ran.
+  void InstallWaitingIdleWatch();
 
+  // First, so that it goes last, after the application.
+  QtFontWarmUp fontWarmUp_;
   std::unique_ptr<QApplication> application_;
   QtSystemClock clock_;
   QtCursor cursor_;
@@ -117,6 +122,7 @@ class QtPlatform final : public Platform {
   std::optional<QRect> announced_;
   bool ending_ = false;
   int modalDepth_ = 0;
+  bool idleWatchWaiting_ = false;
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;

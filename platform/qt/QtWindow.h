@@ -339,6 +339,7 @@ class QtWindow final : public Window {
   // Painted into the image, not yet on the screen.
   QRegion blitPending_;
   bool paintScheduled_ = false;
+  QPointer<QTimer> paintTimer_;
   bool painting_ = false;
   QPainter* paintPainter_ = nullptr;
   std::unique_ptr<QPainter> dcPainter_;

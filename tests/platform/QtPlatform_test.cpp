@@ -161,11 +161,25 @@ TEST_F(QtPlatformTest, MessageBoxOfATopmostWindowStaysOnTop) {
 }
 
 TEST_F(QtPlatformTest, WaitCursorIsSetAndTakenBack) {
+  QWidget shown;
+  shown.show();
   EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
   // Setting it twice needs taking back once.
   EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Wait);
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(QtPlatformTest, AWaitWithNoWindowOnTheScreenMakesNoCursor) {
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
+  // A window shown since then keeps its own cursor.
+  QWidget shown;
+  shown.show();
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
   EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
