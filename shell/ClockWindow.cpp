@@ -259,8 +259,16 @@ void ClockWindow::OnTick() {
       ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
     }
   }
-  if (window_->IsIconic()) window_->UpdateIcon();
+  // The icon shows no second hand: its picture can change only when the
+  // minute does (the hour hand moves with the minutes).
+  if (window_->IsIconic() || lastTickSeconds_ / 60 != previous / 60) RefreshIcon();
   ArmTickTimer();
+}
+
+void ClockWindow::RefreshIcon() {
+  // In screen-saver mode the icon is on show nowhere, and the clocks of the
+  // queue are not the user's design.
+  if (!saverActive_) window_->UpdateIcon();
 }
 
 // The tick timer is set afresh after every tick to fire just after the next

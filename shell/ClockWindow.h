@@ -140,6 +140,8 @@ class ClockWindow final : public WindowProcedure {
   // Whether the new design is on show.
   bool ChangeClockIfItLoads(const std::string& name);
   std::string NormalCaption() const;
+  // Brings the window's icon up to date, except in screen-saver mode.
+  void RefreshIcon();
   CursorShape BeginWait();
   void EndWait(CursorShape previous);
 
