@@ -256,24 +256,28 @@ std::pair<double, double> OuterCuts(const QRectF& keep, double pixelRatio) {
 // keep and the cut next beyond each of its edges are cut: the pieces that
 // cross keep's rows are then the same whatever keep is, and the rest of a
 // line, wholly above or below keep, is passed over by the rasteriser
-// without a walk, however far outside the picture it runs. An outline with
-// curves, or no taller than two cuts apart, is left as it is.
+// without a walk, however far outside the picture it runs. Curves, lines no
+// taller than two cuts apart and an outline no taller than that are left as
+// they are.
 QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
   const double apart = RowsApart(pixelRatio);
   const auto [top, bottom] = OuterCuts(keep, pixelRatio);
   const double firstCut = std::round(top / apart);
   const double lastCut = std::round(bottom / apart);
   if (path.controlPointRect().height() <= 2 * apart) return path;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    if (path.elementAt(i).isCurveTo()) return path;
-  }
-  // The finest step of 1/64, 2/64, 4/64 ... of a unit that is a whole
-  // number of 64ths of a pixel: 1/64 at a ratio of 1 or 2, 1/32 at 1.5,
-  // 1/16 at 1.25.
-  double steps = 64;  // steps a unit
-  while (steps > 1 &&
-         std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
-    steps /= 2;
+  // The rasteriser's own grid, a 64th of a pixel, where a 64th of a pixel
+  // is a whole fraction of a unit (80 steps a unit at a ratio of 1.25, 128
+  // at 2): a cut point then moves no more than the rasteriser moves every
+  // point, and an outline that differs by a rounding error between two
+  // repaints is cut alike in both. Elsewhere the finest step of 1/64, 2/64,
+  // 4/64 ... of a unit that is a whole number of 64ths of a pixel.
+  double steps = std::round(pixelRatio * 64);  // steps a unit
+  if (std::abs(pixelRatio * 64 - steps) > 1e-9) {
+    steps = 64;
+    while (steps > 1 &&
+           std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
+      steps /= 2;
+    }
   }
   QPainterPath cut;
   cut.setFillRule(path.fillRule());
@@ -286,6 +290,14 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF
       current = to;
       continue;
     }
+    // A curve, such as a round join of a wide pen, is passed on whole.
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF end = path.elementAt(i + 2);
+      cut.cubicTo(to, path.elementAt(i + 1), end);
+      i += 2;
+      current = end;
+      continue;
+    }
     // The cuts strictly between the line's ends, in the order it meets them.
     const double from = current.y() / apart;
     const double until = to.y() / apart;
@@ -294,7 +306,12 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF
       const double t = (y - current.y()) / (to.y() - current.y());
       cut.lineTo(std::round((current.x() + (to.x() - current.x()) * t) * steps) / steps, y);
     };
-    if (from < until) {
+    if (std::abs(to.y() - current.y()) <= 2 * apart) {
+      // Short lines cost little as they are. Among them are those a
+      // stroker puts between the pieces of a curved outline, which differ
+      // by a rounding error between the stroke of a whole outline and that
+      // of a part of it, and a cut could make a pixel of that.
+    } else if (from < until) {
       for (double k = std::max(std::floor(from) + 1, firstCut); k < until && k <= lastCut; ++k)
         at(k);
     } else if (from > until) {

@@ -68,10 +68,9 @@ struct CostCase {
 
 TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
   const std::vector<Bar> bars = RingOfTallBars();
-  // A wide pen is not among the cases: its stroke has round joins, whose
-  // curves keep the outline from being cut at rows, and it still costs
-  // seconds here.
   const std::vector<CostCase> cases = {
+      {"a wide pen, the whole picture", 78, QRegion()},
+      {"a wide pen, a band across the middle", 78, QRegion(0, 1000, kWidth, 100)},
       {"no pen, the whole picture", 0, QRegion()},
       {"no pen, a band across the middle", 0, QRegion(0, 1000, kWidth, 100)},
       {"a thin pen, the whole picture", 1, QRegion()},
@@ -90,7 +89,7 @@ TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
     // The clock's budget is 50 ms a paint on a desktop machine; the bound
     // leaves room for a slow or busy test machine and an unoptimised
     // build, and still fails the whole outline being rasterised, which
-    // took seconds for the thin pen in a band.
+    // took seconds with a wide pen.
     EXPECT_LT(took.count(), 400) << c.name;
   }
 }
