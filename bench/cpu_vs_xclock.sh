@@ -7,6 +7,10 @@
 # the end, and its proportional share of memory (PSS) at the end.
 # With REFERENCE=path/to/horalux_qt_reference (built in bench/) a minimal
 # Qt program that repaints an 8 x 8 square once a second is measured too.
+# With NATIVE=path/to/horalux_native_floor (built in bench/) the floor of a
+# clock on X11 is measured as well: the default design's three hands drawn
+# antialiased over a kept face once a second, with xcb and pixman and no
+# toolkit (bench/reference/native_clock.cpp).
 # Not part of the tests: it takes ten minutes by default.
 #
 # By default all of them share one Xvfb. With --own-servers each runs on
@@ -29,7 +33,7 @@
 # minute of both clocks is given, and how many times the small one's the
 # large one costs.
 #
-# usage: cpu_vs_xclock.sh [--own-servers] [--size WxH] PROGRAM DESIGN.clk [SECONDS]
+# usage: [REFERENCE=...] [NATIVE=...] cpu_vs_xclock.sh [--own-servers] [--size WxH] PROGRAM DESIGN.clk [SECONDS]
 set -euo pipefail
 own=0
 size=""
@@ -48,6 +52,7 @@ program=$(realpath "$1")
 design=$(realpath "$2")
 seconds=${3:-600}
 if [ -n "${REFERENCE:-}" ]; then REFERENCE=$(realpath "$REFERENCE"); fi
+if [ -n "${NATIVE:-}" ]; then NATIVE=$(realpath "$NATIVE"); fi
 
 command -v xclock >/dev/null || { echo "xclock is missing (Debian package x11-apps)" >&2; exit 1; }
 command -v setpriv >/dev/null || { echo "setpriv is missing (Debian package util-linux)" >&2; exit 1; }
@@ -91,6 +96,11 @@ if [ -n "${REFERENCE:-}" ]; then
   [ "$own" = 1 ] && start_x_session 1280x1024x24 "$work"
   (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$REFERENCE") >/dev/null 2>&1 &
   pids+=($!); names+=("Qt reference (8 x 8 square)"); watched+=($!); servers+=("$server")
+fi
+if [ -n "${NATIVE:-}" ]; then
+  [ "$own" = 1 ] && start_x_session 1280x1024x24 "$work"
+  (unset QT_QPA_PLATFORM && DISPLAY=$display exec "$NATIVE") >/dev/null 2>&1 &
+  pids+=($!); names+=("native floor (xcb, pixman)"); watched+=($!); servers+=("$server")
 fi
 large=""
 if [ -n "$size" ]; then

@@ -1,9 +1,11 @@
 // HORALUX: the clock on the desktop, on Qt.
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/qt/QtCommandLine.h"
 #include "platform/qt/QtPlatform.h"
 #include "shell/ClockApp.h"
 
@@ -25,9 +27,20 @@ fs::path DocumentsDirectory(const char* argv0) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Read before the display is opened: --help, --version and a wrong option
+  // are answered on the terminal, with or without a desktop.
+  horalux::CommandLine line = horalux::ReadCommandLine(argc, argv);
+  if (line.outcome == horalux::CommandLine::Outcome::Answer) {
+    std::fputs(line.text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? horalux::kCommandLineAnswered : 1;
+  }
+  if (line.outcome == horalux::CommandLine::Outcome::Wrong) {
+    std::fputs(line.text.c_str(), stderr);
+    return horalux::kCommandLineWrong;
+  }
   horalux::QtPlatform platform(argc, argv);
   horalux::ClockWindowOptions options;
-  for (int i = 1; i < argc; ++i) options.arguments.emplace_back(argv[i]);
+  options.arguments = std::move(line.designs);
   options.documentsDirectory = DocumentsDirectory(argv[0]);
   horalux::ClockApp app(platform, std::move(options));
   return app.Run();

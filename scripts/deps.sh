@@ -7,11 +7,17 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libcanberra-dev
-  libx11-dev libxss-dev libdbus-1-dev
-  xvfb xauth openbox x11-utils wmctrl xdotool fonts-dejavu-core
+  # The alarm's sound through PulseAudio and PipeWire servers, and the
+  # sound server and recorder of its test.
+  libcanberra0 libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils
+  # The accessibility tests: the AT-SPI registry and its Python client.
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  libx11-dev libxss-dev libdbus-1-dev libxcb1-dev libxcb-damage0-dev libpixman-1-dev
+  xvfb xauth openbox x11-utils x11-apps wmctrl xdotool fonts-dejavu-core
   dbus-daemon dbus-bin python3-dbusmock util-linux
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
+  desktop-file-utils appstream man-db librsvg2-bin
   clang libclang-rt-14-dev
 )
 

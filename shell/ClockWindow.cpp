@@ -79,9 +79,9 @@ void ClockWindow::SetupWindow(Window& window) {
   // design) are registered once, the first time this is asked for.
   DesignStreamTypes();
 
-  if (!options_.arguments.empty()) StoreClockFile(options_.arguments.front());
-  LoadClock(settings_.ClockFileName());
+  LoadStartupClock();
   if (design_) design_->SetupHands(window, platform_);
+  FollowDesignFile();
 
   const DateTime now = platform_.Now();
   lastTickSeconds_ = LocalSeconds(now);
@@ -106,6 +106,43 @@ void ClockWindow::SetupWindow(Window& window) {
     HideTitleBar();
   }
   EndWait(previous);
+}
+
+void ClockWindow::LoadStartupClock() {
+  if (!options_.arguments.empty()) {
+    if (const std::optional<std::string> name = ClockFileNameFor(options_.arguments.front())) {
+      if (std::unique_ptr<ClockDesign> design = ReadCommandLineDesign(*name)) {
+        design_ = std::move(design);
+        window_->SetCaption(titles_[1] + " - " + *name);
+        SetDesignBackground();
+        StoreClockFile(*name);
+        return;
+      }
+    }
+  }
+  LoadClock(settings_.ClockFileName());
+}
+
+std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::string& name) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140) + "\n\n" + name,
+                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    return nullptr;
+  }
+  // Read as the clock's own stream reads it, the parts the clock never uses
+  // dropped; the failure is told here, with the file's name.
+  LoadedDesign loaded = LoadDesignFile(name, UnusedParts::Drop);
+  if (!loaded) {
+    const StreamError& error = loaded.error();
+    const std::string where =
+        error.offset ? name + ", offset " + std::to_string(*error.offset) : name;
+    platform_.MessageBox(
+        window_, LoadString(IDS_INVALID_CLOCK_FILE, 140) + "\n\n" + where + ": " + error.what,
+        LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+    return nullptr;
+  }
+  return std::move(*loaded);
 }
 
 std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
@@ -158,10 +195,16 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
+    case WM_TIMECHANGE:
+      TimeChanged(message.wParam);
+      return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
+    case WM_FILECHANGE:
+      OnDesignFileChanged();
+      return 0;
     case MsgNotTopmost:
       window.SetTopmost(false);
       return 0;
@@ -233,6 +276,7 @@ void ClockWindow::OnTimer(int id) {
   switch (id) {
     case kTickTimer:
       OnTick();
+      FollowOpenSetTime();
       break;
     case kIdleTimer:
       CheckIdle();
@@ -255,9 +299,7 @@ void ClockWindow::OnTick() {
   if (design_) {
     const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
     const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
-    for (int i = 0; i < rings; ++i) {
-      ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
-    }
+    for (int i = 0; i < rings; ++i) RingAlarm();
   }
   // The icon shows no second hand: its picture can change only when the
   // minute does (the hour hand moves with the minutes).

@@ -26,8 +26,11 @@
 #include "shell/Settings.h"
 #include "shell/framework/Platform.h"
 #include "shell/framework/Window.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
+
+class SetTimeDialog;
 
 class ClockDesign;
 
@@ -95,6 +98,14 @@ class ClockWindow final : public WindowProcedure {
   void OnTimer(int id);
   void OnSize();
   void OnTick();
+  // The alarm fell due: it rings, and a desktop note says so (AlarmRinging.cpp).
+  void RingAlarm();
+  // The note's Stop: the beeps end and the caption stops flashing.
+  void StopAlarm();
+  // Following the design file as it is recompiled (DesignFollowing.cpp):
+  // watching ClockFile, and loading it anew when it changed.
+  void FollowDesignFile();
+  void OnDesignFileChanged();
   void ArmTickTimer();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
@@ -115,7 +126,19 @@ class ClockWindow final : public WindowProcedure {
   // Setting the clock: the start-up drift correction, and horal.dat written
   // as soon as the clock has moved.
   void ApplyStartupCorrection();
-  void SaveAfterClockMoved();
+  // Writes horal.dat at once; false after telling the user it failed.
+  bool SaveAfterClockMoved();
+  // The wall clock moved (WM_TIMECHANGE): the drift correction learns
+  // whether it was its own step or someone else's.
+  void TimeChanged(std::uintptr_t change);
+  // Someone else moved the clock, or a step of its own landed with
+  // nothing learned from it.
+  void ClockMovedUnlearned();
+  // Tells the user of the start-up correction once: a desktop
+  // notification where one can be shown, else a box.
+  void TellOfCorrection(const std::string& text);
+  // The open Set Time dialog's fields follow the clock.
+  void FollowOpenSetTime();
 
   // Screen-saver mode.
   void CheckIdle();
@@ -124,6 +147,15 @@ class ClockWindow final : public WindowProcedure {
   // For a window closed during the mode: the window fields and WasMinimized
   // as they were before it, not those of the full screen.
   void KeepSettingsFromBeforeSaverMode();
+
+  // The set-up step's design: the one named on the command line when it
+  // loads, which then becomes ClockFile; otherwise, after a box that names
+  // the file, the saved one, so that a mistyped name does not break every
+  // later start.
+  void LoadStartupClock();
+  // The design in the file named on the command line, or none after a box
+  // naming the file and what is wrong with it.
+  std::unique_ptr<ClockDesign> ReadCommandLineDesign(const std::string& name);
 
   // Stores a design file name as ClockFile: as given when it fits, else
   // relative to the current directory when that fits. Tells the user and
@@ -165,10 +197,24 @@ class ClockWindow final : public WindowProcedure {
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
   AlarmRinger ringer_;
+  // The design file followed, and the last fault told about it.
+  std::string followedFile_;
+  std::string designReport_;
+  // What the alarm note's Stop button reports.
+  static constexpr const char* kStopAlarmAction = "stop";
+  // Lives as long as the window procedure: callbacks that may come after it
+  // check it.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // The clock's reading at the last tick (at start-up before the first), as
   // LocalSeconds; the next tick tests the alarm from there.
   std::int64_t lastTickSeconds_ = 0;
   std::string titles_[5];  // strings 128..132
+  // Every move of the system clock goes through here, one at a time.
+  ClockSteps steps_{platform_};
+  SetTimeDialog* openSetTime_ = nullptr;
+  // Answers that come from the platform's loop after the window went find
+  // this gone.
+  std::shared_ptr<char> lifetime_ = std::make_shared<char>();
 };
 
 }  // namespace horalux

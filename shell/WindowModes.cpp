@@ -115,7 +115,7 @@ void ClockWindow::NewClock() {
   // The chosen name becomes the saved clock only once its design is on
   // show: a file that does not load leaves the clock as it was, and the
   // next start does not fail on it again.
-  if (ChangeClockIfItLoads(*name)) StoreClockFile(*name);
+  if (ChangeClockIfItLoads(*name) && StoreClockFile(*name)) FollowDesignFile();
 }
 
 void ClockWindow::OpenHelpDocument(const char* name) {

@@ -5,6 +5,7 @@
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "timekeeping/FieldNumber.h"
+#include "timekeeping/SetTimeDialog.h"
 
 namespace horalux {
 namespace {
@@ -25,6 +26,7 @@ void SaverDialog::Setup(DialogControls& dialog) {
                      std::to_string(static_cast<std::uint32_t>(settings_.SaverDelay)));
   dialog.SetItemText(IDC_SAVER_CHANGE_TIME,
                      std::to_string(static_cast<std::uint32_t>(settings_.SaverChangeTime)));
+  FocusFirstField(dialog, IDC_SAVER_DELAY);
 }
 
 void SaverDialog::Command(DialogControls& dialog, int controlId, Notification notification) {

@@ -40,6 +40,8 @@ void SetAlarmDialog::Setup(DialogControls& dialog) {
   dialog.SetItemText(IDC_BEEPS, std::to_string(static_cast<std::uint32_t>(working_.AlarmBeeps)));
   dialog.SetItemText(IDC_INTERVAL,
                      std::to_string(static_cast<std::uint32_t>(working_.AlarmInterval)));
+  // The alarm time is what the user came to change.
+  FocusFirstField(dialog, IDC_HOUR);
 }
 
 void SetAlarmDialog::Command(DialogControls& dialog, int controlId, Notification notification) {

@@ -1,5 +1,6 @@
 #include "platform/qt/QtApplicationStart.h"
 
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,13 @@ void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
   }
 }
 
+// The desktop matches the clock's windows to its desktop entry by this
+// name, the application id the entry and the metainfo are installed under.
+void NameTheApplication() {
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.horalux.Horalux"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(HORALUX_VERSION));
+}
+
 }  // namespace
 
 std::string NoDisplayMessage(const char* display, const char* waylandDisplay) {
@@ -66,6 +74,7 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   EndIfDisplayCannotBeDrawnOn();
   // The display opened; what Qt said on the way is worth seeing after all.
   for (const QString& text : held) std::fprintf(stderr, "%s\n", qPrintable(text));
+  NameTheApplication();
   return application;
 }
 

@@ -43,21 +43,25 @@ class Canberra {
     changeProps_(context_, "application.name", "HORALUX", "application.id", "horalux",
                  static_cast<const char*>(nullptr));
   }
+  // The library stays loaded until the process ends: it loads a backend
+  // of its own, and the sound server's client library keeps memory and
+  // threads that must not lose their code under them.
   ~Canberra() {
     if (context_) destroy_(context_);
-    if (library_) dlclose(library_);
   }
   Canberra(const Canberra&) = delete;
   Canberra& operator=(const Canberra&) = delete;
 
-  // Plays the alarm sound of the sound theme, or its bell; false when
-  // neither could be started.
+  // Plays a short event of the sound theme, its bell or else its message
+  // sound; false when neither could be started. The theme's alarm sound is
+  // not one: it lasts seconds, and an alarm's beeps come a second or less
+  // apart.
   bool Play() {
     if (!context_) return false;
     // One beep at a time: a new beep cuts the sound of the previous one, so
     // that the beeps of an alarm stay apart as their interval says.
     cancel_(context_, kBeepSound);
-    for (const char* sound : {"alarm-clock-elapsed", "bell"}) {
+    for (const char* sound : {"bell", "message"}) {
       if (play_(context_, kBeepSound, "event.id", sound, "event.description", "Alarm",
                 "canberra.cache-control", "permanent", static_cast<const char*>(nullptr)) == 0) {
         return true;

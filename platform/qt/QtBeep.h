@@ -1,6 +1,7 @@
 #pragma once
 
-// The alarm beep. It plays the desktop's alarm sound through libcanberra,
+// The alarm beep. It plays a short sound of the desktop's sound theme (its
+// bell) through libcanberra,
 // loaded when the first beep sounds, so that the program also runs where
 // the library is missing; without it, or when the sound cannot be played,
 // the beep is the display's bell; after two beeps in a row that found no

@@ -123,6 +123,8 @@ void QtDialog::Build(const DialogTemplate& dialog, QWidget* parent) {
                             : place);
   }
 
+  LinkLabels(dialog);
+
   const QRect frame = DialogUnitsToPixels(dialog.x, dialog.y, dialog.cx, dialog.cy, units);
   dialog_->setFixedSize(frame.size());
   // The template places the dialog relative to its parent's client area, or
@@ -134,6 +136,18 @@ void QtDialog::Build(const DialogTemplate& dialog, QWidget* parent) {
     origin = screen->availableGeometry().topLeft();
   }
   dialog_->move(origin + frame.topLeft());
+}
+
+// Each text that names a field becomes the field's label: a screen reader
+// reads it as the field's name, and the field as labelled by it.
+void QtDialog::LinkLabels(const DialogTemplate& dialog) {
+  for (std::size_t i = 0; i < dialog.controls.size() && i < controls_.size(); ++i) {
+    const ControlTemplate& control = dialog.controls[i];
+    if (control.labelFor < 0) continue;
+    auto* label = qobject_cast<QLabel*>(controls_[i]);
+    const auto field = byId_.find(control.labelFor);
+    if (label && field != byId_.end()) label->setBuddy(field->second);
+  }
 }
 
 QWidget* QtDialog::MakeControl(const ControlTemplate& control, QButtonGroup*& group) {
@@ -163,7 +177,10 @@ QWidget* QtDialog::MakeControl(const ControlTemplate& control, QButtonGroup*& gr
     }
     case ControlKind::RadioButton: {
       auto* radio = new QRadioButton(text, dialog_);
-      radio->setAutoExclusive(false);
+      // Exclusive within its group (the button group decides, not the
+      // parent); a checkable button that is not auto-exclusive is what
+      // accessibility takes for a check box, so it must stay on.
+      radio->setAutoExclusive(true);
       if (!group) {
         group = new QButtonGroup(dialog_);
         group->setExclusive(true);
@@ -281,6 +298,10 @@ void QtDialog::EnableItem(int id, bool enabled) {
 
 void QtDialog::SetFocusItem(int id) {
   if (QWidget* widget = Control(id)) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void QtDialog::SelectItemText(int id) {
+  if (auto* edit = qobject_cast<QLineEdit*>(Control(id))) edit->selectAll();
 }
 
 void QtDialog::SetTopmost() {

@@ -57,6 +57,7 @@ class QtDialog final : public DialogControls {
   bool IsButtonChecked(int id) const override;
   void EnableItem(int id, bool enabled) override;
   void SetFocusItem(int id) override;
+  void SelectItemText(int id) override;
   void SetTopmost() override;
   int MessageBox(const std::string& text, const std::string& caption,
                  MessageBoxStyle style) override;
@@ -77,6 +78,7 @@ class QtDialog final : public DialogControls {
   friend class FocusWatch;
 
   void Build(const DialogTemplate& dialog, QWidget* parent);
+  void LinkLabels(const DialogTemplate& dialog);
   QWidget* MakeControl(const ControlTemplate& control, QButtonGroup*& group);
   void Cancel();
   void Notify(int id, Notification notification);

@@ -135,6 +135,12 @@ void QtWindow::SetTopmost(bool topmost) {
 MenuHandle QtWindow::LoadMenu(std::string_view resourceName) {
   const MenuTemplate* menu = FindMenuTemplate(resourceName);
   if (!menu || !frame_) return 0;
+  // A window holds one menu bar per menu resource: loading it again gives
+  // the same menu, since a second bar, hidden or not, is a second menu bar
+  // to a screen reader.
+  for (std::size_t i = 0; i < menus_.size(); ++i) {
+    if (menus_[i]->Name() == menu->name) return static_cast<MenuHandle>(i + 1);
+  }
   auto built = std::make_unique<QtMenu>(*menu, frame_, [this](int commandId) {
     // A chosen command arrives once the menu has closed, as a posted
     // message.

@@ -28,11 +28,12 @@ QtNotifications::~QtNotifications() = default;
 void QtNotifications::Listen() {
   if (listening_) return;
   QDBusConnection bus = QDBusConnection::sessionBus();
-  bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-              SLOT(OnActionInvoked(std::uint32_t, QString)));
-  bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-              SLOT(OnClosed(std::uint32_t, std::uint32_t)));
-  listening_ = true;
+  const bool actions = bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"),
+                                   this, SLOT(OnActionInvoked(uint, QString)));
+  const bool closed = bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                                  this, SLOT(OnClosed(uint, uint)));
+  // Tried again with the next note when the bus would not take them.
+  listening_ = actions && closed;
 }
 
 void QtNotifications::Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
@@ -68,7 +69,7 @@ void QtNotifications::Notify(const DesktopNotification& note, std::function<void
           });
 }
 
-void QtNotifications::OnActionInvoked(std::uint32_t id, const QString& key) {
+void QtNotifications::OnActionInvoked(uint id, const QString& key) {
   const auto found = actions_.find(id);
   if (found == actions_.end()) return;
   // A copy: the callback may send another note and so change the map.
@@ -76,7 +77,7 @@ void QtNotifications::OnActionInvoked(std::uint32_t id, const QString& key) {
   action(key.toStdString());
 }
 
-void QtNotifications::OnClosed(std::uint32_t id, std::uint32_t reason) {
+void QtNotifications::OnClosed(uint id, uint reason) {
   static_cast<void>(reason);
   actions_.erase(id);
 }

@@ -31,8 +31,12 @@ class QtNotifications final : public QObject {
               std::function<void(const std::string& key)> action);
 
  private slots:
-  void OnActionInvoked(std::uint32_t id, const QString& key);
-  void OnClosed(std::uint32_t id, std::uint32_t reason);
+  // Qt D-Bus matches a signal's arguments to a slot by the slot's type
+  // names, which must be its own names for the D-Bus types ("uint" for
+  // the signal's "u"): under another spelling of the same type, such as
+  // std::uint32_t, the connection is refused and no action ever arrives.
+  void OnActionInvoked(uint id, const QString& key);
+  void OnClosed(uint id, uint reason);
 
  private:
   void Listen();

@@ -191,6 +191,8 @@ CursorShape QtPlatform::SetCursor(CursorShape shape) { return cursor_.Set(shape)
 
 void QtPlatform::Beep() { beep_.Beep(); }
 
+bool QtPlatform::WatchFile(const std::string& path) { return fileWatch_.Watch(path); }
+
 void QtPlatform::Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
                         std::function<void(const std::string& key)> action) {
   notifications_.Notify(note, std::move(shown), std::move(action));

@@ -29,6 +29,7 @@
 
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
+#include "platform/qt/QtFileWatch.h"
 #include "platform/qt/QtNotifications.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
@@ -61,6 +62,7 @@ class QtPlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   // Through IDLEHOOK (QtIdleWatch.cpp).
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
@@ -69,8 +71,11 @@ class QtPlatform final : public Platform {
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
   std::int64_t TimeOfDayMicroseconds() override { return clock_.TimeOfDayMicroseconds(); }
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
-    clock_.StepTime(microseconds, std::move(done));
+  std::int64_t UtcMicroseconds() override { return clock_.UtcMicroseconds(); }
+  std::int64_t RunningMicroseconds() override { return clock_.RunningMicroseconds(); }
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override {
+    clock_.StepTime(microseconds, interactive, std::move(done));
   }
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
     clock_.QueryNetworkTime(std::move(done));
@@ -110,6 +115,10 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Goes before the main window, whose messages it posts.
+  QtFileWatch fileWatch_{[this] {
+    if (mainWindow_) mainWindow_->PostMessage(WM_FILECHANGE);
+  }};
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };

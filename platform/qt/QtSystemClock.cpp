@@ -38,6 +38,20 @@ std::int64_t QtSystemClock::TimeOfDayMicroseconds() {
   return LocalMicrosecondsOfDay(now);
 }
 
+namespace {
+
+std::int64_t Microseconds(clockid_t id) {
+  timespec now{};
+  clock_gettime(id, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
+}
+
+}  // namespace
+
+std::int64_t QtSystemClock::UtcMicroseconds() { return Microseconds(CLOCK_REALTIME); }
+
+std::int64_t QtSystemClock::RunningMicroseconds() { return Microseconds(CLOCK_BOOTTIME); }
+
 // The count IDLEHOOK reports its times on.
 std::uint32_t QtSystemClock::TickCount() { return MonotonicTickCount(); }
 

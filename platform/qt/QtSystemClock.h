@@ -15,8 +15,13 @@ class QtSystemClock final : public SystemClock {
  public:
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
-    service_.StepTime(microseconds, std::move(done));
+  // CLOCK_REALTIME.
+  std::int64_t UtcMicroseconds() override;
+  // CLOCK_BOOTTIME, which counts the time asleep as well.
+  std::int64_t RunningMicroseconds() override;
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override {
+    service_.StepTime(microseconds, interactive, std::move(done));
   }
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
     service_.QueryNetworkTime(std::move(done));

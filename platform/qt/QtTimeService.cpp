@@ -48,7 +48,7 @@ TimeServiceError TimeServiceErrorOf(const QString& name, const QString& message)
   }
   if (name == QStringLiteral("org.freedesktop.DBus.Error.NoReply") ||
       name == QStringLiteral("org.freedesktop.DBus.Error.Timeout")) {
-    return {Cause::Refused, "the system's time service did not answer"};
+    return {Cause::NoAnswer, "the system's time service did not answer"};
   }
   return {Cause::Refused, "the system's time service refused (" + detail + ")"};
 }
@@ -62,7 +62,8 @@ QObject* QtTimeService::Context() {
   return context_.get();
 }
 
-void QtTimeService::StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) {
+void QtTimeService::StepTime(std::int64_t microseconds, bool interactive,
+                             std::function<void(TimeStepResult)> done) {
   QDBusConnection bus = QDBusConnection::systemBus();
   if (!bus.isConnected()) {
     // Answered from the event loop like every other answer.
@@ -71,8 +72,8 @@ void QtTimeService::StepTime(std::int64_t microseconds, std::function<void(TimeS
   }
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("SetTime"));
-  call << static_cast<qlonglong>(microseconds) << true /* relative */ << true /* interactive */;
-  call.setInteractiveAuthorizationAllowed(true);
+  call << static_cast<qlonglong>(microseconds) << true /* relative */ << interactive;
+  call.setInteractiveAuthorizationAllowed(interactive);
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kStepTimeoutMs), Context());
   QObject::connect(
       watcher, &QDBusPendingCallWatcher::finished, Context(),

@@ -2,10 +2,11 @@
 
 // The desktop's time service on the system D-Bus: systemd-timedated's
 // org.freedesktop.timedate1. The clock is moved with SetTime, relative to
-// the clock as the service finds it and with interactive authorisation
-// allowed, so that the desktop asks the user through polkit as its own date
-// and time settings do. Its NTP property tells whether network time
-// synchronisation keeps the clock.
+// the clock as the service finds it. A step the user asked for allows
+// interactive authorisation, so that the desktop asks the user through
+// polkit as its own date and time settings do; one nobody asked for (the
+// start-up correction) does not, so no prompt comes up at login. Its NTP property tells whether
+// network time synchronisation keeps the clock.
 //
 // Every call is asynchronous: the answer comes from the event loop once
 // the service has replied. Answers still due when the service object goes
@@ -28,7 +29,8 @@ class QtTimeService {
   QtTimeService(const QtTimeService&) = delete;
   QtTimeService& operator=(const QtTimeService&) = delete;
 
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done);
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done);
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done);
 
  private:

@@ -26,6 +26,7 @@
 #include <QShowEvent>
 #include <QWidget>
 
+#include "platform/qt/QtFaceAccessible.h"
 #include "platform/qt/QtWindow.h"
 
 namespace horalux {
@@ -77,6 +78,7 @@ class QtWindow::Client : public QWidget {
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
+    MakeAccessibleAsClockFace(this);
   }
 
  protected:

@@ -28,6 +28,8 @@ class DialogControls {
   virtual bool IsButtonChecked(int id) const = 0;
   virtual void EnableItem(int id, bool enabled) = 0;
   virtual void SetFocusItem(int id) = 0;
+  // Selects the whole text of an edit field, so that typing replaces it.
+  virtual void SelectItemText(int id) = 0;
   // Puts the dialog into the topmost band.
   virtual void SetTopmost() = 0;
   // A message box owned by the dialog.

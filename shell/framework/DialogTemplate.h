@@ -30,6 +30,9 @@ struct ControlTemplate {
   int cy = 0;
   bool tabStop = false;
   bool group = false;  // starts a group of controls
+  // For a static text, the id of the field it names, which a screen reader
+  // then reads with the field; -1 for none.
+  int labelFor = -1;
 };
 
 struct DialogTemplate {

@@ -33,6 +33,12 @@ constexpr MessageId WM_LBUTTONDOWN = 0x0201;
 constexpr MessageId WM_RBUTTONDOWN = 0x0204;
 constexpr MessageId WM_MBUTTONDOWN = 0x0207;
 
+// The file that Platform::WatchFile watches was made, replaced, written or
+// removed; a burst of changes comes as one message, after it has settled.
+// Posted to the main window with no parameters. The number lies in the
+// platform's own range, above the system's messages.
+constexpr MessageId WM_FILECHANGE = 0x0401;
+
 // The program's own messages, posted to the main window with no parameters.
 // Both numbers lie below the range the platform uses for its own messages.
 constexpr MessageId MsgNotTopmost = 100;

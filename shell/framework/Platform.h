@@ -73,6 +73,14 @@ class Platform : public SystemClock {
   virtual void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
                       std::function<void(const std::string& key)> action) = 0;
 
+  // Watches one file, named as the program names it: the main window gets
+  // WM_FILECHANGE when a file of that name is made, replaced, written or
+  // removed. The file's folder is watched, not the file, since compilers
+  // and editors replace a file by renaming a new one over it. A new path
+  // replaces the watch; an empty one ends it. False when the platform
+  // cannot watch that folder (nothing then arrives).
+  virtual bool WatchFile(const std::string& path) = 0;
+
   // The watch on the user's input anywhere on the desktop, for the screen
   // saver. Installing it starts the count: until the user's next input,
   // the last input is the moment of installing.

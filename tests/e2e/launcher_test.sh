@@ -4,7 +4,8 @@
 # user already has, brings back a design the user lacks, starts the program
 # in that directory with the arguments it was given, and refuses to start
 # without a display. The program is a stub that writes down where and how it
-# was started, so no display is needed.
+# was started, so no display is needed. --help and --version are passed on
+# at once, and --autostart on|off writes and removes the autostart entry.
 #
 # usage: launcher_test.sh LAUNCHER DESIGNS_DIR
 set -eu
@@ -91,6 +92,62 @@ if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HORALUX_PROGRAM="$stub" 
 fi
 grep -q "no display" "$scratch/err" || fail "no message about the missing display"
 [ ! -f "$scratch/record" ] || fail "the program was started without a display"
+
+# --help and --version reach the program at once: without a display, and
+# without making or seeding a working directory.
+for option in --help --version; do
+  rm -f "$scratch/record"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM HORALUX_PROGRAM="$stub" \
+    HORALUX_DESIGNS="$designs" HORALUX_HOME="$scratch/asked" STUB_RECORD="$scratch/record" \
+    sh "$launcher" "$option" >"$scratch/out" || fail "$option ended with status $?"
+  [ "$(sed -n 2p "$scratch/record" 2>/dev/null)" = "arg $option" ] || fail "$option was not passed on"
+  [ ! -e "$scratch/asked" ] || fail "$option made the working directory"
+done
+grep -q -- "--autostart on|off" "$scratch/out" && fail "--version printed the launcher's usage"
+env -u DISPLAY HORALUX_PROGRAM="$stub" STUB_RECORD="$scratch/record" sh "$launcher" --help |
+  grep -q -- "--autostart on|off" || fail "--help does not tell of --autostart"
+
+# --autostart on writes the user's XDG autostart entry, naming this
+# launcher; off removes it. A relative XDG_CONFIG_HOME is ignored.
+launcher_path="$(cd "$(dirname "$launcher")" && pwd)/$(basename "$launcher")"
+autostart_case() { # NAME XDG_CONFIG_HOME EXPECTED_DIRECTORY
+  local_home="$scratch/user-$1"
+  mkdir -p "$local_home"
+  rm -f "$scratch/record"
+  env -u DISPLAY HOME="$local_home" XDG_CONFIG_HOME="$2" HORALUX_PROGRAM="$stub" \
+    STUB_RECORD="$scratch/record" sh "$launcher" --autostart on >/dev/null ||
+    fail "$1: --autostart on failed"
+  entry="$3/autostart/org.horalux.Horalux.desktop"
+  [ -f "$entry" ] || { fail "$1: no entry at $entry"; return; }
+  [ ! -f "$scratch/record" ] || fail "$1: --autostart started the program"
+  grep -qxF "Exec=\"$launcher_path\"" "$entry" || fail "$1: the entry does not run the launcher: $(grep Exec "$entry")"
+  grep -qx "Type=Application" "$entry" || fail "$1: the entry is no application"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "$1: the entry does not validate"
+  else
+    fail "desktop-file-validate is missing (desktop-file-utils)"
+  fi
+  env HOME="$local_home" XDG_CONFIG_HOME="$2" sh "$launcher" --autostart on >/dev/null
+  [ "$(find "$3/autostart" -type f | wc -l)" -eq 1 ] || fail "$1: a second on left more than one file"
+  env HOME="$local_home" XDG_CONFIG_HOME="$2" sh "$launcher" --autostart off >/dev/null ||
+    fail "$1: --autostart off failed"
+  [ ! -e "$entry" ] || fail "$1: --autostart off left the entry"
+  env HOME="$local_home" XDG_CONFIG_HOME="$2" sh "$launcher" --autostart off >/dev/null ||
+    fail "$1: --autostart off without an entry failed"
+}
+autostart_case default "" "$scratch/user-default/.config"
+autostart_case xdg "$scratch/xdg-config" "$scratch/xdg-config"
+autostart_case relative "relative/config" "$scratch/user-relative/.config"
+for wrong in "--autostart maybe" "--autostart" "--autostart on extra"; do
+  # shellcheck disable=SC2086
+  if env HOME="$scratch/user-default" sh "$launcher" $wrong 2>"$scratch/err"; then
+    fail "'$wrong' succeeded"
+  else
+    status=$?
+    [ "$status" -eq 2 ] || fail "'$wrong' ended with $status, not 2"
+  fi
+  grep -q "Usage" "$scratch/err" || fail "'$wrong' gave no usage"
+done
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed" >&2

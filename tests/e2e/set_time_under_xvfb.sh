@@ -6,8 +6,14 @@
 # from the Settings menu, then Set Time, a time a minute ahead typed in,
 # OK. The fake must receive one relative step of about a minute, the
 # learning's message box must show, and horal.dat must hold the new state
-# while the program still runs. Everything started here is stopped by its
-# process id.
+# while the program still runs. The hour is typed without clearing the
+# field first: it opens with its text selected.
+#
+# Then a start-up correction: horal.dat is given a rate of 150 hundredths
+# a day and a last correction 2.5 days back, and the program is started
+# again. The fake must receive one relative step of 3.75 s asked without
+# interactive authorisation, and horal.dat must hold the new reference.
+# Everything started here is stopped by its process id.
 #
 # usage: set_time_under_xvfb.sh PROGRAM DESIGN.clk
 set -euo pipefail
@@ -83,7 +89,8 @@ type_field() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
 }
-type_field "$hour"
+# The hour's text is selected when the dialog opens: typing replaces it.
+xdotool type --delay 20 "$hour"
 xdotool key Tab
 type_field "$minute"
 xdotool key Tab
@@ -105,6 +112,7 @@ expected=$(( (target * 1000000000 - pressed) / 1000 ))
 off=$(( usec > expected ? usec - expected : expected - usec ))
 # The time typed is whole seconds; the key presses take their time.
 [ "$off" -lt 3000000 ] || fail "step of $usec us, expected about $expected us"
+set_time_usec=$usec
 
 box=$(wait_window "Clock")
 [ -n "$box" ] || fail "no message box from the learning"
@@ -125,4 +133,46 @@ wmctrl -i -c "$window" || fail "the window manager did not take the close reques
 wait_for_exit "$clock" 100 || true
 [ -n "$status" ] || fail "the clock did not end after Close"
 [ "$status" -eq 0 ] || fail "the clock ended with status $status"
-echo "set time under Xvfb: one relative step of ${usec} us, the learning shown, horal.dat written"
+
+# The start-up correction: a rate of 150 (offset 8), the last correction
+# 3600 minutes ago (offset 16, minutes since 1994 UTC), on another day of
+# the month (offset 103).
+today=$(date +%-d)
+python3 - "$work/run/horal.dat" "$today" <<'PY'
+import struct, sys, time
+path, today = sys.argv[1], int(sys.argv[2])
+data = bytearray(open(path, "rb").read())
+minutes = (int(time.time()) - 757382400) // 60 - 3600
+struct.pack_into("<i", data, 8, 150)
+struct.pack_into("<i", data, 16, minutes)
+struct.pack_into("<H", data, 103, today % 28 + 1)
+open(path, "wb").write(data)
+PY
+(
+  cd "$work/run"
+  unset QT_QPA_PLATFORM
+  exec setpriv --bounding-set=-sys_time "$program"
+) >>"$work/clock.log" 2>&1 &
+clock=$!
+pids+=($clock)
+window=$(wait_window "HORALUX   Clock - default.clk")
+[ -n "$window" ] || fail "no clock window at the second start"
+calls=""
+for _ in $(seq 100); do
+  calls=$(grep ' SetTime ' "$work/timedated.log" || true)
+  [ "$(echo "$calls" | wc -l)" -ge 2 ] && break
+  sleep 0.1
+done
+[ "$(echo "$calls" | wc -l)" -eq 2 ] || fail "no single start-up step: $calls"
+read -r _ _ usec relative interactive <<<"$(echo "$calls" | tail -n 1)"
+[ "$usec" = 3750000 ] || fail "start-up step of $usec us, expected 3750000"
+[ "$relative" = True ] || fail "the start-up step is not relative"
+[ "$interactive" = False ] || fail "the start-up step allows an authorisation prompt"
+day=$(od -An -tu2 -j103 -N2 "$work/run/horal.dat" | tr -d ' ')
+[ "$day" = "$today" ] || fail "horal.dat holds LastCorrectionDay $day after the start-up step"
+wmctrl -i -c "$window" || fail "the window manager did not take the close request"
+wait_for_exit "$clock" 100 || true
+[ -n "$status" ] || fail "the clock did not end after Close"
+[ "$status" -eq 0 ] || fail "the clock ended with status $status at the second start"
+echo "set time under Xvfb: one relative step of ${set_time_usec} us, the learning shown, horal.dat" \
+  "written; the start-up step of 3.75 s asked without a prompt"

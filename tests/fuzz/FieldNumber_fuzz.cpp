@@ -28,6 +28,7 @@ class OneField final : public horalux::DialogControls {
   bool IsButtonChecked(int) const override { return false; }
   void EnableItem(int, bool) override {}
   void SetFocusItem(int) override {}
+  void SelectItemText(int) override {}
   void SetTopmost() override {}
   int MessageBox(const std::string&, const std::string&, horalux::MessageBoxStyle) override {
     return horalux::IDOK;

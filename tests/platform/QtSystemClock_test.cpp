@@ -89,7 +89,7 @@ TEST(QtSystemClockTest, ErrorRepliesOfTheTimeServiceInTheProgramsTerms) {
       {"org.freedesktop.DBus.Error.AccessDenied", "", Cause::Refused,
        "the system did not allow this user to set the time "
        "(org.freedesktop.DBus.Error.AccessDenied)"},
-      {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply.", Cause::Refused,
+      {"org.freedesktop.DBus.Error.NoReply", "Did not receive a reply.", Cause::NoAnswer,
        "the system's time service did not answer"},
       {"org.freedesktop.DBus.Error.InvalidArgs", "Invalid time", Cause::Refused,
        "the system's time service refused (Invalid time)"},
@@ -109,7 +109,7 @@ TEST(QtSystemClockTest, WithoutASystemBusThereIsNoTimeService) {
   QtSystemClock clock;
   std::optional<TimeStepResult> step;
   std::optional<NetworkTimeResult> networkTime;
-  clock.StepTime(1'000'000, [&](TimeStepResult r) { step = std::move(r); });
+  clock.StepTime(1'000'000, true, [&](TimeStepResult r) { step = std::move(r); });
   clock.QueryNetworkTime([&](NetworkTimeResult r) { networkTime = std::move(r); });
   EXPECT_FALSE(step) << "answered from inside the call";
   ASSERT_TRUE(PumpUntil([&] { return step && networkTime; }));

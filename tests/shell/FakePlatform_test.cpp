@@ -328,7 +328,7 @@ TEST(FakePlatform, TimeStepsMoveDateAndTimeWhenAnsweredOrAreRefused) {
     platform.SetNetworkTimeActive(c.networkTime);
     if (c.refusal) platform.RefuseNextTimeStep(c.refusal);
     std::optional<TimeStepResult> answer;
-    platform.StepTime(c.microseconds, [&](TimeStepResult r) { answer = std::move(r); });
+    platform.StepTime(c.microseconds, false, [&](TimeStepResult r) { answer = std::move(r); });
     EXPECT_FALSE(answer) << "answered from inside the call";
     EXPECT_EQ(platform.Now(), (DateTime{1996, 2, 29, 23, 15, 0, 0}));
     EXPECT_EQ(platform.AnswerTimeService(), 1);

@@ -1,5 +1,5 @@
-// New Clock with a file that does not load, and the same file named on the
-// command line.
+// New Clock with a file that does not load (the same file named on the
+// command line: CommandLineDesign_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -107,18 +107,6 @@ TEST_F(NewClockTest, TheNextStartAfterAFailedPickShowsTheOldClock) {
   EXPECT_NE(again.Design(), nullptr);
   EXPECT_EQ(second.MainWindow().Caption(), "HORALUX   Clock - default.clk");
   second.MainWindow().Command(IDM_EXIT);
-}
-
-TEST_F(NewClockTest, ABadCommandLineDesignStillBecomesTheSavedClock) {
-  WriteDesign("default.clk");
-  fixture::DesignFile unknown;
-  unknown.reservedObject = {77, 0};
-  WriteDesign("bad.clk", unknown);
-  Start({"bad.clk"});
-  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{kInvalidClockFile}));
-  EXPECT_EQ(window_->Design(), nullptr);
-  Exit();
-  EXPECT_EQ(SavedSettings().ClockFileName(), "bad.clk");
 }
 
 }  // namespace

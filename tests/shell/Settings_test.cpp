@@ -450,7 +450,8 @@ TEST_F(SettingsFileTest, AFailedReplaceLeavesWhatWasThereAndNoTemporary) {
 class MockPlatform : public Platform {
  public:
   MOCK_METHOD(DateTime, Now, (), (override));
-  MOCK_METHOD(void, StepTime, (std::int64_t, std::function<void(TimeStepResult)>), (override));
+  MOCK_METHOD(void, StepTime, (std::int64_t, bool, std::function<void(TimeStepResult)>),
+              (override));
   MOCK_METHOD(void, QueryNetworkTime, (std::function<void(NetworkTimeResult)>), (override));
   MOCK_METHOD(std::uint32_t, TickCount, (), (override));
   MOCK_METHOD(Window&, CreateMainWindow, (const WindowAttributes&, WindowProcedure&), (override));
@@ -471,6 +472,7 @@ class MockPlatform : public Platform {
   MOCK_METHOD(void, InstallIdleWatch, (), (override));
   MOCK_METHOD(std::uint32_t, LastInputTick, (), (override));
   MOCK_METHOD(void, RemoveIdleWatch, (), (override));
+  MOCK_METHOD(bool, WatchFile, (const std::string&), (override));
 };
 
 TEST(Settings, ASaveFailureIsShownInAnErrorBox) {

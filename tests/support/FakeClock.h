@@ -36,6 +36,10 @@ class FakeClock {
   // and years carry over as on the calendar.
   void Move(std::uint64_t milliseconds);
 
+  // The wall clock as microseconds since 1 January 1970 00:00; the double
+  // has no time zone, so local time is UTC.
+  std::int64_t WallMicroseconds() const { return wallUs_; }
+
   // The local time of day to the microsecond.
   std::int64_t TimeOfDayMicroseconds() const;
 

@@ -82,6 +82,7 @@ void FakeDialog::MoveFocus(std::optional<std::size_t> to) {
   if (to == focus_) return;
   const std::optional<std::size_t> from = focus_;
   focus_ = to;
+  if (from && selected_ == controls_[*from].item.id) selected_.reset();
   if (from && IsEdit(*from) && !ended_) Notify(controls_[*from].item.id, Notification::KillFocus);
 }
 
@@ -95,6 +96,38 @@ bool FakeDialog::Accepting(const std::string& action) const {
 void FakeDialog::SetItemText(int id, const std::string& text) {
   Log("SetItemText " + std::to_string(id) + ' ' + Quoted(text));
   if (const auto i = Find(id, "SetItemText")) controls_[*i].text = text;
+  if (selected_ == id) selected_.reset();
+}
+
+void FakeDialog::SelectItemText(int id) {
+  Log("SelectItemText " + std::to_string(id));
+  const auto i = Find(id, "SelectItemText");
+  if (!i) return;
+  if (!IsEdit(*i)) {
+    ADD_FAILURE() << "dialog " << Name() << ": selecting the text of control " << id
+                  << ", which is not an edit field";
+    return;
+  }
+  selected_ = id;
+}
+
+void FakeDialog::TypeKeys(int id, const std::string& keys) {
+  if (!Accepting("TypeKeys " + std::to_string(id) + ' ' + Quoted(keys))) return;
+  const auto i = Find(id, "TypeKeys");
+  if (!i || !IsEdit(*i) || !controls_[*i].enabled) {
+    ADD_FAILURE() << "dialog " << Name() << ": cannot type into control " << id;
+    return;
+  }
+  // Typing into a field that already has the focus keeps its selection up
+  // to the first key.
+  if (focus_ != i) MoveFocus(i);
+  if (ended_) return;
+  if (selected_ == id) {
+    controls_[*i].text = keys;
+    selected_.reset();
+  } else {
+    controls_[*i].text += keys;
+  }
 }
 
 std::string FakeDialog::ItemText(int id, int maxChars) const {
@@ -166,6 +199,7 @@ void FakeDialog::Type(int id, const std::string& text) {
   }
   MoveFocus(i);
   if (!ended_) controls_[*i].text = text;
+  if (selected_ == id) selected_.reset();
 }
 
 void FakeDialog::Click(int id) {

@@ -59,6 +59,9 @@ class FakeDialog final : public DialogControls {
   bool IsButtonChecked(int id) const override;
   void EnableItem(int id, bool enabled) override;
   void SetFocusItem(int id) override;
+  // Selects the text; typing into the field, or the program writing it,
+  // ends the selection.
+  void SelectItemText(int id) override;
   void SetTopmost() override;
   int MessageBox(const std::string& text, const std::string& caption,
                  MessageBoxStyle style) override;
@@ -68,6 +71,9 @@ class FakeDialog final : public DialogControls {
   // Puts the focus into the control, replaces its text and leaves the focus
   // there.
   void Type(int id, const std::string& text);
+  // Presses these keys in the field, as at its end of the text, or in
+  // place of a selected text (see SelectItemText).
+  void TypeKeys(int id, const std::string& keys);
   void Click(int id);
   void Focus(int id);
   // Moves the focus out of the field to the next tab stop.
@@ -89,6 +95,8 @@ class FakeDialog final : public DialogControls {
   // The id of the focused control, none while nothing has the focus.
   std::optional<int> FocusedItem() const;
   bool IsTopmost() const { return topmost_; }
+  // The field whose whole text is selected, if any.
+  std::optional<int> SelectedItem() const { return selected_; }
   const std::vector<MessageBoxRecord>& MessageBoxes() const { return messageBoxes_; }
   bool IsEnded() const { return ended_; }
   int Result() const { return result_; }
@@ -125,6 +133,7 @@ class FakeDialog final : public DialogControls {
   bool inSetup_ = false;
   bool setupMovedFocus_ = false;
   bool topmost_ = false;
+  std::optional<int> selected_;
   std::vector<MessageBoxRecord> messageBoxes_;
   bool ended_ = false;
   int result_ = IDCANCEL;

@@ -33,6 +33,8 @@ std::string RefusalName(const TimeServiceError& error) {
       return "no time service";
     case TimeServiceError::Cause::NetworkTime:
       return "network time";
+    case TimeServiceError::Cause::NoAnswer:
+      return "no answer";
     case TimeServiceError::Cause::Refused:
       break;
   }
@@ -156,18 +158,30 @@ std::int64_t FakePlatform::TimeOfDayMicroseconds() {
   return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
 }
 
-void FakePlatform::StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) {
-  char text[64];
-  std::snprintf(text, sizeof text, "StepTime %+.6f s", static_cast<double>(microseconds) / 1e6);
+std::int64_t FakePlatform::UtcMicroseconds() {
+  return routedClock_ ? routedClock_->UtcMicroseconds() : clock_.WallMicroseconds();
+}
+
+std::int64_t FakePlatform::RunningMicroseconds() {
+  return routedClock_ ? routedClock_->RunningMicroseconds()
+                      : static_cast<std::int64_t>(clock_.Elapsed()) * 1000;
+}
+
+void FakePlatform::StepTime(std::int64_t microseconds, bool interactive,
+                            std::function<void(TimeStepResult)> done) {
+  char text[80];
+  std::snprintf(text, sizeof text, "StepTime %+.6f s%s", static_cast<double>(microseconds) / 1e6,
+                interactive ? " interactive" : "");
   Record(text);
   const std::size_t index = timeSteps_.size();
-  timeSteps_.push_back(TimeStepRequest{microseconds, false, std::nullopt});
+  timeSteps_.push_back(TimeStepRequest{microseconds, interactive, false, std::nullopt});
   if (routedClock_) {
-    routedClock_->StepTime(microseconds, [this, index, done = std::move(done)](TimeStepResult r) {
-      timeSteps_[index].answered = true;
-      if (!r) timeSteps_[index].refusal = r.error();
-      done(std::move(r));
-    });
+    routedClock_->StepTime(microseconds, interactive,
+                           [this, index, done = std::move(done)](TimeStepResult r) {
+                             timeSteps_[index].answered = true;
+                             if (!r) timeSteps_[index].refusal = r.error();
+                             done(std::move(r));
+                           });
     return;
   }
   std::optional<TimeServiceError> refusal;
@@ -179,19 +193,20 @@ void FakePlatform::StepTime(std::int64_t microseconds, std::function<void(TimeSt
     refusal = TimeServiceError{TimeServiceError::Cause::Refused, stepRefusals_.front()};
     stepRefusals_.pop_front();
   }
-  timeAnswers_.push_back([this, index, refusal, done = std::move(done)] {
-    TimeStepRequest& request = timeSteps_[index];
-    request.answered = true;
-    request.refusal = refusal;
-    if (refusal) {
-      Record("> StepTime refused: " + RefusalName(*refusal));
-      done(Fail(*refusal));
-    } else {
-      clock_.Step(request.microseconds);
-      Record("> StepTime done");
-      done(TimeStepResult());
-    }
-  });
+  (holdSteps_ ? heldSteps_ : timeAnswers_)
+      .push_back([this, index, refusal, done = std::move(done)] {
+        TimeStepRequest& request = timeSteps_[index];
+        request.answered = true;
+        request.refusal = refusal;
+        if (refusal) {
+          Record("> StepTime refused: " + RefusalName(*refusal));
+          done(Fail(*refusal));
+        } else {
+          clock_.Step(request.microseconds);
+          Record("> StepTime done");
+          done(TimeStepResult());
+        }
+      });
 }
 
 void FakePlatform::QueryNetworkTime(std::function<void(NetworkTimeResult)> done) {
@@ -223,6 +238,16 @@ int FakePlatform::AnswerTimeService() {
     ++delivered;
   }
   return delivered;
+}
+
+int FakePlatform::ReleaseTimeSteps() {
+  Record("test: the time service answers the steps it held");
+  holdSteps_ = false;
+  while (!heldSteps_.empty()) {
+    timeAnswers_.push_back(std::move(heldSteps_.front()));
+    heldSteps_.pop_front();
+  }
+  return AnswerTimeService();
 }
 
 std::string FakePlatform::OwnerName(const Window* owner) const {
@@ -329,6 +354,17 @@ void FakePlatform::Notify(const DesktopNotification& note, std::function<void(bo
       });
 }
 
+bool FakePlatform::WatchFile(const std::string& path) {
+  Record("WatchFile " + path);
+  watchedFile_ = path;
+  return true;
+}
+
+void FakePlatform::FileChanged() {
+  Record("> file changed: " + watchedFile_);
+  if (!watchedFile_.empty() && window_) window_->PostMessage(WM_FILECHANGE);
+}
+
 bool FakePlatform::ChooseNotificationAction(const std::string& key) {
   for (auto it = shownNotes_.rbegin(); it != shownNotes_.rend(); ++it) {
     for (const NotificationAction& a : it->first.actions) {
@@ -389,6 +425,10 @@ std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) 
 
 bool FakePlatform::Logged(std::string_view line) const {
   return std::find(log_.begin(), log_.end(), line) != log_.end();
+}
+
+std::size_t FakePlatform::CountLogged(std::string_view line) const {
+  return static_cast<std::size_t>(std::count(log_.begin(), log_.end(), line));
 }
 
 }  // namespace horalux

@@ -72,6 +72,7 @@ struct DialogRun {
 // One step of the clock that the program asked the time service for.
 struct TimeStepRequest {
   std::int64_t microseconds = 0;
+  bool interactive = false;  // the service may ask the user for an authorisation
   bool answered = false;
   std::optional<TimeServiceError> refusal;  // none: made, once answered
 };
@@ -102,6 +103,7 @@ class FakePlatform final : public Platform {
   void Beep() override;
   void Notify(const DesktopNotification& note, std::function<void(bool shown)> shown,
               std::function<void(const std::string& key)> action) override;
+  bool WatchFile(const std::string& path) override;
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
@@ -109,7 +111,10 @@ class FakePlatform final : public Platform {
   // SystemClock.
   DateTime Now() override;
   std::int64_t TimeOfDayMicroseconds() override;
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override;
+  std::int64_t UtcMicroseconds() override;
+  std::int64_t RunningMicroseconds() override;
+  void StepTime(std::int64_t microseconds, bool interactive,
+                std::function<void(TimeStepResult)> done) override;
   void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override;
   // Moves the clock on by the tick step after reading it (see SetTickStep).
   std::uint32_t TickCount() override;
@@ -159,11 +164,23 @@ class FakePlatform final : public Platform {
   // Delivers the answers due, in the order of the questions, those asked
   // meanwhile too; how many were delivered.
   int AnswerTimeService();
+  // Holds the answers to steps back, as a service waiting on the user's
+  // authorisation does, until ReleaseTimeSteps (which answers them, in
+  // order, with whatever else is due).
+  void HoldTimeSteps() { holdSteps_ = true; }
+  int ReleaseTimeSteps();
   std::size_t PendingTimeServiceAnswers() const { return timeAnswers_.size(); }
   // For tests against a real time service: the clock readings and the time
   // service go to clock instead (none puts the double's own back). The tick
   // count and the timers stay the double's.
   void RouteTimeServiceTo(SystemClock* clock) { routedClock_ = clock; }
+
+  // The file watch: WatchFile records "WatchFile PATH" and keeps the path;
+  // FileChanged plays the watched file changing on disk, and posts
+  // WM_FILECHANGE to the main window, as the platform does, when a file is
+  // watched.
+  const std::string& WatchedFile() const { return watchedFile_; }
+  void FileChanged();
 
   // Notifications (see above).
   void SetNotificationServiceAvailable(bool available) { notificationsAvailable_ = available; }
@@ -200,6 +217,8 @@ class FakePlatform final : public Platform {
   // The log lines that start with prefix.
   std::vector<std::string> LogStartingWith(std::string_view prefix) const;
   bool Logged(std::string_view line) const;
+  // How many times the call log holds exactly this line.
+  std::size_t CountLogged(std::string_view line) const;
   void ClearLog() { log_.clear(); }
   void Record(std::string line) { log_.push_back(std::move(line)); }
 
@@ -251,9 +270,12 @@ class FakePlatform final : public Platform {
   bool networkTime_ = false;
   std::deque<std::string> stepRefusals_;
   std::deque<std::function<void()>> timeAnswers_;
+  bool holdSteps_ = false;
+  std::deque<std::function<void()>> heldSteps_;
   SystemClock* routedClock_ = nullptr;
   bool notificationsAvailable_ = true;
   std::vector<DesktopNotification> notifications_;
+  std::string watchedFile_;
   // The action callbacks of the notes shown, in the order shown.
   std::vector<std::pair<DesktopNotification, std::function<void(const std::string&)>>> shownNotes_;
   bool idleWatchInstalled_ = false;

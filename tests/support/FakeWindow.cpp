@@ -112,6 +112,8 @@ std::string MessageName(MessageId id) {
       return "WM_TIMECHANGE";
     case WM_QUERYENDSESSION:
       return "WM_QUERYENDSESSION";
+    case WM_FILECHANGE:
+      return "WM_FILECHANGE";
     default:
       return std::to_string(id);
   }

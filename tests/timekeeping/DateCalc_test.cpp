@@ -79,7 +79,7 @@ class FakeClock : public SystemClock {
     ++reads_;
     return now_;
   }
-  void StepTime(std::int64_t, std::function<void(TimeStepResult)>) override {
+  void StepTime(std::int64_t, bool, std::function<void(TimeStepResult)>) override {
     ADD_FAILURE() << "the date arithmetic must never move the clock";
   }
   void QueryNetworkTime(std::function<void(NetworkTimeResult)>) override {

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/Settings.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FakePlatform.h"
 #include "timekeeping/DateCalc.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
 namespace {
@@ -168,18 +175,28 @@ class ApplyCorrectionTest : public ::testing::Test {
     settings_.LastCorrectionDay = 5;
   }
 
-  // A start: the correction, and the time service's answers.
+  // A start: the correction, and the time service's answers. saved_ holds
+  // the settings as the save before the step found them.
   StartupCorrection Start() {
     landed_.reset();
+    saved_.reset();
     const StartupCorrection started = ApplyCorrection(
-        settings_, platform_, [this](const TimeStepResult& result) { landed_ = result; });
+        settings_, platform_, steps_,
+        [this] {
+          saved_ = settings_;
+          return saveWorks_;
+        },
+        [this](const TimeStepResult& result) { landed_ = result; });
     platform_.AnswerTimeService();
     return started;
   }
   void Wait(std::uint64_t milliseconds) { platform_.Clock().Move(milliseconds); }
 
   FakePlatform platform_;
+  ClockSteps steps_{platform_};
   Settings settings_;
+  bool saveWorks_ = true;
+  std::optional<Settings> saved_;
   std::optional<TimeStepResult> landed_;
 };
 
@@ -302,54 +319,185 @@ TEST_F(ApplyCorrectionTest, ADateMovedBackOnlyMovesTheReference) {
   EXPECT_EQ(settings_.LastCorrectionDay, 2);
 }
 
-// A step the system refuses, for whatever reason, leaves the reference as
-// it was, so that a later start makes it up.
-TEST_F(ApplyCorrectionTest, ARefusedStepLeavesTheReference) {
+// The new reference is written before the step is sent, so that a run
+// that ends before the answer never sends the same step again. A step the
+// service certainly did not make (it refused, or there is none) takes the
+// old reference minutes back, so that a later start makes it up; the day
+// stays today, so the clock asks at most once a day. A step network time
+// declined is never made up: the clock it keeps needs none. A step with no
+// answer may still land, so it is not made up either.
+TEST_F(ApplyCorrectionTest, WhatTheAnswerDoesToTheReference) {
   struct Case {
     const char* name;
     void (*prepare)(FakePlatform&);
     TimeServiceError::Cause cause;
-    bool stepAsked;  // of the service itself
+    bool stepAsked;    // of the service itself
+    bool madeUpLater;  // the next start makes up both days
   };
   const Case cases[] = {
       {"not authorised", [](FakePlatform& p) { p.RefuseNextTimeStep("not authorised"); },
-       TimeServiceError::Cause::Refused, true},
+       TimeServiceError::Cause::Refused, true, true},
       {"network time", [](FakePlatform& p) { p.SetNetworkTimeActive(true); },
-       TimeServiceError::Cause::NetworkTime, false},
+       TimeServiceError::Cause::NetworkTime, false, false},
       {"no time service", [](FakePlatform& p) { p.SetTimeServiceAvailable(false); },
-       TimeServiceError::Cause::NoTimeService, false},
+       TimeServiceError::Cause::NoTimeService, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
+    ClockSteps steps(platform);
     platform.SetNow({1996, 3, 5, 10, 0, 0, 0});
     Settings settings = settings_;
-    settings.LastCorrectedMinutes = MinutesNow(platform) - 2 * 1440;
+    const std::int32_t twoDaysAgo = MinutesNow(platform) - 2 * 1440;
+    settings.LastCorrectedMinutes = twoDaysAgo;
     settings.LastCorrectionDay = 3;
     c.prepare(platform);
-    const Settings before = settings;
+    std::optional<Settings> saved;
     std::optional<TimeStepResult> landed;
-    EXPECT_EQ(ApplyCorrection(settings, platform, [&](const TimeStepResult& r) { landed = r; }),
-              StartupCorrection::StepAsked);
+    auto start = [&] {
+      landed.reset();
+      return ApplyCorrection(
+          settings, platform, steps,
+          [&] {
+            saved = settings;
+            return true;
+          },
+          [&](const TimeStepResult& r) { landed = r; });
+    };
+    EXPECT_EQ(start(), StartupCorrection::StepAsked);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->LastCorrectedMinutes, MinutesNow(platform));
+    EXPECT_EQ(saved->LastCorrectionDay, 5);
     platform.AnswerTimeService();
     ASSERT_TRUE(landed);
     ASSERT_FALSE(*landed);
     EXPECT_EQ(landed->error().cause, c.cause);
-    EXPECT_EQ(settings, before);
+    EXPECT_EQ(settings.LastCorrectedMinutes, c.madeUpLater ? twoDaysAgo : MinutesNow(platform));
+    EXPECT_EQ(settings.LastCorrectionDay, 5);
+    EXPECT_EQ(settings.Correction, 150);
     EXPECT_EQ(platform.Now(), (DateTime{1996, 3, 5, 10, 0, 0, 0}));
     EXPECT_EQ(platform.TimeSteps().size(), c.stepAsked ? 1u : 0u);
+    if (c.stepAsked) {
+      EXPECT_FALSE(platform.TimeSteps()[0].interactive);
+    }
 
-    // The next start, a day later, makes up both days.
+    // A second start the same day asks nothing.
+    const std::size_t steps0 = platform.TimeSteps().size();
+    EXPECT_EQ(start(), StartupCorrection::NotDue);
+    EXPECT_EQ(platform.TimeSteps().size(), steps0);
+
+    // The next start, a day later: both days again, or only the day since.
     platform.SetTimeServiceAvailable(true);
     platform.SetNetworkTimeActive(false);
     platform.Clock().Move(kMsPerDay);
-    landed.reset();
-    EXPECT_EQ(ApplyCorrection(settings, platform, [&](const TimeStepResult& r) { landed = r; }),
-              StartupCorrection::StepAsked);
+    EXPECT_EQ(start(), StartupCorrection::StepAsked);
     platform.AnswerTimeService();
     ASSERT_TRUE(landed && *landed);
-    EXPECT_EQ(platform.TimeSteps().back().microseconds, 3 * 150 * 10'000);
+    EXPECT_EQ(platform.TimeSteps().back().microseconds, (c.madeUpLater ? 3 : 1) * 150 * 10'000);
     EXPECT_EQ(settings.LastCorrectionDay, 6);
+  }
+}
+
+// Network time kept the clock for 60 days, and is then turned off: the
+// first start after it has nothing to make up.
+TEST_F(ApplyCorrectionTest, SixtyDaysOfNetworkTimeThenOffMakeNoJump) {
+  platform_.SetNetworkTimeActive(true);
+  for (int day = 1; day <= 60; ++day) {
+    Wait(kMsPerDay);
+    EXPECT_EQ(Start(), StartupCorrection::StepAsked) << "day " << day;
+  }
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  platform_.SetNetworkTimeActive(false);
+  Wait(kMsPerDay);
+  EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  // One day at 1.5 s, not 61.
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 150 * 10'000);
+}
+
+// A service that never answers: the reference on disk is already the new
+// one, so a later start (after the program was ended, say) does not send
+// the same step again.
+TEST_F(ApplyCorrectionTest, AStepWithoutAnAnswerIsNeverSentTwice) {
+  Wait(2 * kMsPerDay);
+  platform_.HoldTimeSteps();
+  EXPECT_EQ(Start(), StartupCorrection::StepAsked);
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  ASSERT_TRUE(saved_);
+  EXPECT_FALSE(landed_);
+  // The program ends here; the next start is made from what was saved.
+  Settings next = *saved_;
+  FakePlatform later;
+  ClockSteps laterSteps(later);
+  later.SetNow(platform_.Now());
+  later.Clock().Move(3'600'000);
+  EXPECT_EQ(ApplyCorrection(
+                next, later, laterSteps, [] { return true; }, [](const TimeStepResult&) {}),
+            StartupCorrection::NotDue);
+  EXPECT_TRUE(later.TimeSteps().empty());
+}
+
+TEST_F(ApplyCorrectionTest, NoStepWhenTheNewReferenceCannotBeWritten) {
+  Wait(2 * kMsPerDay);
+  saveWorks_ = false;
+  const Settings before = settings_;
+  EXPECT_EQ(Start(), StartupCorrection::NotSaved);
+  EXPECT_EQ(platform_.NetworkTimeQueries(), 0);
+  EXPECT_TRUE(platform_.TimeSteps().empty());
+  EXPECT_EQ(settings_, before);
+}
+
+// Stored values no dialog writes (a damaged horal.dat) never move the
+// clock by more than an hour, and no arithmetic on them overflows (the
+// sanitizer build runs this).
+TEST_F(ApplyCorrectionTest, AStepOfMoreThanAnHourIsNotSent) {
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    std::int32_t correction;
+    std::int32_t lastCorrectedMinutes;  // relative to now when relative
+    bool relative;
+    StartupCorrection outcome;
+  };
+  const Case cases[] = {
+      {"the largest rate, the reference at the lowest count", kHundredthsPerDay / 2, kMin, false,
+       StartupCorrection::TooLarge},
+      {"the lowest rate over 10 days", kMin, -10 * 1440, true, StartupCorrection::NotDue},
+      {"both at the lowest", kMin, kMin, false, StartupCorrection::NotDue},
+      {"the largest rate over 10 days", kHundredthsPerDay / 2, -10 * 1440, true,
+       StartupCorrection::TooLarge},
+      {"a fast clock's largest rate over 10 days", -kHundredthsPerDay / 2, -10 * 1440, true,
+       StartupCorrection::TooLarge},
+      {"a small rate over 400 days", 1, -400 * 1440, true, StartupCorrection::TooLarge},
+      {"the reference at the highest count", 150, kMax, false, StartupCorrection::ReferenceMoved},
+      {"just under an hour", 36'000, -(10 * 1440 - 1), true, StartupCorrection::StepAsked},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    platform_.TimeSteps();
+    const std::size_t steps = platform_.TimeSteps().size();
+    settings_.Correction = c.correction;
+    settings_.LastCorrectedMinutes =
+        c.relative ? MinutesNow(platform_) + c.lastCorrectedMinutes : c.lastCorrectedMinutes;
+    settings_.LastCorrectionDay = 1;
+    const Settings before = settings_;
+    EXPECT_EQ(Start(), c.outcome);
+    if (c.outcome == StartupCorrection::StepAsked) {
+      ASSERT_EQ(platform_.TimeSteps().size(), steps + 1);
+      EXPECT_LE(std::abs(platform_.TimeSteps().back().microseconds), 3'600'000'000LL);
+      continue;
+    }
+    EXPECT_EQ(platform_.TimeSteps().size(), steps);
+    if (c.outcome == StartupCorrection::NotDue) {
+      EXPECT_EQ(settings_, before);
+    } else {
+      // Moved to now, so it is told once and not again at the next start.
+      EXPECT_EQ(settings_.LastCorrectedMinutes, MinutesNow(platform_));
+      EXPECT_EQ(settings_.LastCorrectionDay, 5);
+      EXPECT_EQ(settings_.Correction, c.correction);
+    }
   }
 }
 
@@ -358,6 +506,89 @@ TEST_F(ApplyCorrectionTest, ARateNoSettingCouldTeachIsNotApplied) {
   Wait(2 * kMsPerDay);
   EXPECT_EQ(Start(), StartupCorrection::NotDue);
   EXPECT_TRUE(platform_.TimeSteps().empty());
+}
+
+// A clock in a time zone: its local readings are UTC moved by the zone's
+// offset, which a test changes as a flight or a daylight-saving night
+// would. The span between settings is the time that passed, whatever the
+// zone did.
+class ZonedClock final : public SystemClock {
+ public:
+  ZonedClock() { utc_.SetNow({1996, 3, 5, 10, 0, 0, 0}); }
+  DateTime Now() override { return Local().Now(); }
+  std::int64_t TimeOfDayMicroseconds() override { return Local().TimeOfDayMicroseconds(); }
+  std::int64_t UtcMicroseconds() override { return utc_.WallMicroseconds(); }
+  void StepTime(std::int64_t microseconds, bool,
+                std::function<void(TimeStepResult)> done) override {
+    utc_.Step(microseconds);
+    steps.push_back(microseconds);
+    answers_.push_back([done = std::move(done)] { done(TimeStepResult()); });
+  }
+  void QueryNetworkTime(std::function<void(NetworkTimeResult)> done) override {
+    answers_.push_back([done = std::move(done)] { done(false); });
+  }
+  std::uint32_t TickCount() override { return utc_.TickCount(); }
+
+  void Answer() {
+    while (!answers_.empty()) {
+      const auto answer = std::move(answers_.front());
+      answers_.pop_front();
+      answer();
+    }
+  }
+  void SetOffsetHours(double hours) { offsetUs_ = static_cast<std::int64_t>(hours * 3.6e9); }
+  void Pass(std::uint64_t milliseconds) { utc_.Move(milliseconds); }
+  std::vector<std::int64_t> steps;
+
+ private:
+  FakeClock Local() const {
+    FakeClock local = utc_;
+    local.Step(offsetUs_);
+    return local;
+  }
+  FakeClock utc_;
+  std::int64_t offsetUs_ = 0;
+  std::deque<std::function<void()>> answers_;
+};
+
+TEST(ElapsedDays, AZoneOrDaylightChangeDoesNotChangeThem) {
+  struct Case {
+    const char* name;
+    double before;  // hours from UTC
+    double after;
+  };
+  const Case cases[] = {
+      {"a flight from UTC to Tokyo", 0, 9},   {"a flight from New York to Berlin", -5, 1},
+      {"the spring night in Berlin", 1, 2},   {"the autumn night in Berlin", 2, 1},
+      {"to Lord Howe's half hour", 10, 10.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZonedClock clock;
+    clock.SetOffsetHours(c.before);
+    Settings settings;
+    LearnCorrection(settings, clock, 0, 0);
+    clock.Pass(10 * kMsPerDay);
+    clock.SetOffsetHours(c.after);
+    // Ten days exactly, 15 s slow: the rate is 150.
+    EXPECT_EQ(LearnCorrection(settings, clock, 1500, 0), Learned(" 10.00"));
+    EXPECT_EQ(settings.Correction, 150);
+
+    // Two days later, back in the first zone: 3 s, not 3 s and the
+    // offset's share.
+    clock.Pass(2 * kMsPerDay);
+    clock.SetOffsetHours(c.before);
+    ClockSteps steps(clock);
+    std::optional<TimeStepResult> landed;
+    EXPECT_EQ(ApplyCorrection(
+                  settings, clock, steps, [] { return true; },
+                  [&](const TimeStepResult& r) { landed = r; }),
+              StartupCorrection::StepAsked);
+    clock.Answer();
+    ASSERT_TRUE(landed && *landed);
+    ASSERT_EQ(clock.steps.size(), 1u);
+    EXPECT_EQ(clock.steps[0], 3'000'000);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "resources/DialogTemplates.h"
@@ -19,6 +20,7 @@
 #include "timekeeping/DateCalc.h"
 #include "timekeeping/DriftCorrection.h"
 #include "timekeeping/SetTimeDialog.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
 namespace {
@@ -34,7 +36,8 @@ class DriftingClock final : public SystemClock {
 
   DateTime Now() override { return pc_.Now(); }
   std::int64_t TimeOfDayMicroseconds() override { return pc_.TimeOfDayMicroseconds(); }
-  void StepTime(std::int64_t microseconds, std::function<void(TimeStepResult)> done) override {
+  void StepTime(std::int64_t microseconds, bool,
+                std::function<void(TimeStepResult)> done) override {
     answers_.push_back([this, microseconds, done = std::move(done)] {
       Offset(static_cast<double>(microseconds));
       done(TimeStepResult());
@@ -93,6 +96,7 @@ class TypedDialog final : public DialogControls {
   bool IsButtonChecked(int) const override { return false; }
   void EnableItem(int, bool) override {}
   void SetFocusItem(int) override {}
+  void SelectItemText(int) override {}
   void SetTopmost() override {}
   int MessageBox(const std::string& text, const std::string&, MessageBoxStyle) override {
     ADD_FAILURE() << "unexpected message: " << text;
@@ -107,13 +111,17 @@ class TypedDialog final : public DialogControls {
 
 // The user types the true time of a coming whole second and presses OK
 // entryError seconds after it (early when negative), which leaves the
-// clock that much behind; then the learning.
-void SetTimeByHand(DriftingClock& clock, Settings& settings, double entryError) {
+// clock that much behind; then the learning. A failure is returned, for
+// the caller to stop on: a fatal assertion here would leave only this
+// helper.
+::testing::AssertionResult SetTimeByHand(DriftingClock& clock, Settings& settings,
+                                         double entryError) {
   const std::int64_t ofDay = clock.TrueTimeOfDay();
   const std::int64_t typed = (ofDay / kUsPerSecond + 2) * kUsPerSecond;
   clock.Pass(typed - ofDay + static_cast<std::int64_t>(std::llround(entryError * 1e6)));
   const std::int64_t seconds = (typed / kUsPerSecond) % 86'400;
-  SetTimeDialog procedure(clock, true);
+  ClockSteps steps(clock);
+  SetTimeDialog procedure(clock, steps, true);
   TypedDialog dialog;
   procedure.Setup(dialog);
   dialog.SetItemText(IDC_HOUR, std::to_string(seconds / 3600));
@@ -121,8 +129,11 @@ void SetTimeByHand(DriftingClock& clock, Settings& settings, double entryError) 
   dialog.SetItemText(IDC_SECOND, std::to_string(seconds % 60));
   procedure.Command(dialog, IDOK, Notification::Clicked);
   clock.Answer();
-  ASSERT_EQ(dialog.result_, IDOK);
+  if (dialog.result_ != IDOK) {
+    return ::testing::AssertionFailure() << "Set Time ended with " << dialog.result_;
+  }
   LearnCorrection(settings, clock, procedure.EnteredTime(), procedure.SystemTimeAtSet());
+  return ::testing::AssertionSuccess();
 }
 
 struct Worst {
@@ -135,22 +146,34 @@ struct Worst {
 // Sets the clock twice, ten days apart, with entry errors e1 and e2, then
 // starts the program once a day for thirty days at times that wander over
 // the day. Checks every residual against its bound.
-void Simulate(double ppm, double e1, double e2, bool exact, Worst& worst) {
+// A failure that makes the rest meaningless is returned, for the caller to
+// stop on.
+::testing::AssertionResult Simulate(double ppm, double e1, double e2, bool exact, Worst& worst) {
   DriftingClock clock(ppm);
+  ClockSteps steps(clock);
   Settings settings;
   clock.Pass(9 * 3600 * kUsPerSecond + 123'456);
-  SetTimeByHand(clock, settings, e1);
+  if (auto set = SetTimeByHand(clock, settings, e1); !set) return set;
   clock.Pass(10 * kUsPerDay);
-  SetTimeByHand(clock, settings, e2);
-  ASSERT_EQ(settings.SettingsInCycle, 2);
+  if (auto set = SetTimeByHand(clock, settings, e2); !set) return set;
+  if (settings.SettingsInCycle != 2) {
+    return ::testing::AssertionFailure()
+           << "no rate learned: SettingsInCycle " << settings.SettingsInCycle;
+  }
   const std::int64_t learnedAt = clock.TrueMicroseconds();
   for (int day = 1; day <= 30; ++day) {
     // Starts wander between 7:00 and 11:00, a few minutes each day.
     const std::int64_t start = learnedAt + day * kUsPerDay - 2 * 3600 * kUsPerSecond +
                                (day * 37 % 240) * 60 * kUsPerSecond + day * 7'654'321;
     clock.Pass(start - clock.TrueMicroseconds());
-    ApplyCorrection(settings, clock, [](const TimeStepResult& r) { ASSERT_TRUE(r); });
+    std::optional<TimeStepResult> landed;
+    const StartupCorrection started = ApplyCorrection(
+        settings, clock, steps, [] { return true; },
+        [&landed](const TimeStepResult& r) { landed = r; });
     clock.Answer();
+    if (started == StartupCorrection::StepAsked && (!landed || !*landed)) {
+      return ::testing::AssertionFailure() << "the start-up step of day " << day << " did not land";
+    }
     const double days = static_cast<double>(clock.TrueMicroseconds() - learnedAt) / kUsPerDay;
     // A rate in whole hundredths a day and steps in whole hundredths cost
     // up to a hundredth a day however exactly the clock was set; entry
@@ -174,12 +197,13 @@ void Simulate(double ppm, double e1, double e2, bool exact, Worst& worst) {
       worst.where = where;
     }
   }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(DriftSimulation, ExactSettingsKeepTheClockWithinAHundredthADay) {
   Worst worst;
   for (const double ppm : {-100.0, -73.3, -37.0, -5.0, -0.4, 0.0, 0.3, 12.0, 64.5, 99.9, 100.0}) {
-    Simulate(ppm, 0, 0, true, worst);
+    ASSERT_TRUE(Simulate(ppm, 0, 0, true, worst));
   }
   std::printf(
       "worst residual with exact settings: %.4f s at %s; closest to its bound: %.0f %% at %s\n",
@@ -192,7 +216,7 @@ TEST(DriftSimulation, EntryErrorsAreBoundedByWhatTheSettingsMissed) {
     for (const auto& [e1, e2] :
          {std::pair{0.5, -0.5}, std::pair{-0.5, 0.5}, std::pair{0.5, 0.5}, std::pair{-0.5, -0.5},
           std::pair{0.2, -0.3}, std::pair{0.0, 0.5}, std::pair{-0.5, 0.0}}) {
-      Simulate(ppm, e1, e2, false, worst);
+      ASSERT_TRUE(Simulate(ppm, e1, e2, false, worst));
     }
   }
   std::printf(

@@ -80,6 +80,18 @@ TEST(SaverDialog, ShowsTheSettingsTopmostWithTheFocusInTheDelay) {
   EXPECT_EQ(dialog.Result(), IDCANCEL);
 }
 
+// The delay's text is selected, so that typing replaces it.
+TEST(SaverDialog, TypingReplacesTheDelay) {
+  FakePlatform platform;
+  Settings settings;
+  RunSaverDialog(platform, settings, [](FakeDialog& d, DialogProcedure&) {
+    EXPECT_EQ(d.SelectedItem(), 100);
+    d.TypeKeys(100, "5");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(settings.SaverDelay, 5);
+}
+
 TEST(SaverDialog, OkChecksBothFieldsEveryTime) {
   struct Case {
     const char* name;

@@ -50,6 +50,20 @@ TEST(SetAlarmDialog, OpensWithTheDefaultsIn12HourMode) {
   });
 }
 
+// The hour field has the focus with its text selected, so that typing 8
+// gives 8, not 128.
+TEST(SetAlarmDialog, TypingReplacesTheHour) {
+  FakePlatform platform;
+  Settings settings;
+  RunAlarm(platform, settings, true, [](FakeDialog& d, DialogProcedure&) {
+    EXPECT_EQ(d.FocusedItem(), IDC_HOUR);
+    EXPECT_EQ(d.SelectedItem(), IDC_HOUR);
+    d.TypeKeys(IDC_HOUR, "8");
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(settings.AlarmHour, 8);
+}
+
 TEST(SetAlarmDialog, In24HourModeTheRadiosAreOffAndDisabled) {
   FakePlatform platform;
   Settings settings;

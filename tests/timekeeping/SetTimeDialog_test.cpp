@@ -9,6 +9,7 @@
 #include "resources/DialogTemplates.h"
 #include "tests/support/FakePlatform.h"
 #include "timekeeping/DateCalc.h"
+#include "timekeeping/TimeService.h"
 
 namespace horalux {
 namespace {
@@ -27,13 +28,14 @@ class SetTimeDialogTest : public ::testing::Test {
  protected:
   // Runs the dialog with the user's part; its result.
   int Run(bool use24Hour, DialogScript script) {
-    dialog_.emplace(platform_, use24Hour);
+    dialog_.emplace(platform_, steps_, use24Hour);
     platform_.ScriptDialog(std::move(script));
     return platform_.RunDialog(nullptr, SetTimeBox(), *dialog_);
   }
   FakeDialog& Last() { return *platform_.Dialogs().back(); }
 
   FakePlatform platform_;
+  ClockSteps steps_{platform_};
   std::optional<SetTimeDialog> dialog_;
 };
 
@@ -123,7 +125,8 @@ TEST_F(SetTimeDialogTest, TheFieldsAreJudgedInOrderOnOk) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
     platform.SetNow({1996, 3, 5, 10, 0, 0, 0});
-    SetTimeDialog procedure(platform, c.use24Hour);
+    ClockSteps steps(platform);
+    SetTimeDialog procedure(platform, steps, c.use24Hour);
     std::optional<int> focus;
     std::vector<std::string> texts;
     platform.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
@@ -134,7 +137,9 @@ TEST_F(SetTimeDialogTest, TheFieldsAreJudgedInOrderOnOk) {
       d.Click(IDOK);
       texts = Texts(d.MessageBoxes());
       focus = d.FocusedItem();
-      if (!d.IsEnded()) {
+      // A valid entry waits for the time service, which answers once the
+      // script is done; Cancel now would let go of the step.
+      if (!d.IsEnded() && !procedure.Waiting()) {
         // The text typed is still there, and Cancel leaves.
         EXPECT_EQ(d.Text(IDC_HOUR), c.hour);
         d.Click(IDCANCEL);
@@ -269,12 +274,13 @@ TEST_F(SetTimeDialogTest, ARefusalIsToldAndTheDialogStaysOpen) {
     FakePlatform platform;
     c.prepare(platform);
     const DateTime before = platform.Now();
-    SetTimeDialog procedure(platform, true);
+    ClockSteps steps(platform);
+    SetTimeDialog procedure(platform, steps, true);
     platform.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
       d.Type(IDC_SECOND, "30");
       d.Click(IDOK);
-      // Cancel while the answer is on its way does not cut it short.
-      d.Click(IDCANCEL);
+      // A second OK while the answer is on its way sends nothing more.
+      d.Click(IDOK);
       EXPECT_FALSE(d.IsEnded());
       EXPECT_TRUE(procedure.Waiting());
       platform.AnswerTimeService();
@@ -291,6 +297,134 @@ TEST_F(SetTimeDialogTest, ARefusalIsToldAndTheDialogStaysOpen) {
     EXPECT_EQ(platform.MessageBoxes().size(), 1u);
     EXPECT_EQ(platform.MessageBoxes()[0].owner, "dialog:set_time");
   }
+}
+
+// Cancel and the close button work while the time service is silent (an
+// authorisation prompt can hold it two minutes). The answer that comes
+// after goes to the one who opened the dialog, for it to tell, and nothing
+// is learned from it: the dialog did not end with OK.
+TEST_F(SetTimeDialogTest, CancelWorksWhileTheServiceIsSilent) {
+  struct Case {
+    const char* name;
+    void (*close)(FakeDialog&);
+    bool refused;
+  };
+  const Case cases[] = {
+      {"Cancel, the step made later", [](FakeDialog& d) { d.Click(IDCANCEL); }, false},
+      {"the close button, the step made later", [](FakeDialog& d) { d.Close(); }, false},
+      {"Escape, the step refused later", [](FakeDialog& d) { d.PressEscape(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    ClockSteps steps(platform);
+    platform.SetNow({1996, 3, 5, 10, 0, 0, 0});
+    if (c.refused) platform.RefuseNextTimeStep("not authorised");
+    std::vector<TimeStepResult> late;
+    SetTimeDialog procedure(platform, steps, true,
+                            [&](const TimeStepResult& r) { late.push_back(r); });
+    platform.HoldTimeSteps();
+    platform.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+      d.Type(IDC_SECOND, "30");
+      d.Click(IDOK);
+      platform.AnswerTimeService();  // the network time question only
+      EXPECT_TRUE(procedure.Waiting());
+      c.close(d);
+      EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(platform.RunDialog(nullptr, SetTimeBox(), procedure), IDCANCEL);
+    EXPECT_TRUE(late.empty());
+    platform.ReleaseTimeSteps();
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(static_cast<bool>(late[0]), !c.refused);
+    EXPECT_EQ(platform.TimeSteps().size(), 1u);
+    EXPECT_TRUE(platform.TimeSteps()[0].interactive);
+  }
+}
+
+// The fields follow the clock each second until the user edits one, so
+// that OK without an edit confirms the clock as it is and does not move it
+// back by the time the dialog was open.
+TEST_F(SetTimeDialogTest, TheFieldsFollowTheClockUntilTheUserEditsOne) {
+  struct Case {
+    const char* name;
+    bool use24Hour;
+    DateTime opened;
+    void (*edit)(FakeDialog&);  // none: OK without an edit
+    std::int64_t step;          // microseconds
+    const char* hour;           // as shown at OK
+    std::optional<int> checked;
+  };
+  const Case cases[] = {
+      {"no edit, 20 s open", true, {1996, 3, 5, 19, 51, 34, 0}, nullptr, 0, "19", std::nullopt},
+      {"no edit across noon in 12-hour mode",
+       false,
+       {1996, 3, 5, 11, 59, 50, 0},
+       nullptr,
+       0,
+       "12",
+       IDC_PM},
+      {"seconds edited at once",
+       true,
+       {1996, 3, 5, 19, 51, 34, 0},
+       [](FakeDialog& d) { d.Type(IDC_SECOND, "40"); },
+       6'000'000 - 20'000'000,
+       "19",
+       std::nullopt},
+      {"a.m. chosen",
+       false,
+       {1996, 3, 5, 13, 0, 0, 0},
+       [](FakeDialog& d) { d.Click(IDC_AM); },
+       (12LL * 3600 - 20) * 1'000'000,
+       " 1",
+       IDC_AM},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakePlatform platform;
+    ClockSteps steps(platform);
+    platform.SetNow(c.opened);
+    SetTimeDialog procedure(platform, steps, c.use24Hour);
+    std::string hourAtOk;
+    std::optional<int> checkedAtOk;
+    platform.ScriptDialog([&](FakeDialog& d, DialogProcedure&) {
+      if (c.edit) c.edit(d);
+      // Twenty seconds pass, with the main window's tick each second.
+      for (int i = 0; i < 20; ++i) {
+        platform.Clock().Move(1000);
+        procedure.FollowClock();
+      }
+      hourAtOk = d.Text(IDC_HOUR);
+      if (d.IsChecked(IDC_AM)) checkedAtOk = IDC_AM;
+      if (d.IsChecked(IDC_PM)) checkedAtOk = IDC_PM;
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(platform.RunDialog(nullptr, SetTimeBox(), procedure), IDOK);
+    EXPECT_EQ(hourAtOk, c.hour);
+    EXPECT_EQ(checkedAtOk, c.checked);
+    ASSERT_EQ(platform.TimeSteps().size(), 1u);
+    // Within the hundredths the fields do not show.
+    EXPECT_NEAR(static_cast<double>(platform.TimeSteps()[0].microseconds),
+                static_cast<double>(c.step), 10'000);
+    EXPECT_EQ(c.edit != nullptr, procedure.Edited());
+  }
+}
+
+// The hour field has the focus with its text selected, so that typing 8
+// gives 8 and not 78 (or " 78").
+TEST_F(SetTimeDialogTest, TheHourFieldOpensSelected) {
+  platform_.SetNow({1996, 3, 5, 7, 15, 0, 0});
+  EXPECT_EQ(Run(true,
+                [](FakeDialog& d, DialogProcedure&) {
+                  EXPECT_EQ(d.FocusedItem(), IDC_HOUR);
+                  EXPECT_EQ(d.SelectedItem(), IDC_HOUR);
+                  d.TypeKeys(IDC_HOUR, "8");
+                  d.Click(IDOK);
+                }),
+            IDOK);
+  EXPECT_EQ(Last().Text(IDC_HOUR), "8");
+  ASSERT_EQ(platform_.TimeSteps().size(), 1u);
+  EXPECT_EQ(platform_.TimeSteps()[0].microseconds, 3'600'000'000LL);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "tests/platform/QtTestSupport.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
-#include "timekeeping/DateCalc.h"
+#include "timekeeping/DriftCorrection.h"
 #include "timekeeping/SetTimeDialog.h"
 
 namespace horalux {
@@ -226,15 +226,19 @@ TEST_F(TimeServiceTest, AStartUpCorrectionOf150Over2Point5DaysSends3Point75Secon
   saved_.NoSettingYet = false;
   saved_.SettingsInCycle = 2;
   saved_.Correction = 150;
-  saved_.LastCorrectedMinutes = DateCalc{}.NowMinutes(clock_) - 3600;
+  saved_.LastCorrectedMinutes = UtcMinutesNow(clock_) - 3600;
   saved_.LastSetMinutes = saved_.LastCorrectedMinutes;
   saved_.LastCorrectionDay = static_cast<std::uint16_t>(today.day % 28 + 1);
   Start();
-  ASSERT_TRUE(PumpUntil([&] { return OnDisk().LastCorrectionDay == today.day; }, 10000));
+  // The new reference is on disk before the step leaves.
+  EXPECT_EQ(OnDisk().LastCorrectionDay, today.day);
+  ASSERT_TRUE(PumpUntil([&] { return !NewSetTimeCalls().empty(); }, 10000));
   const std::vector<SetTimeCall> calls = NewSetTimeCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].microseconds, 3'750'000);
   EXPECT_EQ(calls[0].relative, "True");
+  // Nobody asked for it: no authorisation prompt at login.
+  EXPECT_EQ(calls[0].interactive, "False");
   EXPECT_TRUE(platform_.MessageBoxes().empty());
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +25,7 @@
 #include "shell/ReplaceFile.h"
 #include "shell/framework/Result.h"
 #include "tools/clkc/DesignSource.h"
+#include "tools/clkc/WatchSource.h"
 
 namespace horalux {
 namespace {
@@ -34,6 +36,7 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kUsage =
     "usage: horalux-clkc SOURCE [-o OUT.clk]\n"
+    "       horalux-clkc --watch SOURCE [-o OUT.clk]\n"
     "       horalux-clkc --decompile FILE.clk [-o OUT]\n";
 
 constexpr std::string_view kHelp =
@@ -42,19 +45,26 @@ constexpr std::string_view kHelp =
     "\n"
     "  SOURCE             the source to compile; the design file is SOURCE with\n"
     "                     the extension .clk unless -o names another\n"
+    "  --watch            compile SOURCE, then again after every save of it, until\n"
+    "                     interrupted; mistakes are reported on stderr and the\n"
+    "                     last good design file stays\n"
     "  --decompile FILE   write FILE as a source, on standard output unless -o\n"
     "                     names a file\n"
     "  -o OUT             the file to write\n"
+    "  --version          show the version and end\n"
     "\n"
     "The format is described in docs/horalux-clkc.html (Help > Companion Tools >\n"
     "Design Compiler).\n"
-    "Exit status: 0 success, 1 bad input or unwritable output, 2 wrong usage.\n";
+    "Exit status: 0 success, 1 bad input or unwritable output, 2 wrong usage;\n"
+    "with --watch 0 when interrupted, 1 when the source's folder goes away.\n";
 
 struct Options {
   std::string input;
   std::optional<std::string> output;
   bool decompile = false;
+  bool watch = false;
   bool help = false;
+  bool version = false;
 };
 
 // The options, or the usage error.
@@ -66,8 +76,12 @@ Result<Options, std::string> ParseOptions(int argc, char** argv) {
     const std::string_view arg = args[i];
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--decompile") {
       options.decompile = true;
+    } else if (arg == "--watch") {
+      options.watch = true;
     } else if (arg == "-o") {
       if (i + 1 >= args.size()) return Fail("-o wants the name of the file to write");
       if (options.output) return Fail("-o is given twice");
@@ -80,7 +94,8 @@ Result<Options, std::string> ParseOptions(int argc, char** argv) {
       inputSeen = true;
     }
   }
-  if (!options.help && !inputSeen) return Fail("no input file");
+  if (!options.help && !options.version && !inputSeen) return Fail("no input file");
+  if (options.watch && options.decompile) return Fail("--watch compiles; leave out --decompile");
   return options;
 }
 
@@ -98,11 +113,14 @@ bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
          std::filesystem::absolute(b, ec).lexically_normal();
 }
 
+std::filesystem::path OutputFor(const Options& options) {
+  return options.output ? std::filesystem::path(*options.output)
+                        : std::filesystem::path(options.input).replace_extension(".clk");
+}
+
 int Compile(const Options& options) {
   const std::filesystem::path input(options.input);
-  std::filesystem::path output = options.output
-                                     ? std::filesystem::path(*options.output)
-                                     : std::filesystem::path(input).replace_extension(".clk");
+  const std::filesystem::path output = OutputFor(options);
   if (SameFile(input, output)) {
     std::cerr << "horalux-clkc: the design file would replace the source " << options.input
               << "; name another with -o\n"
@@ -180,10 +198,32 @@ int Run(int argc, char** argv) {
     std::cout << kUsage << "\n" << kHelp;
     return kExitGood;
   }
-  return options.decompile ? Decompile(options) : Compile(options);
+  if (options.version) {
+    std::cout << "horalux-clkc " HORALUX_VERSION "\n";
+    return kExitGood;
+  }
+  if (options.decompile) return Decompile(options);
+  if (options.watch) {
+    const std::filesystem::path input(options.input);
+    if (SameFile(input, OutputFor(options))) return Compile(options);  // the usage error
+    return WatchSource(input, [&options] { Compile(options); });
+  }
+  return Compile(options);
 }
 
 }  // namespace
 }  // namespace horalux
 
-int main(int argc, char** argv) { return horalux::Run(argc, argv); }
+int main(int argc, char** argv) {
+  // What the standard library throws (memory running out, a file system
+  // error from a path the compiler was given) ends the run with a message
+  // and status 1, never with an abort.
+  try {
+    return horalux::Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "horalux-clkc: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "horalux-clkc: an unexpected failure\n";
+  }
+  return 1;
+}

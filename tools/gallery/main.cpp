@@ -56,6 +56,7 @@ constexpr std::string_view kHelp =
     "  --columns N       clocks in a row (default 6, fewer when there are fewer designs)\n"
     "  --icon SIZE       paint the one design given alone, SIZE x SIZE pixels, on a\n"
     "                    transparent ground and without its second hand\n"
+    "  --version         show the version and end\n"
     "\n"
     "Exit status: 0 picture written, 1 bad design or unwritable picture, 2 wrong usage.\n";
 
@@ -67,6 +68,7 @@ struct Options {
   int columns = 6;
   std::optional<int> icon;
   bool help = false;
+  bool version = false;
 };
 
 std::optional<int> ParseInt(std::string_view text, int low, int high) {
@@ -106,6 +108,8 @@ Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) 
     };
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "-o") {
       const auto text = value();
       if (!text || text->empty()) return Fail("-o wants the name of the picture to write");
@@ -136,7 +140,7 @@ Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) 
       options.files.emplace_back(arg);
     }
   }
-  if (options.help) return {};
+  if (options.help || options.version) return {};
   if (!options.output) return Fail("no picture to write; name it with -o");
   if (options.files.empty()) return Fail("no design file given");
   if (options.icon && options.files.size() != 1) return Fail("--icon paints exactly one design");
@@ -194,6 +198,10 @@ int Run(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << kUsage << '\n' << kHelp;
+    return kExitGood;
+  }
+  if (options.version) {
+    std::cout << "horalux-gallery " HORALUX_VERSION "\n";
     return kExitGood;
   }
 

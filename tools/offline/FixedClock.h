@@ -12,7 +12,7 @@ class FixedClock final : public SystemClock {
   explicit FixedClock(const DateTime& now) : now_(now) {}
   DateTime Now() override { return now_; }
   // A fixed clock is never moved: the requests are dropped unanswered.
-  void StepTime(std::int64_t, std::function<void(TimeStepResult)>) override {}
+  void StepTime(std::int64_t, bool, std::function<void(TimeStepResult)>) override {}
   void QueryNetworkTime(std::function<void(NetworkTimeResult)>) override {}
   std::uint32_t TickCount() override { return 0; }
 

@@ -56,6 +56,7 @@ constexpr std::string_view kHelp =
     "  --dump                list the drawing calls in paint order on stdout\n"
     "  --check               only load the file; say on stderr what is wrong with it,\n"
     "                        and whether it is slow to paint on a large screen\n"
+    "  --version             show the version and end\n"
     "\n"
     "Without --png or --dump the file is only checked. Problems in the face\n"
     "description that the clock passes over are listed on stderr as warnings.\n"
@@ -72,6 +73,7 @@ struct Options {
   bool dump = false;
   bool check = false;
   bool help = false;
+  bool version = false;
 };
 
 // Integers separated by `separator`, each in low..high; the whole text must
@@ -120,6 +122,8 @@ Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) 
 
     if (arg == "--help" || arg == "-h") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "--dump") {
       if (auto set = flag(options.dump); !set) return set;
     } else if (arg == "--check") {
@@ -163,7 +167,7 @@ Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) 
                   ")");
     }
   }
-  if (options.help) return {};
+  if (options.help || options.version) return {};
   if (options.file.empty()) return Fail("no design file given");
   if (options.check && (options.dump || options.png)) {
     return Fail("--check only loads the file; leave out --dump and --png");
@@ -236,6 +240,10 @@ int Run(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << kUsage << '\n' << kHelp;
+    return kExitGood;
+  }
+  if (options.version) {
+    std::cout << "horalux-render " HORALUX_VERSION "\n";
     return kExitGood;
   }
 
