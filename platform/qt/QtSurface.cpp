@@ -467,7 +467,7 @@ void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush&
     area.addRoundedRect(covered, half, half);
   }
   AntialiasingScope antialiased(painter, true);
-  painter.fillPath(area, ToQColor(pen.color));
+  FillArea(painter, area, ToQColor(pen.color));
 }
 
 // One segment of a one-pixel line, from a up to but not including b, as a
@@ -489,7 +489,7 @@ void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef
     line.lineTo(start.x() + dx * (steps - 1.0) / steps, start.y() + dy * (steps - 1.0) / steps);
     area = StrokeOf(painter, line, Pen{PenStyle::Solid, 1, color});
   }
-  painter.fillPath(area, ToQColor(color));
+  FillArea(painter, area, ToQColor(color));
 }
 
 // Whether every corner of box lies inside the ellipse that fills outline.
@@ -597,7 +597,7 @@ void QtSurface::Polyline(std::span<const Point> points, const Pen& pen, const Br
   }
   QPainterPath path(Centre(points[0]));
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
-  painter_.fillPath(StrokeOf(painter_, path, pen), ToQColor(pen.color));
+  FillArea(painter_, StrokeOf(painter_, path, pen), ToQColor(pen.color));
 }
 
 void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> counts,
