@@ -73,28 +73,34 @@ InputFile::~InputFile() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-bool InputFile::Read(std::span<std::uint8_t> out) {
-  if (descriptor_ < 0 || out.size() > size_ - position_) return false;
+Result<void, InputFileError> InputFile::Read(std::span<std::uint8_t> out) {
+  auto fail = [&](std::string reason) {
+    return Fail(InputFileError{name_, "cannot read it: " + std::move(reason), true});
+  };
+  if (descriptor_ < 0) return fail("it is not open");
+  if (out.size() > size_ - position_) {
+    return fail(std::to_string(out.size()) + " bytes asked for at offset " +
+                std::to_string(position_) + ", beyond its " + std::to_string(size_) + " bytes");
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     const ssize_t got = ::read(descriptor_, out.data() + done, out.size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
+    if (got < 0) return fail(ErrorText(errno));
+    // The file was shorter when read than when it was opened.
+    if (got == 0) {
+      return fail("it ends at offset " + std::to_string(position_ + done) + ", before its " +
+                  std::to_string(size_) + " bytes");
+    }
     done += static_cast<std::size_t>(got);
   }
   position_ += done;
-  return true;
+  return {};
 }
 
 Result<std::vector<std::uint8_t>, InputFileError> InputFile::ReadAll() {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size_ - position_));
-  errno = 0;
-  if (!Read(bytes)) {
-    const int error = errno;
-    return Fail(InputFileError{
-        name_, "cannot read it: " + (error != 0 ? ErrorText(error) : "it ends before its size"),
-        true});
-  }
+  if (auto read = Read(bytes); !read) return Fail(read.error());
   return bytes;
 }
 

@@ -52,9 +52,10 @@ class InputFile {
 
   // The size of the file when it was opened.
   std::uint64_t Size() const { return size_; }
-  // Reads the next out.size() bytes; false when the file could not give
-  // them all (a read error, a file that shrank) or they lie beyond Size().
-  bool Read(std::span<std::uint8_t> out);
+  // Reads the next out.size() bytes, or says why the file could not give
+  // them all: a read error with the system's reason, a file that ends
+  // before its size (it shrank), or bytes asked for beyond Size().
+  Result<void, InputFileError> Read(std::span<std::uint8_t> out);
   // The rest of the file up to Size().
   Result<std::vector<std::uint8_t>, InputFileError> ReadAll();
 

@@ -7,16 +7,24 @@
 //
 // Times are in milliseconds of the program's tick count (TickCount.h).
 // INSTALLHOOK chooses where the idle time comes from, once:
-// - in an X11 session, the X server's screen-saver extension, which counts
-//   the time since the last input on any device;
-// - in a Wayland session, the compositor's idle monitor on the session bus
-//   (org.gnome.Mutter.IdleMonitor, else org.freedesktop.ScreenSaver). The
-//   clock then runs through XWayland, whose X server sees only the input
-//   that goes to X windows: its idle time would start the screen saver
-//   while the user types into another program;
-// - with neither, no source: the last input is always "now", so that the
-//   screen saver never starts by mistake.
-// GETLASTEVENTTIME asks the source once per call, on the caller's thread.
+// - in a Wayland session, the compositor itself on a Wayland connection of
+//   the library's own: ext-idle-notify-v1 where it offers it, else
+//   org_kde_kwin_idle (wlroots compositors such as Sway, KWin);
+// - else, in a Wayland session, the compositor's idle monitor on the
+//   session bus (org.gnome.Mutter.IdleMonitor, else
+//   org.freedesktop.ScreenSaver). The clock then runs through XWayland,
+//   whose X server sees only the input that goes to X windows: its idle
+//   time would start the screen saver while the user types into another
+//   program;
+// - in an X11 session, the X server's IDLETIME counter (synchronisation
+//   extension), which counts the time since the last input on any device;
+// - with none of them, no source: the last input is always "now", so that
+//   the screen saver never starts by mistake.
+// No source ever makes its caller wait: the Wayland and X11 sources are
+// told of the user's idle and active transitions and GETLASTEVENTTIME reads
+// what has come in; the session-bus monitors are asked ahead, and each call
+// takes the latest answer (a second old) and sends the next question. A
+// silent or stopped compositor or server costs the caller nothing.
 
 #include <cstdint>
 

@@ -1,17 +1,36 @@
-// The idle time of a Wayland session, from the compositor on the session
-// bus: GNOME's idle monitor gives milliseconds, the freedesktop.org screen
-// saver interface (KDE Plasma and others) whole seconds.
+// The idle time of a Wayland session from a desktop's idle monitor on the
+// session bus: GNOME's (org.gnome.Mutter.IdleMonitor) gives milliseconds,
+// the freedesktop.org screen saver interface (KDE Plasma and others) whole
+// seconds. The questions are sent ahead: each call reads what has come in
+// without waiting, takes the latest answer and sends the next question, so
+// an answer is about a second old and a monitor that never answers costs
+// the caller nothing.
+//
+// The connection is the library's own and asks the bus for nothing but its
+// name and these answers. Whatever else reaches it (signals any peer may
+// send to it, calls) is read and dropped, so that it cannot pile up.
 
 #include <dbus/dbus.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <array>
+#include <limits>
+
 #include "idlehook/IdleSource.h"
+#include "idlehook/TickCount.h"
 
 namespace horalux::idle {
 namespace {
 
-// How long a question may keep the program's message thread waiting.
-constexpr int kReplyTimeoutMs = 250;
+// An answer older than this, or a question unanswered for this long, says
+// nothing about the user any more: the user then counts as busy.
+constexpr std::uint32_t kStaleMs = 3000;
+// How long one call may spend reading what has come in, so that a flood
+// from another peer costs the caller little; the rest waits on the bus.
+constexpr std::uint32_t kReadBudgetMs = 5;
+// The most the connection holds of what it has read and not yet handled.
+constexpr long kMaxReceivedBytes = 256 * 1024;
 
 struct Monitor {
   const char* service;
@@ -22,18 +41,13 @@ struct Monitor {
   std::uint64_t unitMs;  // milliseconds per unit of the reply
 };
 
-constexpr Monitor kMutterIdleMonitor{"org.gnome.Mutter.IdleMonitor",
-                                     "/org/gnome/Mutter/IdleMonitor/Core",
-                                     "org.gnome.Mutter.IdleMonitor",
-                                     "GetIdletime",
-                                     DBUS_TYPE_UINT64,
-                                     1};
-constexpr Monitor kFreedesktopScreenSaver{"org.freedesktop.ScreenSaver",
-                                          "/org/freedesktop/ScreenSaver",
-                                          "org.freedesktop.ScreenSaver",
-                                          "GetSessionIdleTime",
-                                          DBUS_TYPE_UINT32,
-                                          1000};
+// In the order they are preferred.
+constexpr std::array<Monitor, 2> kMonitors{{
+    {"org.gnome.Mutter.IdleMonitor", "/org/gnome/Mutter/IdleMonitor/Core",
+     "org.gnome.Mutter.IdleMonitor", "GetIdletime", DBUS_TYPE_UINT64, 1},
+    {"org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+     "GetSessionIdleTime", DBUS_TYPE_UINT32, 1000},
+}};
 
 // The session bus's address: the one the session gives, else the usual
 // socket of the user's bus. The library never starts a bus of its own.
@@ -46,42 +60,31 @@ std::string BusAddress(const SessionEnvironment& session) {
   return "unix:path=" + socket;
 }
 
-std::optional<std::uint64_t> Ask(DBusConnection* connection, const Monitor& monitor) {
-  DBusMessage* call = dbus_message_new_method_call(monitor.service, monitor.path, monitor.interface,
-                                                   monitor.method);
-  if (!call) return std::nullopt;
-  DBusError error;
-  dbus_error_init(&error);
-  DBusMessage* reply =
-      dbus_connection_send_with_reply_and_block(connection, call, kReplyTimeoutMs, &error);
-  dbus_message_unref(call);
-  if (!reply) {
-    dbus_error_free(&error);
-    return std::nullopt;
-  }
-  std::optional<std::uint64_t> idle;
+// The idle time in a method return of the monitor; none when it is not
+// what the monitor gives.
+std::optional<std::uint64_t> IdleIn(DBusMessage* reply, const Monitor& monitor) {
   DBusMessageIter values;
-  if (dbus_message_iter_init(reply, &values) &&
-      dbus_message_iter_get_arg_type(&values) == monitor.replyType) {
-    if (monitor.replyType == DBUS_TYPE_UINT64) {
-      dbus_uint64_t value = 0;
-      dbus_message_iter_get_basic(&values, &value);
-      idle = static_cast<std::uint64_t>(value);
-    } else {
-      dbus_uint32_t value = 0;
-      dbus_message_iter_get_basic(&values, &value);
-      idle = static_cast<std::uint64_t>(value);
-    }
-    *idle *= monitor.unitMs;
+  if (!dbus_message_iter_init(reply, &values) ||
+      dbus_message_iter_get_arg_type(&values) != monitor.replyType)
+    return std::nullopt;
+  std::uint64_t value = 0;
+  if (monitor.replyType == DBUS_TYPE_UINT64) {
+    dbus_uint64_t v = 0;
+    dbus_message_iter_get_basic(&values, &v);
+    value = v;
+  } else {
+    dbus_uint32_t v = 0;
+    dbus_message_iter_get_basic(&values, &v);
+    value = v;
   }
-  dbus_message_unref(reply);
-  return idle;
+  // A monitor's largest values (2^64 - 1 ms) must not wrap into small ones.
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  return value > kMax / monitor.unitMs ? kMax : value * monitor.unitMs;
 }
 
 class SessionBusIdleSource final : public IdleSource {
  public:
-  SessionBusIdleSource(DBusConnection* connection, const Monitor& monitor)
-      : connection_(connection), monitor_(monitor) {}
+  explicit SessionBusIdleSource(DBusConnection* connection) : connection_(connection) {}
   ~SessionBusIdleSource() override {
     dbus_connection_close(connection_);
     dbus_connection_unref(connection_);
@@ -89,17 +92,114 @@ class SessionBusIdleSource final : public IdleSource {
   SessionBusIdleSource(const SessionBusIdleSource&) = delete;
   SessionBusIdleSource& operator=(const SessionBusIdleSource&) = delete;
 
-  std::optional<std::uint64_t> IdleMilliseconds() override { return Ask(connection_, monitor_); }
+  // The bus's greeting goes first, then the first questions; all of it
+  // leaves as the connection is read and written, never waited for.
+  bool Start() {
+    DBusMessage* hello = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS,
+                                                      DBUS_INTERFACE_DBUS, "Hello");
+    if (!hello) return false;
+    const bool sent = dbus_connection_send(connection_, hello, nullptr);
+    dbus_message_unref(hello);
+    if (!sent) return false;
+    Ask(MonotonicTickCount());
+    dbus_connection_read_write(connection_, 0);
+    return true;
+  }
+
+  Availability State() const override {
+    if (chosen_ >= 0) return Availability::Serving;
+    if (refused_[0] && refused_[1]) return Availability::Refused;
+    return Availability::Pending;
+  }
+
+  std::optional<std::uint64_t> IdleMilliseconds() override {
+    if (!dbus_connection_get_is_connected(connection_)) {
+      refused_ = {true, true};
+      chosen_ = -1;
+      return std::nullopt;
+    }
+    const std::uint32_t now = MonotonicTickCount();
+    Read(now);
+    Ask(now);
+    if (chosen_ < 0) return std::nullopt;
+    const auto& answer = answers_[static_cast<std::size_t>(chosen_)];
+    const std::uint32_t age = now - answeredAt_[static_cast<std::size_t>(chosen_)];
+    if (!answer || age > kStaleMs) return std::nullopt;
+    return *answer > std::numeric_limits<std::uint64_t>::max() - age ? *answer : *answer + age;
+  }
 
  private:
-  DBusConnection* connection_;
-  const Monitor& monitor_;
-};
+  struct Question {
+    dbus_uint32_t serial = 0;
+    std::uint32_t sentAt = 0;
+    bool out = false;
+  };
 
-void Close(DBusConnection* connection) {
-  dbus_connection_close(connection);
-  dbus_connection_unref(connection);
-}
+  // Sends a question to each monitor still in the running that has none
+  // out; one unanswered for too long is given up and asked again.
+  void Ask(std::uint32_t now) {
+    for (std::size_t i = 0; i < kMonitors.size(); ++i) {
+      if (refused_[i] || (chosen_ >= 0 && static_cast<std::size_t>(chosen_) != i)) continue;
+      Question& q = questions_[i];
+      if (q.out && now - q.sentAt <= kStaleMs) continue;
+      const Monitor& m = kMonitors[i];
+      DBusMessage* call = dbus_message_new_method_call(m.service, m.path, m.interface, m.method);
+      if (!call) continue;
+      // A monitor that is not running is not started for the question.
+      dbus_message_set_auto_start(call, FALSE);
+      dbus_uint32_t serial = 0;
+      if (dbus_connection_send(connection_, call, &serial)) q = Question{serial, now, true};
+      dbus_message_unref(call);
+    }
+  }
+
+  // Reads what has come in, for at most the read budget, and handles it:
+  // the answers are kept, everything else is dropped at once.
+  void Read(std::uint32_t now) {
+    do {
+      dbus_connection_read_write(connection_, 0);
+      bool any = false;
+      while (DBusMessage* message = dbus_connection_pop_message(connection_)) {
+        any = true;
+        Handle(message, now);
+        dbus_message_unref(message);
+      }
+      if (!any) break;
+    } while (MonotonicTickCount() - now < kReadBudgetMs);
+    dbus_connection_flush(connection_);
+  }
+
+  void Handle(DBusMessage* message, std::uint32_t now) {
+    const int type = dbus_message_get_type(message);
+    if (type != DBUS_MESSAGE_TYPE_METHOD_RETURN && type != DBUS_MESSAGE_TYPE_ERROR) return;
+    const dbus_uint32_t serial = dbus_message_get_reply_serial(message);
+    for (std::size_t i = 0; i < kMonitors.size(); ++i) {
+      Question& q = questions_[i];
+      if (!q.out || q.serial != serial) continue;
+      q.out = false;
+      const auto idle = type == DBUS_MESSAGE_TYPE_METHOD_RETURN ? IdleIn(message, kMonitors[i])
+                                                                : std::optional<std::uint64_t>{};
+      answers_[i] = idle;
+      answeredAt_[i] = now;
+      if (chosen_ < 0 && !idle) refused_[i] = true;
+    }
+    // The preferred monitor once it has answered, the other once the
+    // preferred one is known to be absent.
+    if (chosen_ < 0) {
+      for (std::size_t i = 0; i < kMonitors.size() && chosen_ < 0; ++i) {
+        if (answers_[i]) chosen_ = static_cast<int>(i);
+        if (!refused_[i]) break;
+      }
+    }
+  }
+
+  DBusConnection* connection_;
+  std::array<Question, kMonitors.size()> questions_{};
+  std::array<bool, kMonitors.size()> refused_{};
+  int chosen_ = -1;
+  std::array<std::optional<std::uint64_t>, kMonitors.size()> answers_{};
+  std::array<std::uint32_t, kMonitors.size()> answeredAt_{};
+};
 
 }  // namespace
 
@@ -117,17 +217,10 @@ std::unique_ptr<IdleSource> OpenSessionBusIdleSource(const SessionEnvironment& s
   }
   // A bus that goes away must not end the program.
   dbus_connection_set_exit_on_disconnect(connection, FALSE);
-  if (!dbus_bus_register(connection, &error)) {
-    dbus_error_free(&error);
-    Close(connection);
-    return nullptr;
-  }
-  for (const Monitor* monitor : {&kMutterIdleMonitor, &kFreedesktopScreenSaver}) {
-    if (Ask(connection, *monitor))
-      return std::make_unique<SessionBusIdleSource>(connection, *monitor);
-  }
-  Close(connection);
-  return nullptr;
+  dbus_connection_set_max_received_size(connection, kMaxReceivedBytes);
+  auto source = std::make_unique<SessionBusIdleSource>(connection);
+  if (!source->Start()) return nullptr;
+  return source;
 }
 
 }  // namespace horalux::idle

@@ -96,20 +96,25 @@ void ClockWindow::StopIdleWatch() {
 }
 
 void ClockWindow::LoadQueue() {
-  const auto directory = CurrentDirectory();
-  if (!directory) {
+  const auto usable = WorkingFolderUsable();
+  if (!usable) {
     // The clock still runs, with its defaults, an empty queue and no
     // settings to save at the end; the user should know why.
     platform_.MessageBox(nullptr,
-                         "The clock cannot use its folder: " + directory.error() +
+                         "The clock cannot use its folder: " + usable.error() +
                              ". horal.dat and horalux.que cannot be read or written.",
                          LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
     queue_ = ClockQueue{};
   } else {
     // A queue file that cannot be made reads as empty, and screen-saver mode
     // keeps the design on show: nothing to interrupt it with.
-    static_cast<void>(CreateQueueFile(*directory));
-    if (auto loaded = queue_.Load(*directory / kQueueFileName); !loaded) {
+    // By name in the working folder, not by a path of it, which may be too
+    // long to open.
+    static_cast<void>(CreateQueueFile({}));
+    const auto directory = CurrentDirectory();
+    const std::filesystem::path shown =
+        directory ? *directory / kQueueFileName : std::filesystem::path(kQueueFileName);
+    if (auto loaded = queue_.Load(kQueueFileName, shown); !loaded) {
       platform_.MessageBox(nullptr, "The clock queue cannot be used: " + loaded.error() + ".",
                            LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
     }

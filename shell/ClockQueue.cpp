@@ -12,7 +12,8 @@
 
 namespace horalux {
 
-Result<void, std::string> ClockQueue::Load(const std::filesystem::path& file) {
+Result<void, std::string> ClockQueue::Load(const std::filesystem::path& file,
+                                           const std::filesystem::path& shownAs) {
   buffer_.fill(0);
   size_ = 0;
   empty_ = true;
@@ -22,7 +23,11 @@ Result<void, std::string> ClockQueue::Load(const std::filesystem::path& file) {
     return {};
   }
   auto bytes = ReadInputFile(file, kMaxFileSize, "a clock queue");
-  if (!bytes) return Fail(bytes.error().Message());
+  if (!bytes) {
+    InputFileError error = bytes.error();
+    if (!shownAs.empty()) error.path = shownAs.string();
+    return Fail(error.Message());
+  }
 
   const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   std::size_t start = 0;

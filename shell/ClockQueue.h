@@ -36,7 +36,10 @@ class ClockQueue {
   // missing file reads as empty; so does one that cannot be used (not a
   // regular file, larger than kMaxFileSize, unreadable), which is a failure
   // whose text says why.
-  Result<void, std::string> Load(const std::filesystem::path& file);
+  // The failure names the file as shownAs when given: the file may be
+  // opened by a short name and told of by its whole path.
+  Result<void, std::string> Load(const std::filesystem::path& file,
+                                 const std::filesystem::path& shownAs = {});
 
   // The file held no line at all when it was read.
   bool Empty() const { return empty_; }
@@ -62,8 +65,9 @@ class ClockQueue {
 
 // Writes the queue file in directory when it does not exist: one line, ended
 // in CR LF, for each built-in clock name whose design file lies in directory,
-// in the order of the string table. Success when it was written or already
-// there; otherwise why it could not be written.
+// in the order of the string table. An empty directory is the current one,
+// whose files are then named without any path. Success when it was written
+// or already there; otherwise why it could not be written.
 Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory);
 
 }  // namespace horalux

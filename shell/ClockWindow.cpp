@@ -20,6 +20,7 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
+  lastWritten_ = lastTried_ = EncodeSettings(settings_);
   // The saved place is held to the screens there are now, and told to the
   // platform before anything is shown, so that the messages below open
   // where the clock will.
@@ -38,8 +39,8 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   } else if (!*stored) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
-    if (const auto directory = CurrentDirectory()) {
-      if (auto made = CreateQueueFile(*directory); !made) {
+    if (WorkingFolderUsable()) {
+      if (auto made = CreateQueueFile({}); !made) {
         platform_.MessageBox(nullptr,
                              "The clock queue file could not be made: " + made.error() + ".",
                              LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
@@ -147,7 +148,20 @@ std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::strin
 
 std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) {
   if (window_ == nullptr || destroyed_) return std::nullopt;
+  const SaveWhenChanged saveWhenChanged{*this};
   Window& window = *window_;
+  switch (message.id) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_MOUSEMOVE:
+      NoteWindowInput();
+      break;
+    default:
+      break;
+  }
   switch (message.id) {
     case WM_LBUTTONDOWN:
       if (saverActive_) {
@@ -284,6 +298,9 @@ void ClockWindow::OnTimer(int id) {
     case kChangeTimer:
       NextQueueClock();
       break;
+    case kSaveTimer:
+      OnSaveTimer();
+      break;
     case AlarmRinger::kTimerId:
       ringer_.OnTimer(*window_, platform_);
       break;
@@ -367,9 +384,7 @@ void ClockWindow::Shutdown() {
   } else {
     settings_.WasMinimized = window.IsIconic();
   }
-  if (auto saved = SaveSettings(settings_); !saved) {
-    ReportSettingsSaveFailure(platform_, nullptr, saved.error());
-  }
+  SaveSettingsNow();
   if (idleTimerOn_) {
     platform_.RemoveIdleWatch();
     window.KillTimer(kIdleTimer);

@@ -38,6 +38,8 @@ class ClockDesign;
 inline constexpr int kTickTimer = 100;
 inline constexpr int kIdleTimer = 200;
 inline constexpr int kChangeTimer = 300;
+// Writes horal.dat soon after the settings change (see SettingsSaving.cpp).
+inline constexpr int kSaveTimer = 500;
 
 // Window styles with and without the title bar.
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
@@ -86,6 +88,13 @@ class ClockWindow final : public WindowProcedure {
   void StopIdleWatch();
   void LoadQueue();
   void NextQueueClock();
+
+  // Writes horal.dat now, holding what an exit would write now; false
+  // after the user has been told why it could not be written. Settings
+  // that change are written by themselves soon after; this is for a change
+  // that must be on the disk before the next step (a move of the system
+  // clock, say).
+  bool SaveSettingsNow();
 
   // Window modes.
   void HideTitleBar();
@@ -140,6 +149,20 @@ class ClockWindow final : public WindowProcedure {
   // The open Set Time dialog's fields follow the clock.
   void FollowOpenSetTime();
 
+  // Settings that change reach horal.dat within two seconds, so that a
+  // crash, a kill or a lost display costs at most that much. After every
+  // message the record an exit would write is compared with the last one
+  // written; one that differs arms a single timer, and its expiry writes
+  // it. Nothing wakes while nothing changes.
+  Settings RecordToKeep() const;
+  void SaveSoonIfChanged();
+  void OnSaveTimer();
+  // Runs SaveSoonIfChanged when a message has been handled.
+  struct SaveWhenChanged {
+    ClockWindow& window;
+    ~SaveWhenChanged() { window.SaveSoonIfChanged(); }
+  };
+
   // Screen-saver mode.
   void CheckIdle();
   void EnterSaverMode();
@@ -147,6 +170,9 @@ class ClockWindow final : public WindowProcedure {
   // For a window closed during the mode: the window fields and WasMinimized
   // as they were before it, not those of the full screen.
   void KeepSettingsFromBeforeSaverMode();
+  // Input that reached the window: it counts as input even where the idle
+  // source does not see it (a source stuck at a huge idle time).
+  void NoteWindowInput();
 
   // The set-up step's design: the one named on the command line when it
   // loads, which then becomes ClockFile; otherwise, after a box that names
@@ -188,6 +214,8 @@ class ClockWindow final : public WindowProcedure {
   bool saverActive_ = false;
   bool queueEmpty_ = false;
   std::uint32_t saverStartTick_ = 0;
+  // The tick of the window's last key, click or mouse move, if any.
+  std::optional<std::uint32_t> windowInputTick_;
   ClockQueue queue_;
   Rect savedRect_{};  // x, y, width, height kept as left, top, right, bottom
 
@@ -196,6 +224,14 @@ class ClockWindow final : public WindowProcedure {
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;
+  bool saveTimerOn_ = false;
+  // The last record written, and the last one tried (the same unless that
+  // write failed, which is then not tried again until the record changes);
+  // at start the record as read.
+  SettingsImage lastWritten_{};
+  SettingsImage lastTried_{};
+  // The last failure the user was told of, so that one cause gives one box.
+  std::string lastSaveFailure_;
   AlarmRinger ringer_;
   // The design file followed, and the last fault told about it.
   std::string followedFile_;

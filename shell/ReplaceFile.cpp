@@ -55,22 +55,44 @@ class Descriptor {
 // The file that path names once every symbolic link at its end is followed;
 // path itself when it is no link. A link to nothing gives the file it would
 // point to, which is then made.
-Result<fs::path, std::string> FollowLinks(fs::path path) {
+struct Followed {
+  fs::path path;
+  bool throughLink = false;
+};
+
+Result<Followed, std::string> FollowLinks(fs::path path) {
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0) {
       // No such file (or no such folder, which opening the folder reports in
       // its own words): this is the file to make.
-      if (errno == ENOENT || errno == ENOTDIR) return path;
+      if (errno == ENOENT || errno == ENOTDIR) return Followed{path, hop > 0};
       return Fail(path.string() + " cannot be examined: " + ErrnoText(errno));
     }
-    if (!S_ISLNK(status.st_mode)) return path;
+    if (!S_ISLNK(status.st_mode)) return Followed{path, hop > 0};
     std::error_code ec;
     const fs::path target = fs::read_symlink(path, ec);
     if (ec) return Fail("the link " + path.string() + " cannot be read: " + ec.message());
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
   return Fail("more than " + std::to_string(kMaxLinks) + " symbolic links in a row");
+}
+
+// The file the new bytes go to: the one a link at path leads to, unless the
+// caller takes only some files for its own and this is none of them; then
+// the link itself is replaced.
+Result<fs::path, std::string> FileToReplace(const fs::path& path, const ReplaceOptions& options) {
+  auto followed = FollowLinks(path);
+  if (!followed) return Fail(followed.error());
+  if (!followed->throughLink || !options.writeThroughLinkTo) return followed->path;
+  struct stat status {};
+  if (::lstat(followed->path.c_str(), &status) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return followed->path;
+    return path;
+  }
+  const bool ours = S_ISREG(status.st_mode) &&
+                    options.writeThroughLinkTo(static_cast<std::uint64_t>(status.st_size));
+  return ours ? followed->path : path;
 }
 
 // The folder as the messages name it: in full, also when it was given
@@ -135,7 +157,10 @@ Result<void, std::string> WriteInPlace(int folder, const std::string& name,
                                        const std::string& shownTarget, std::string_view bytes,
                                        const std::string& whyNotReplaced) {
   Descriptor file(::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!file) return Fail(whyNotReplaced);
+  if (!file) {
+    return Fail(whyNotReplaced + ", and " + shownTarget +
+                " itself cannot be written either: " + ErrnoText(errno));
+  }
   if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) ||
       ::fsync(file.get()) != 0) {
     return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
@@ -159,20 +184,23 @@ bool IsTemporaryNameOf(std::string_view name, std::string_view target) {
   return tag.find_first_not_of(kTagAlphabet) == std::string_view::npos;
 }
 
-Result<void, std::string> ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  return ReplaceFile(path,
-                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
-Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes) {
-  return ReplaceFile(path, bytes, RandomTag);
+Result<void, std::string> ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes,
+                                      const ReplaceOptions& options) {
+  return ReplaceFile(
+      path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options);
 }
 
 Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes,
                                       const std::function<std::string()>& nextTag) {
-  auto followed = FollowLinks(path);
-  if (!followed) return Fail(followed.error());
-  const fs::path target = *std::move(followed);
+  return ReplaceFile(path, bytes, ReplaceOptions{{}, nextTag});
+}
+
+Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes,
+                                      const ReplaceOptions& options) {
+  const std::function<std::string()> nextTag = options.nextTag ? options.nextTag : RandomTag;
+  auto chosen = FileToReplace(path, options);
+  if (!chosen) return Fail(chosen.error());
+  const fs::path target = *std::move(chosen);
   const fs::path folderPath = target.has_parent_path() ? target.parent_path() : fs::path(".");
   const std::string name = target.filename().string();
 
@@ -188,7 +216,11 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
     return Fail("the folder " + shownFolder.string() + " has been removed");
   }
   struct stat old {};
-  const bool hasOld = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  bool hasOld = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  // A link that is itself replaced is no file whose bits or owner the new
+  // one should take: the new file is made as any new file is.
+  const bool replacingLink = hasOld && S_ISLNK(old.st_mode) && target == path;
+  if (replacingLink) hasOld = false;
   if (hasOld && !S_ISREG(old.st_mode)) {
     return Fail("cannot replace " + shownTarget + ": it is not a regular file");
   }
@@ -218,10 +250,11 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
       createError = EEXIST;
     }
   }
-  const fs::path temporary = shownFolder / temporaryName;
+  // The messages name the folder and the file the user knows; the temporary
+  // file is the program's own business.
+  const std::string inFolder = "in the folder " + shownFolder.string();
   if (!file) {
-    const std::string reason =
-        "cannot create the temporary file " + temporary.string() + ": " + ErrnoText(createError);
+    const std::string reason = "cannot be written " + inFolder + ": " + ErrnoText(createError);
     if (hasOld && (createError == EACCES || createError == EPERM)) {
       return WriteInPlace(folder.get(), name, shownTarget, bytes, reason);
     }
@@ -232,7 +265,7 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
     return Fail(what + ": " + ErrnoText(error));
   };
   if (!WriteAll(file.get(), bytes)) {
-    return fail("cannot write the temporary file " + temporary.string(), errno);
+    return fail("cannot write the new contents " + inFolder, errno);
   }
   if (hasOld) {
     // The owner first: giving a file away clears its set-user-ID bit.
@@ -240,20 +273,18 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
       [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
     }
     if (::fchmod(file.get(), old.st_mode & 07777) != 0) {
-      return fail("cannot give the temporary file " + temporary.string() + " the permissions of " +
-                      shownTarget,
-                  errno);
+      return fail("cannot give the new contents the permissions of " + shownTarget, errno);
     }
   }
   if (::fsync(file.get()) != 0) {
-    return fail("cannot write the temporary file " + temporary.string(), errno);
+    return fail("cannot write the new contents " + inFolder + " to disk", errno);
   }
   // Renamed while it is open, and so locked: closed first, it could be taken
   // for a leftover by another save and removed before the rename. The data
   // is on disk already, so a failed close after the rename costs nothing
   // but is said all the same.
   if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0) {
-    return fail("cannot replace " + shownTarget + " with " + temporary.string(), errno);
+    return fail("cannot replace " + shownTarget, errno);
   }
   if (!file.Close()) {
     return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(errno));

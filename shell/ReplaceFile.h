@@ -9,7 +9,10 @@
 // a failed write leaves the old file as it was. On top of that:
 //
 //  - A file that is a symbolic link stays a link: the file it points to is
-//    replaced, in that file's own folder.
+//    replaced, in that file's own folder. A caller that knows what the file
+//    must hold may say which files a link is written through to; a link to
+//    any other file, or to something that is no regular file, is then itself
+//    replaced by a regular file, and what it pointed to is left as it was.
 //  - The new file keeps the permission bits (and, where the user may give
 //    it, the owner) of the old one. A new file gets the usual bits, 0666
 //    less the umask.
@@ -37,17 +40,28 @@
 
 namespace horalux {
 
+struct ReplaceOptions {
+  // For a path that is a symbolic link to an existing regular file: whether
+  // that file, of this many bytes, is one to write through to. Empty: every
+  // link is followed. A link to nothing is followed either way.
+  std::function<bool(std::uint64_t size)> writeThroughLinkTo;
+  // The random part of each temporary name; empty: the system's random
+  // source. A test takes it to plant a file where a temporary file will go.
+  std::function<std::string()> nextTag;
+};
+
 // Replaces the file at path with bytes. The error says what failed and why,
 // without the path itself, which the caller names in its own words: "cannot
-// create the temporary file /home/u/.horal.dat.Ab3dE5fG.tmp: Permission
-// denied". The files it names are named in full, also for a path relative
-// to the current directory.
-Result<void, std::string> ReplaceFile(const std::filesystem::path& path, std::string_view bytes);
+// be written in the folder /home/u: Permission denied". The folders and
+// files it names are named in full, also for a path relative to the current
+// directory; the temporary file, which the user never asked for, is never
+// named.
+Result<void, std::string> ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
+                                      const ReplaceOptions& options = {});
 Result<void, std::string> ReplaceFile(const std::filesystem::path& path,
-                                      std::span<const std::uint8_t> bytes);
-// The same, with the random part of each temporary name taken from nextTag
-// instead of the system's random source, so that a test can plant a file
-// where a temporary file will go.
+                                      std::span<const std::uint8_t> bytes,
+                                      const ReplaceOptions& options = {});
+// The same, with the temporary names' random parts taken from nextTag.
 Result<void, std::string> ReplaceFile(const std::filesystem::path& path, std::string_view bytes,
                                       const std::function<std::string()>& nextTag);
 

@@ -16,6 +16,17 @@
 
 namespace horalux {
 
+namespace {
+
+// Input the idle source saw this long after the mode began ends it, as a
+// mouse move on the window does: the source cannot tell a key from a
+// jolted mouse, nor the window's own changes at the start from input.
+constexpr std::int32_t kSaverGraceMs = 2000;
+
+}  // namespace
+
+void ClockWindow::NoteWindowInput() { windowInputTick_ = platform_.TickCount(); }
+
 void ClockWindow::CheckIdle() {
   if (queueEmpty_) {
     // Idle watching stops with the warning, so it comes once per run.
@@ -25,10 +36,38 @@ void ClockWindow::CheckIdle() {
     return;
   }
   if (settings_.SaverDelay <= 0) return;
-  const auto idle = static_cast<std::int32_t>(platform_.TickCount() - platform_.LastInputTick());
+  const std::uint32_t now = platform_.TickCount();
+  const std::uint32_t sourceInput = platform_.LastInputTick();
+  if (saverActive_) {
+    // Input that went to another window, or to a box of ours, reaches the
+    // idle source but not this window: it ends the mode all the same. Both
+    // times are taken as distances back from now, so that a last input
+    // weeks old is never mistaken for one after the start.
+    const std::uint32_t sinceInput = now - sourceInput;
+    const std::uint32_t sinceStart = now - saverStartTick_;
+    if (sinceStart > static_cast<std::uint32_t>(kSaverGraceMs) &&
+        sinceInput < sinceStart - static_cast<std::uint32_t>(kSaverGraceMs)) {
+      LeaveSaverMode();
+    }
+    return;
+  }
+  // The later of the source's last input and the window's, taken on the
+  // distance back from now so that it holds across the 2^32 wrap. A source
+  // that says the user has been idle all along (a monitor stuck at its
+  // largest value) then cannot bring the mode back right after the input
+  // that ended it.
+  std::uint32_t lastInput = sourceInput;
+  if (windowInputTick_ && now - *windowInputTick_ < now - sourceInput)
+    lastInput = *windowInputTick_;
+  const auto idle = static_cast<std::int32_t>(now - lastInput);
   // The mode begins only when the idle time is past the delay.
   if (idle <= settings_.SaverDelayMs()) return;
-  if (saverActive_) return;
+  // Never over a box of ours: its input would be taken by the box, and the
+  // mode could not be left.
+  if (platform_.ModalOpen()) return;
+  // Nor while another program keeps the screen awake or is full screen;
+  // until the desktop has answered, the next check asks again.
+  if (platform_.ScreenSaverHold() != SaverHold::None) return;
   EnterSaverMode();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -53,10 +52,6 @@ template <std::size_t N, typename T>
 void PutBytes(std::uint8_t* image, L::Field field, const std::array<T, N>& bytes) {
   static_assert(sizeof(T) == 1);
   for (std::size_t i = 0; i < N; ++i) image[field.offset + i] = static_cast<std::uint8_t>(bytes[i]);
-}
-
-std::string ErrnoText(int error) {
-  return std::error_code(error, std::generic_category()).message();
 }
 
 std::filesystem::path SettingsPath(const std::filesystem::path& directory) {
@@ -202,8 +197,7 @@ Result<std::optional<Settings>, SettingsError> LoadSettings(
                 std::to_string(kSettingsSize));
   }
   SettingsImage image{};
-  errno = 0;
-  if (!file->Read(image)) return fail("cannot be read: " + ErrnoText(errno));
+  if (auto read = file->Read(image); !read) return fail(read.error().reason);
   return std::optional<Settings>(DecodeSettings(image));
 }
 
@@ -211,7 +205,12 @@ Result<void, SettingsError> SaveSettings(const Settings& settings,
                                          const std::filesystem::path& directory) {
   const std::filesystem::path path = SettingsPath(directory);
   const SettingsImage image = EncodeSettings(settings);
-  if (auto replaced = ReplaceFile(path, image); !replaced) {
+  // A link is followed only to a file that is a settings record already:
+  // one left in the folder to lead elsewhere (to a key file, a password
+  // file) must not have that file overwritten with a record.
+  ReplaceOptions options;
+  options.writeThroughLinkTo = [](std::uint64_t size) { return size == kSettingsSize; };
+  if (auto replaced = ReplaceFile(path, image, options); !replaced) {
     return Fail(SettingsError{path.string(), replaced.error()});
   }
   return {};

@@ -206,9 +206,12 @@ Result<std::optional<Settings>, SettingsError> LoadSettings(
 
 // Writes horal.dat in directory (the current directory when empty) through
 // ReplaceFile, so that it is either the old file or the whole new record,
-// never anything between; a horal.dat that is a symbolic link stays one and
-// its target gets the record. On failure the old file is untouched, no
-// temporary file is left, and the error says which file and why.
+// never anything between. A horal.dat that is a symbolic link stays one and
+// its target gets the record when the target is a settings record of 147
+// bytes or does not exist yet; a link to anything else is replaced by a
+// regular horal.dat and what it led to is left as it was. On failure the old
+// file is untouched, no temporary file is left, and the error says which
+// file and why.
 Result<void, SettingsError> SaveSettings(const Settings& settings,
                                          const std::filesystem::path& directory = {});
 

@@ -115,12 +115,6 @@ void ClockWindow::TellOfCorrection(const std::string& text) {
                    {});
 }
 
-bool ClockWindow::SaveAfterClockMoved() {
-  if (auto saved = SaveSettings(settings_); !saved) {
-    ReportSettingsSaveFailure(platform_, window_, saved.error());
-    return false;
-  }
-  return true;
-}
+bool ClockWindow::SaveAfterClockMoved() { return SaveSettingsNow(); }
 
 }  // namespace horalux

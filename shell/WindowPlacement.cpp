@@ -28,7 +28,47 @@ bool ShowsEnough(const Rect& r, const std::vector<Rect>& screens) {
   });
 }
 
+std::vector<Rect> ScreensWithArea(const std::vector<Rect>& offered) {
+  std::vector<Rect> screens;
+  std::copy_if(offered.begin(), offered.end(), std::back_inserter(screens),
+               [](const Rect& s) { return !s.IsEmpty(); });
+  return screens;
+}
+
+// The sizes and places the settings record holds: signed 16-bit values.
+constexpr int kLargestSide = 32767;
+constexpr int kFirstStartSide = 350;
+
+int SavedSide(int reported, int fallback, int smallest) {
+  if (reported >= smallest && reported <= kLargestSide) return reported;
+  if (fallback >= kSmallestWindow && fallback <= kLargestSide) return fallback;
+  return kFirstStartSide;
+}
+
 }  // namespace
+
+Rect SavedPlace(const Rect& reported, const Rect& fallback, const std::vector<Rect>& offered,
+                int smallest) {
+  const std::vector<Rect> screens = ScreensWithArea(offered);
+  Rect all{};
+  for (const Rect& s : screens) all = Union(all, s);
+  // Screens narrower (or lower) than the smallest window force a size on
+  // it that says nothing of the user's.
+  const bool forcedWide = !screens.empty() && all.Width() < kSmallestWindow;
+  const bool forcedHigh = !screens.empty() && all.Height() < kSmallestWindow;
+  const int w = SavedSide(forcedWide ? 0 : reported.Width(), fallback.Width(), smallest);
+  const int h = SavedSide(forcedHigh ? 0 : reported.Height(), fallback.Height(), smallest);
+  constexpr int kLow = -32768;
+  int x = std::clamp(reported.left, kLow, kLargestSide);
+  int y = std::clamp(reported.top, kLow, kLargestSide);
+  if (!screens.empty() && !ShowsEnough(Rect{x, y, x + w, y + h}, screens)) {
+    const Rect screen = NearestScreen(Rect{x, y, x + w, y + h}, screens);
+    // Larger than the screen, it starts at the screen's left or top edge.
+    x = std::clamp(x, screen.left, std::max(screen.left, screen.right - w));
+    y = std::clamp(y, screen.top, std::max(screen.top, screen.bottom - h));
+  }
+  return Rect{x, y, x + w, y + h};
+}
 
 Rect NearestScreen(const Rect& r, const std::vector<Rect>& screens) {
   assert(!screens.empty());
@@ -46,9 +86,7 @@ Rect NearestScreen(const Rect& r, const std::vector<Rect>& screens) {
 }
 
 Rect PlaceOnScreens(const Rect& saved, const std::vector<Rect>& offered) {
-  std::vector<Rect> screens;
-  std::copy_if(offered.begin(), offered.end(), std::back_inserter(screens),
-               [](const Rect& s) { return !s.IsEmpty(); });
+  const std::vector<Rect> screens = ScreensWithArea(offered);
   if (screens.empty()) return saved;
   Rect all{};
   for (const Rect& s : screens) all = Union(all, s);

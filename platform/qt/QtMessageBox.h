@@ -1,10 +1,12 @@
 #pragma once
 
-// The program's message boxes: text and caption exactly as given, one OK
-// button, the icon of the style.
+// The program's message boxes: text and caption as given (see TextForBox
+// for texts too long for the screen), one OK button, the icon of the
+// style. A box is never larger than its screen.
 
 #include <QMessageBox>
 #include <QRect>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,11 @@ class QWidget;
 namespace horalux {
 
 QMessageBox::Icon IconOf(MessageBoxStyle style);
+
+// The text as a box shows it: as given, but a run without spaces longer
+// than a line (a deep path) is shortened in the middle and may be broken
+// after its slashes, so that the box fits the screen.
+QString TextForBox(const std::string& text);
 
 // A message box ready to run; owner may be null. A topmost box stays above
 // every other window, as a box of a topmost window must. Given an area of

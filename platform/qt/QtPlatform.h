@@ -31,6 +31,7 @@
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFileWatch.h"
 #include "platform/qt/QtNotifications.h"
+#include "platform/qt/QtSaverGuard.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtWindow.h"
@@ -67,6 +68,9 @@ class QtPlatform final : public Platform {
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
+  bool ModalOpen() override { return modalDepth_ > 0; }
+  // QtSaverGuard.
+  SaverHold ScreenSaverHold() override;
 
   // SystemClock.
   DateTime Now() override { return clock_.Now(); }
@@ -115,6 +119,8 @@ class QtPlatform final : public Platform {
   // The receiver of the end that waits for the message loop.
   QObject context_;
   QtNotifications notifications_;
+  // Made at the first question, once the application's connections exist.
+  std::unique_ptr<QtSaverGuard> saverGuard_;
   // Goes before the main window, whose messages it posts.
   QtFileWatch fileWatch_{[this] {
     if (mainWindow_) mainWindow_->PostMessage(WM_FILECHANGE);

@@ -32,6 +32,14 @@ struct DesktopNotification {
   std::vector<NotificationAction> actions;
 };
 
+// What keeps the screen saver from starting (Platform::ScreenSaverHold).
+enum class SaverHold {
+  Unknown,           // the desktop has not answered yet
+  None,              // nothing: the mode may start
+  Inhibited,         // another program holds an idle inhibitor
+  FullScreenWindow,  // another program's window is full screen on the clock's screen
+};
+
 class Platform : public SystemClock {
  public:
   // Creates the main window and runs procedure.SetupWindow on it before it
@@ -91,6 +99,19 @@ class Platform : public SystemClock {
   virtual std::uint32_t LastInputTick() = 0;
   // Stops the watch; harmless when repeated or without InstallIdleWatch.
   virtual void RemoveIdleWatch() = 0;
+
+  // Whether a modal dialog, message box or file dialog of the program is
+  // open: the screen saver must not cover it, or the input that should end
+  // the mode would go to the box instead.
+  virtual bool ModalOpen() { return false; }
+  // What keeps the screen saver from starting now, as far as the desktop
+  // tells: another program holds an idle inhibitor (a video player, a
+  // presentation), or another program's window is full screen on the
+  // clock's screen. Never waits for the desktop: each call sends the
+  // questions for the next one and answers from the replies that have come
+  // in, so an answer may be a second or two old; Unknown until the first
+  // replies are in.
+  virtual SaverHold ScreenSaverHold() { return SaverHold::None; }
 };
 
 }  // namespace horalux

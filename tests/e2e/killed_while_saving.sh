@@ -118,5 +118,94 @@ wait_for_exit "$clock" 50 && clock=""
 [ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
 is_record_of a.clk || fail "the last run did not save a whole record"
 [ "$(temporaries)" -eq 0 ] || fail "temporary files are left after a save that was not killed"
+# A run that never gets to its exit keeps what changed more than two
+# seconds before its end: the window moved by the window manager and the
+# second hand switched on from the menu, then SIGKILL three seconds later.
+# A queue with a clock in it, so that no warning of an empty one takes the
+# keys.
+printf 'a\r\n' >"$run/horalux.que"
+start_clock a.clk
+window=""
+for id in $(xwininfo -root -tree | awk '/"HORALUX   Clock - a.clk"/ {print $1}'); do
+  [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ] && window=$id
+done
+[ -n "$window" ] || fail "no window of the clock to move"
+# Where the window manager puts the frame: the outer rectangle's corner.
+frame_corner() {
+  local x y l t
+  read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF}
+    /Absolute upper-left Y/{y=$NF} END{print x, y}')
+  read -r l _ t _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  echo "$((x - ${l:-0})),$((y - ${t:-0}))"
+}
+second_hand() { od -An -t u1 -j 109 -N 1 "$run/horal.dat" | tr -d ' '; }
+saved_corner() { od -An -t d2 -N 4 "$run/horal.dat" | awk '{print $1","$2}'; }
+# First the window stands where the clock put it, framed by the window
+# manager; then the window manager moves it.
+for _ in $(seq 50); do
+  [ "$(frame_corner)" = "50,50" ] && break
+  sleep 0.1
+done
+[ "$(frame_corner)" = "50,50" ] || fail "the window did not settle at 50,50: $(frame_corner)"
+wmctrl -i -r "$window" -e 0,210,160,-1,-1
+# The window manager places the frame by its own rules; where it stands is
+# what must be kept.
+moved=50,50
+for _ in $(seq 50); do
+  sleep 0.1
+  now=$(frame_corner)
+  [ "$now" != "50,50" ] && [ "$now" = "$moved" ] && break
+  moved=$now
+done
+[ "$moved" != "50,50" ] || fail "the window manager did not move the window"
+# Settings > Second Hand, from the keyboard.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+sleep 0.3
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key s
+sleep 3
+kill -KILL "$clock"
+wait "$clock" 2>/dev/null || true
+clock=""
+[ "$(saved_corner)" = "$moved" ] ||
+  fail "killed 3 s after a move to $moved, horal.dat holds $(saved_corner)"
+[ "$(second_hand)" = 1 ] ||
+  fail "killed 3 s after the second hand was switched on, horal.dat holds SecondHand $(second_hand)"
+[ "$(temporaries)" -eq 0 ] || fail "a temporary file is left after the run was killed"
+
+# The display goes away 3 s after a move: the program ends on the lost
+# connection without its exit, and horal.dat keeps the move. Last, since it
+# ends the X session.
+start_clock a.clk
+window=""
+for id in $(xwininfo -root -tree | awk '/"HORALUX   Clock - a.clk"/ {print $1}'); do
+  [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ] && window=$id
+done
+[ -n "$window" ] || fail "no window of the clock to move before the display goes"
+# It opens where the last run left it.
+before=$(saved_corner)
+for _ in $(seq 50); do
+  [ "$(frame_corner)" = "$before" ] && break
+  sleep 0.1
+done
+[ "$(frame_corner)" = "$before" ] || fail "the window did not settle at $before: $(frame_corner)"
+wmctrl -i -r "$window" -e 0,330,250,-1,-1
+moved=$before
+for _ in $(seq 50); do
+  sleep 0.1
+  now=$(frame_corner)
+  [ "$now" != "$before" ] && [ "$now" = "$moved" ] && break
+  moved=$now
+done
+[ "$moved" != "$before" ] || fail "the window manager did not move the window before the display went"
+sleep 3
+kill -KILL "$server"
+wait_for_exit "$clock" 100 || fail "the clock did not end when its display went away"
+clock=""
+[ "$(saved_corner)" = "$moved" ] ||
+  fail "the display went 3 s after a move to $moved; horal.dat holds $(saved_corner)"
+
 echo "killed while saving: $runs runs, $kept kept horal.dat as it was, $replaced replaced it," \
-  "$left left a temporary file; the last save cleared them"
+  "$left left a temporary file; the last save cleared them; a move and a menu change 3 s" \
+  "before a kill, and a move 3 s before the display went, were kept"

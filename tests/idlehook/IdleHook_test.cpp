@@ -9,14 +9,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 #include <set>
@@ -26,6 +30,22 @@
 #include <vector>
 
 #include "idlehook/TickCount.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HORALUX_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HORALUX_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef HORALUX_ADDRESS_SANITIZER
+#define HORALUX_ADDRESS_SANITIZER 0
+#endif
+#if HORALUX_ADDRESS_SANITIZER
+// The sanitizer runtime's count of the heap in use (its allocator
+// interface, whose header not every compiler installs).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 extern char** environ;
 
@@ -142,6 +162,7 @@ class XServer {
     }
   }
   bool Started() const { return server_ != nullptr; }
+  pid_t Pid() const { return server_ ? server_->Pid() : -1; }
   void Stop() { server_.reset(); }
   const std::string& Display() const { return display_; }
   std::string Run(const std::string& command) const {
@@ -210,6 +231,22 @@ Reading InstallAndRead(int waitMs) {
   return r;
 }
 
+// The same for a source whose answers come a call later (a monitor on the
+// session bus): the calls come every 100 ms meanwhile, as the program's
+// once a second would, only sooner.
+Reading InstallAndSettle(int waitMs) {
+  Reading r;
+  INSTALLHOOK();
+  r.installed = Now();
+  for (int waited = 0; waited < waitMs; waited += 100) {
+    Sleep(100);
+    GETLASTEVENTTIME();
+  }
+  r.now = Now();
+  r.last = GETLASTEVENTTIME();
+  return r;
+}
+
 class IdleHookTest : public ::testing::Test {
  protected:
   void TearDown() override { REMOVEHOOK(); }
@@ -252,49 +289,94 @@ TEST_F(IdleHookTest, WithoutDisplayOrBusTheLastInputIsAlwaysNow) {
   EXPECT_EQ(GETLASTEVENTTIME(), later);
 }
 
-TEST_F(IdleHookTest, OnAnXServerInputMovesTheLastEventTimeToTheSend) {
+// The X server tells the library when the user goes idle (a second after
+// the last input) and when the user is back; in between, the last input is
+// "now", which is true to within that second.
+TEST_F(IdleHookTest, OnAnXServerTheLastEventTimeIsTheInputsOnceTheUserIsIdle) {
+  struct Case {
+    const char* name;
+    bool screenSaverExtension;
+  } cases[] = {
+      {"a server with the screen-saver extension", true},
+      {"a server without it: the idle counter alone serves", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XServer x(c.screenSaverExtension);
+    ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
+    Session({{"DISPLAY", x.Display()}, {"XDG_SESSION_TYPE", "x11"}});
+    // No input since the server started: once the server has said so, the
+    // count runs from the install.
+    const Reading quiet = InstallAndRead(1500);
+    EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 50);
+
+    const std::uint32_t sendStart = Now();
+    x.Run("xdotool mousemove 100 120");
+    const std::uint32_t sendEnd = Now();
+    // Busy: the last input is now, within the second.
+    Sleep(300);
+    const std::uint32_t busyNow = Now();
+    const std::uint32_t busy = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(busy, sendStart), -100);
+    EXPECT_LE(Diff(busyNow, busy), 1000);
+    // Idle again: the time of the move itself.
+    Sleep(1200);
+    const std::uint32_t now = Now();
+    const std::uint32_t last = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(last, sendStart), -100);
+    EXPECT_LE(Diff(last, sendEnd), 100);
+    EXPECT_GE(Diff(now, last), 1000);
+
+    // The same idle time as xprintidle tells (which asks the screen-saver
+    // extension).
+    if (c.screenSaverExtension) {
+      const std::uint32_t askStart = Now();
+      const std::string printed = x.Run("xprintidle");
+      const std::uint32_t askEnd = Now();
+      ASSERT_FALSE(printed.empty()) << "xprintidle gave nothing";
+      const long xIdle = std::stol(printed);
+      const std::uint32_t lastAgain = GETLASTEVENTTIME();
+      EXPECT_GE(static_cast<long>(Diff(askEnd, lastAgain)) + 100, xIdle);
+      EXPECT_LE(static_cast<long>(Diff(askStart, lastAgain)) - 100, xIdle);
+    }
+
+    // A key press moves it on again.
+    const std::uint32_t keyStart = Now();
+    x.Run("xdotool key shift");
+    const std::uint32_t keyEnd = Now();
+    Sleep(1500);
+    const std::uint32_t afterKey = GETLASTEVENTTIME();
+    EXPECT_GE(Diff(afterKey, keyStart), -100);
+    EXPECT_LE(Diff(afterKey, keyEnd), 100);
+    REMOVEHOOK();
+  }
+}
+
+// The library reads what the server has sent and never waits for it: a
+// server that does not answer (stopped here) costs the caller nothing.
+TEST_F(IdleHookTest, AStoppedXServerDoesNotHoldTheCallerUp) {
   XServer x;
   ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
-  Session({{"DISPLAY", x.Display()}, {"XDG_SESSION_TYPE", "x11"}});
-  // No input since the server started: the count runs from the install.
-  const Reading quiet = InstallAndRead(400);
-  EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 50);
-
-  const std::uint32_t sendStart = Now();
-  x.Run("xdotool mousemove 100 120");
-  const std::uint32_t sendEnd = Now();
-  Sleep(300);
-  const std::uint32_t now = Now();
-  const std::uint32_t last = GETLASTEVENTTIME();
-  EXPECT_GE(Diff(last, sendStart), -100);
-  EXPECT_LE(Diff(last, sendEnd), 100);
-  EXPECT_GE(Diff(now, last), 200);
-
-  // The same idle time as xprintidle tells.
-  const std::uint32_t askStart = Now();
-  const std::string printed = x.Run("xprintidle");
-  const std::uint32_t askEnd = Now();
-  ASSERT_FALSE(printed.empty()) << "xprintidle gave nothing";
-  const long xIdle = std::stol(printed);
-  const std::uint32_t lastAgain = GETLASTEVENTTIME();
-  EXPECT_GE(static_cast<long>(Diff(askEnd, lastAgain)) + 100, xIdle);
-  EXPECT_LE(static_cast<long>(Diff(askStart, lastAgain)) - 100, xIdle);
-
-  // A key press moves it on again.
-  Sleep(200);
-  const std::uint32_t keyStart = Now();
-  x.Run("xdotool key shift");
-  const std::uint32_t keyEnd = Now();
-  const std::uint32_t afterKey = GETLASTEVENTTIME();
-  EXPECT_GE(Diff(afterKey, keyStart), -100);
-  EXPECT_LE(Diff(afterKey, keyEnd), 100);
+  Session({{"DISPLAY", x.Display()}});
+  const Reading r = InstallAndRead(1500);
+  EXPECT_LE(std::abs(Diff(r.last, r.installed)), 50);
+  ASSERT_EQ(kill(x.Pid(), SIGSTOP), 0);
+  auto call = std::async(std::launch::async, [] {
+    const std::uint32_t start = Now();
+    for (int i = 0; i < 3; ++i) GETLASTEVENTTIME();
+    return Diff(Now(), start);
+  });
+  const bool returned = call.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
+  kill(x.Pid(), SIGCONT);
+  ASSERT_TRUE(returned) << "GETLASTEVENTTIME waited for a stopped X server";
+  EXPECT_LE(call.get(), 20);
 }
 
 TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
   XServer x;
   ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
   Session({{"DISPLAY", x.Display()}});
-  const Reading r = InstallAndRead(400);
+  const Reading r = InstallAndRead(1500);
   EXPECT_LE(std::abs(Diff(r.last, r.installed)), 50);
   x.Stop();
   Sleep(200);
@@ -304,14 +386,6 @@ TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
   EXPECT_LE(Diff(last, now), 50);
   REMOVEHOOK();
   REMOVEHOOK();
-}
-
-TEST_F(IdleHookTest, AnXServerWithoutTheExtensionGivesNoSource) {
-  XServer x(false);
-  ASSERT_TRUE(x.Started()) << "no Xvfb on a free display from :140 down to :90";
-  Session({{"DISPLAY", x.Display()}});
-  const Reading r = InstallAndRead(400);
-  EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
 }
 
 TEST_F(IdleHookTest, UnderWaylandTheCompositorsIdleMonitorIsAsked) {
@@ -346,7 +420,7 @@ TEST_F(IdleHookTest, UnderWaylandTheCompositorsIdleMonitorIsAsked) {
     ASSERT_TRUE(bus.StartMonitor(c.monitor, c.idle)) << "the fake idle monitor did not start";
     c.session["DBUS_SESSION_BUS_ADDRESS"] = bus.Address();
     Session(c.session);
-    const Reading r = InstallAndRead(c.waitMs);
+    const Reading r = InstallAndSettle(c.waitMs);
     EXPECT_LE(std::abs(Diff(r.now, r.last) - c.idleMs), 60)
         << "last input " << Diff(r.now, r.last) << " ms ago";
     REMOVEHOOK();
@@ -368,6 +442,205 @@ TEST_F(IdleHookTest, UnderWaylandWithoutAnIdleMonitorTheLastInputIsAlwaysNow) {
     EXPECT_LE(std::abs(Diff(r.last, r.now)), 50);
     REMOVEHOOK();
   }
+}
+
+// The memory this process holds, in KiB: its resident memory, or, under
+// AddressSanitizer, whose quarantine keeps freed memory resident, the heap
+// still allocated.
+long HeldKiB() {
+#if HORALUX_ADDRESS_SANITIZER
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+#endif
+}
+
+// A monitor that never answers costs the caller nothing: neither the
+// install nor a call waits for it, and the user counts as busy.
+TEST_F(IdleHookTest, AnIdleMonitorThatNeverAnswersDoesNotHoldTheCallerUp) {
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("silent", 0)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const std::uint32_t start = Now();
+  INSTALLHOOK();
+  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  for (int i = 0; i < 5; ++i) {
+    Sleep(200);
+    const std::uint32_t before = Now();
+    const std::uint32_t last = GETLASTEVENTTIME();
+    EXPECT_LE(Diff(Now(), before), 20) << "GETLASTEVENTTIME waited";
+    EXPECT_LE(std::abs(Diff(last, before)), 20);
+  }
+}
+
+// Another peer may send the library's connection whatever it likes; it is
+// read and dropped, so memory stays flat, and the calls stay short.
+TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("mutter", 200)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const Reading r = InstallAndSettle(500);
+  EXPECT_LE(std::abs(Diff(r.now, r.last) - 200), 60);
+  const long before = HeldKiB();
+  constexpr int kSignals = 40000;  // 40 MiB
+  Child flood({"/usr/bin/python3", HORALUX_SOURCE_DIR "/tests/idlehook/signal_flood.py",
+               std::to_string(getpid()), std::to_string(kSignals)},
+              true);
+  auto done = std::async(std::launch::async, [&flood] { return flood.ReadLine(); });
+  int longest = 0;
+  const std::uint32_t floodStart = Now();
+  while (done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready &&
+         Diff(Now(), floodStart) < 60000) {
+    const std::uint32_t t = Now();
+    GETLASTEVENTTIME();
+    longest = std::max(longest, static_cast<int>(Diff(Now(), t)));
+  }
+  ASSERT_EQ(done.get(), "sent") << "the flood did not reach the library's connection";
+  for (int i = 0; i < 40; ++i) {
+    GETLASTEVENTTIME();
+    Sleep(50);
+  }
+  const long after = HeldKiB();
+  RecordProperty("held_growth_kib", static_cast<int>(after - before));
+  RecordProperty("longest_call_ms", longest);
+  EXPECT_LE(after - before, 4096) << "held " << before << " KiB before, " << after << " KiB after "
+                                  << kSignals << " signals of 1 KiB";
+  EXPECT_LE(longest, 25) << "the longest call took " << longest << " ms";
+}
+
+// Sway on its headless back end, as an unprivileged user (it refuses to
+// run as root) with a runtime directory of its own; the test, even as
+// root, reaches its sockets. Input is played through its IPC socket.
+class Sway {
+ public:
+  Sway() {
+    char dir[] = "/tmp/hx-sway-XXXXXX";
+    if (!mkdtemp(dir)) return;
+    root_ = dir;
+    runtime_ = root_ / "run";
+    fs::create_directory(runtime_);
+    fs::permissions(runtime_, fs::perms::owner_all);
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    std::ofstream(root_ / "config") << "xwayland disable\n";
+    std::vector<std::string> argv;
+    if (getuid() == 0) {
+      if (chown(runtime_.c_str(), 65534, 65534) != 0) return;
+      argv = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    for (const std::string& a :
+         {std::string("env"), std::string("-i"), "HOME=" + runtime_.string(),
+          "XDG_RUNTIME_DIR=" + runtime_.string(), std::string("WLR_BACKENDS=headless"),
+          std::string("WLR_LIBINPUT_NO_DEVICES=1"), std::string("PATH=/usr/bin:/bin"),
+          std::string("sway"), std::string("-c"), (root_ / "config").string()})
+      argv.push_back(a);
+    sway_ = std::make_unique<Child>(argv, false);
+    for (int i = 0; i < 100 && sway_->Running() && (display_.empty() || ipc_.empty()); ++i) {
+      Sleep(50);
+      for (const auto& entry : fs::directory_iterator(runtime_)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_socket()) continue;
+        if (name.rfind("wayland-", 0) == 0) display_ = name;
+        if (name.rfind("sway-ipc.", 0) == 0) ipc_ = entry.path().string();
+      }
+    }
+  }
+  ~Sway() {
+    sway_.reset();
+    if (!root_.empty()) fs::remove_all(root_);
+  }
+  bool Started() const { return sway_ && sway_->Running() && !display_.empty() && !ipc_.empty(); }
+  const std::string& Display() const { return display_; }
+  std::string RuntimeDir() const { return runtime_.string(); }
+  bool MoveCursor() const {
+    return std::system(("swaymsg -s '" + ipc_ + "' seat - cursor move 5 5 >/dev/null").c_str()) ==
+           0;
+  }
+
+ private:
+  fs::path root_;
+  fs::path runtime_;
+  std::unique_ptr<Child> sway_;
+  std::string display_;
+  std::string ipc_;
+};
+
+// A wlroots compositor offers org_kde_kwin_idle: the library learns the
+// user's transitions from it, on its own connection.
+TEST_F(IdleHookTest, OnSwayTheCompositorTellsWhenTheUserWentIdle) {
+  Sway sway;
+  ASSERT_TRUE(sway.Started()) << "sway did not start on its headless back end";
+  Session({{"WAYLAND_DISPLAY", sway.Display()}, {"XDG_RUNTIME_DIR", sway.RuntimeDir()}});
+  // No input: once the compositor has said the user is idle, the count
+  // runs from the install, or from the moment the compositor started
+  // watching, a call or two later.
+  const Reading quiet = InstallAndSettle(1500);
+  EXPECT_LE(std::abs(Diff(quiet.last, quiet.installed)), 300);
+  EXPECT_GE(Diff(quiet.now, quiet.last), 1000);
+
+  const std::uint32_t moveStart = Now();
+  ASSERT_TRUE(sway.MoveCursor()) << "swaymsg could not move the cursor";
+  const std::uint32_t moveEnd = Now();
+  Sleep(300);
+  // Busy: the last input is now, within the second.
+  const std::uint32_t busyNow = Now();
+  const std::uint32_t busy = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(busy, moveStart), -100);
+  EXPECT_LE(Diff(busyNow, busy), 1000);
+  // Idle again: the time of the move, to within the calls' spacing.
+  for (int i = 0; i < 15; ++i) {
+    Sleep(100);
+    GETLASTEVENTTIME();
+  }
+  const std::uint32_t last = GETLASTEVENTTIME();
+  EXPECT_GE(Diff(last, moveStart), -100);
+  EXPECT_LE(Diff(last, moveEnd), 250);
+}
+
+// A compositor that takes the connection and never answers costs the
+// caller nothing; after a few seconds the desktop's monitor on the bus
+// serves instead.
+TEST_F(IdleHookTest, ACompositorThatNeverAnswersDoesNotHoldTheCallerUp) {
+  char dir[] = "/tmp/hx-silent-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string socketPath = std::string(dir) + "/wayland-0";
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(listener, 4), 0);  // never accepted, never answered
+  SessionBus bus;
+  ASSERT_TRUE(bus.Started()) << "dbus-daemon did not start";
+  ASSERT_TRUE(bus.StartMonitor("mutter", 200)) << "the fake idle monitor did not start";
+  Session({{"WAYLAND_DISPLAY", "wayland-0"},
+           {"XDG_RUNTIME_DIR", dir},
+           {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
+  const std::uint32_t start = Now();
+  INSTALLHOOK();
+  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  int longest = 0;
+  std::uint32_t last = 0;
+  std::uint32_t now = 0;
+  while (Diff(Now(), start) < 4500) {
+    Sleep(100);
+    now = Now();
+    last = GETLASTEVENTTIME();
+    longest = std::max(longest, static_cast<int>(Diff(Now(), now)));
+    if (Diff(now, start) < 2500) {
+      EXPECT_LE(std::abs(Diff(last, now)), 20) << "not busy";
+    }
+  }
+  EXPECT_LE(longest, 20) << "GETLASTEVENTTIME waited";
+  EXPECT_LE(std::abs(Diff(now, last) - 200), 60) << "the monitor on the bus did not take over";
+  REMOVEHOOK();
+  close(listener);
+  fs::remove_all(dir);
 }
 
 }  // namespace

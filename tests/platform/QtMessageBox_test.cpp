@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -65,6 +66,39 @@ TEST(QtMessageBoxTest, RunningTheBoxReturnsOk) {
       RunMessageBox(nullptr, "Missing clock file.", "ERROR", MessageBoxStyle::IconStop, false),
       IDOK);
   EXPECT_TRUE(seen);
+}
+
+// The warning of a queue in a folder 4,542 characters deep was once wider
+// than the screen, its OK button out of reach.
+TEST(QtMessageBoxTest, ABoxWithADeepPathFitsTheScreenAndNamesTheFile) {
+  std::string path;
+  for (int level = 0; level < 18; ++level) path += "/" + std::string(250, 'd');
+  path += "/horalux.que";
+  const std::string text =
+      "The clock queue cannot be used: cannot open " + path + ": File name too long.";
+  const QRect area = QApplication::primaryScreen()->availableGeometry();
+  const auto box =
+      MakeMessageBox(nullptr, text, "WARNING", MessageBoxStyle::IconExclamation, false, area);
+  box->show();
+  PumpUntil([&] { return box->isVisible(); });
+  EXPECT_LE(box->frameGeometry().width(), area.width());
+  EXPECT_LE(box->frameGeometry().height(), area.height());
+  // Without the break chances after the slashes, which are not seen.
+  const QString shown = box->text().remove(QChar(0x200B));
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("The clock queue cannot be used: cannot open /ddd")));
+  EXPECT_TRUE(shown.contains(QStringLiteral("horalux.que: File name too long.")));
+  EXPECT_LT(shown.size(), 400);
+  box->hide();
+}
+
+TEST(QtMessageBoxTest, ShortTextsAndSentencesAreShownAsGiven) {
+  const std::string sentence(30, 'x');
+  std::string words;
+  for (int i = 0; i < 40; ++i) words += "word ";
+  for (const std::string& text : {std::string("Missing clock file."), sentence, words,
+                                  std::string("/home/user/clocks/default.clk")}) {
+    EXPECT_EQ(TextForBox(text).toStdString(), text);
+  }
 }
 
 }  // namespace

@@ -154,6 +154,89 @@ TEST(ReplaceFile, ALinkToNothingGetsItsTargetMade) {
   EXPECT_EQ(ReadText(dir / "elsewhere.dat"), RecordOf(WithAlarmMinute(5)));
 }
 
+// A horal.dat planted as a link to a file that is no settings record (a key
+// file, a password file, a device, a folder): the save makes horal.dat a
+// file of its own and leaves what the link led to as it was.
+TEST(ReplaceFile, ASettingsLinkToAnythingButARecordIsReplacedAndItsTargetKept) {
+  struct Case {
+    const char* name;
+    // Makes what the link leads to, in dir; the path the link holds.
+    fs::path (*make)(const fs::path& dir);
+  };
+  const Case cases[] = {
+      {"a key file of 396 bytes",
+       [](const fs::path& dir) {
+         WriteText(dir / "authorized_keys", std::string(396, 'k'));
+         return fs::path("authorized_keys");
+       }},
+      {"a file longer than a record",
+       [](const fs::path& dir) {
+         WriteText(dir / "passwd", RecordOf(WithAlarmMinute(7)) + "root:x:0:0::/root:/bin/sh\n");
+         return dir / "passwd";
+       }},
+      {"a file shorter than a record",
+       [](const fs::path& dir) {
+         WriteText(dir / "short", "too short");
+         return fs::path("short");
+       }},
+      {"an empty file",
+       [](const fs::path& dir) {
+         WriteText(dir / "empty", "");
+         return fs::path("empty");
+       }},
+      {"a folder",
+       [](const fs::path& dir) {
+         fs::create_directory(dir / "folder");
+         WriteText(dir / "folder" / "inside", "kept");
+         return fs::path("folder");
+       }},
+      {"a device", [](const fs::path&) { return fs::path("/dev/null"); }},
+      {"a link to a key file",
+       [](const fs::path& dir) {
+         WriteText(dir / "authorized_keys", std::string(396, 'k'));
+         fs::create_symlink("authorized_keys", dir / "middle");
+         return fs::path("middle");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fixture::TemporaryDirectory dir("hx-plant");
+    fs::create_directory(dir / "pack");
+    const fs::path target = c.make(dir);
+    fs::create_symlink(target.is_absolute() ? target : ".." / target, dir / "pack" / "horal.dat");
+    const auto before = [&] {
+      std::vector<std::string> seen;
+      for (const auto& entry : fs::recursive_directory_iterator(dir.path())) {
+        if (entry.path().parent_path() == dir / "pack") continue;
+        seen.push_back(entry.path().string() + "=" +
+                       (entry.is_regular_file() ? ReadText(entry.path()) : std::string("-")));
+      }
+      std::sort(seen.begin(), seen.end());
+      return seen;
+    };
+    const std::vector<std::string> outside = before();
+
+    const auto saved = SaveSettings(WithAlarmMinute(22), dir / "pack");
+    ASSERT_TRUE(saved) << saved.error().Message();
+
+    EXPECT_FALSE(fs::is_symlink(dir / "pack" / "horal.dat"));
+    EXPECT_EQ(ReadText(dir / "pack" / "horal.dat"), RecordOf(WithAlarmMinute(22)));
+    EXPECT_EQ(before(), outside) << "what the link led to was changed";
+    EXPECT_EQ(Entries(dir / "pack"), std::vector<std::string>{"horal.dat"});
+  }
+}
+
+// The queue file and the compiler's output are followed through links to
+// whatever they lead to, as before; only the settings record asks.
+TEST(ReplaceFile, WithoutAChoiceALinkIsFollowedToAnyRegularFile) {
+  const fixture::TemporaryDirectory dir("hx-link");
+  WriteText(dir / "out.real", "old contents of another length");
+  fs::create_symlink("out.real", dir / "out.clk");
+  ASSERT_TRUE(ReplaceFile(dir / "out.clk", std::string_view("new")));
+  EXPECT_TRUE(fs::is_symlink(dir / "out.clk"));
+  EXPECT_EQ(ReadText(dir / "out.real"), "new");
+}
+
 TEST(ReplaceFile, ThePermissionBitsOfTheOldFileSurvive) {
   const mode_t modes[] = {0600, 0640, 0604, 0444, 0755, 02640};
   for (const mode_t mode : modes) {
@@ -336,8 +419,12 @@ TEST_F(ReadOnlyFolderTest, ASettingsFileThatCannotBeWrittenEitherIsLeftAsItWas) 
   const Outcome outcome = SaveAsUserWhoCannotWriteTheFolder(WithAlarmMinute(2));
   if (!outcome.ran) GTEST_SKIP() << outcome.message;
   EXPECT_FALSE(outcome.saved);
-  EXPECT_THAT(outcome.message, HasSubstr("horal.dat: cannot create the temporary file"));
+  // The user's file and folder are named, never the temporary file, which
+  // the user did not make and cannot find.
+  EXPECT_THAT(outcome.message,
+              HasSubstr("horal.dat: cannot be written in the folder " + dir_.path().string()));
   EXPECT_THAT(outcome.message, HasSubstr("Permission denied"));
+  EXPECT_THAT(outcome.message, ::testing::Not(HasSubstr(".tmp")));
   EXPECT_EQ(ReadText(File()), RecordOf(WithAlarmMinute(1)));
   EXPECT_EQ(Entries(dir_), std::vector<std::string>{"horal.dat"});
 }

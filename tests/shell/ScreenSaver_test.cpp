@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -418,6 +419,130 @@ TEST_F(ScreenSaverTest, IconIsBroughtUpToDateEachMinuteAndNeverInTheMode) {
   Main().KeyDown();
   ASSERT_FALSE(window_->SaverActive());
   EXPECT_GT(Main().IconUpdates(), inMode) << "the user's clock back, the icon not";
+}
+
+TEST_F(ScreenSaverTest, InputOnlyTheIdleSourceSeesEndsTheModeAfterTwoSeconds) {
+  WriteSettings(1, 10);
+  Start();
+  IdleIntoTheMode();
+  // Input to another window, or to a box of ours, reaches the idle source
+  // and not the clock's window; in the first two seconds it is taken for
+  // the jolt of a mouse, as a move on the window is.
+  platform_.Advance(1000);
+  platform_.UserInput();
+  platform_.Advance(1500);
+  EXPECT_TRUE(window_->SaverActive());
+  platform_.UserInput();
+  platform_.Advance(1000);
+  ExpectNormalWindowWithTheUsersClock();
+}
+
+TEST_F(ScreenSaverTest, NeverStartsWhileABoxOfOursIsOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(std::function<void()> whileOpen)> open;
+  } cases[] = {
+      {"the Screen Saver dialog",
+       [this](std::function<void()> whileOpen) {
+         platform_.ScriptDialog([whileOpen](FakeDialog& d, DialogProcedure&) {
+           whileOpen();
+           d.Click(IDCANCEL);
+         });
+         Main().Command(IDM_SCREEN_SAVER);
+       }},
+      {"the Set Alarm dialog",
+       [this](std::function<void()> whileOpen) {
+         platform_.ScriptDialog([whileOpen](FakeDialog& d, DialogProcedure&) {
+           whileOpen();
+           d.Click(IDCANCEL);
+         });
+         Main().Command(IDM_SET_ALARM);
+       }},
+      {"a message box",
+       [this](std::function<void()> whileOpen) {
+         platform_.WhenMessageBoxShows([whileOpen](const MessageBoxRecord&) { whileOpen(); });
+         platform_.ScriptOpenFile("missing.clk");
+         Main().Command(IDM_NEW_CLOCK);
+         platform_.WhenMessageBoxShows(nullptr);
+       }},
+  };
+  WriteSettings(1, 10);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool ranOpen = false;
+    c.open([&] {
+      ranOpen = true;
+      platform_.Advance(3 * 60000);
+      EXPECT_FALSE(window_->SaverActive());
+    });
+    ASSERT_TRUE(ranOpen);
+    // Closed, the box lets the mode start at the next check.
+    EXPECT_FALSE(window_->SaverActive());
+    platform_.Advance(1000);
+    EXPECT_TRUE(window_->SaverActive());
+    Main().KeyDown();
+    platform_.UserInput();
+    ASSERT_FALSE(window_->SaverActive());
+  }
+}
+
+TEST_F(ScreenSaverTest, NeverStartsWhileTheDesktopHoldsItOff) {
+  struct Case {
+    const char* name;
+    SaverHold hold;
+  } cases[] = {
+      {"the desktop has not answered yet", SaverHold::Unknown},
+      {"another program holds an idle inhibitor", SaverHold::Inhibited},
+      {"another program's window is full screen", SaverHold::FullScreenWindow},
+  };
+  WriteSettings(1, 10);
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform_.SetScreenSaverHold(c.hold);
+    platform_.Advance(5 * 60000);
+    EXPECT_FALSE(window_->SaverActive());
+    // Let go, the next check starts the mode.
+    platform_.SetScreenSaverHold(SaverHold::None);
+    platform_.Advance(1000);
+    EXPECT_TRUE(window_->SaverActive());
+    Main().KeyDown();
+    platform_.UserInput();
+    ASSERT_FALSE(window_->SaverActive());
+  }
+}
+
+TEST_F(ScreenSaverTest, ASourceStuckAtAHugeIdleTimeDoesNotBringTheModeBackAfterInput) {
+  WriteSettings(1, 10);
+  Start();
+  // The desktop's monitor says the user has been idle for ever, whatever
+  // the user does.
+  platform_.SetIdleSourceSeesInput(false);
+  IdleIntoTheMode();
+  Main().KeyDown();
+  ASSERT_FALSE(window_->SaverActive());
+  const std::uint32_t key = platform_.TickCount();
+  // Not back until the delay has passed since the window's last input.
+  platform_.Advance(30000);
+  Main().MouseMove();
+  platform_.Advance(60000);
+  EXPECT_FALSE(window_->SaverActive());
+  platform_.Advance(1000);
+  EXPECT_TRUE(window_->SaverActive());
+  EXPECT_GT(static_cast<std::int32_t>(platform_.TickCount() - key), 90000);
+
+  // A source that sees the user again counts from its input when that is
+  // the later one.
+  Main().KeyDown();
+  ASSERT_FALSE(window_->SaverActive());
+  platform_.SetIdleSourceSeesInput(true);
+  platform_.Advance(20000);
+  platform_.UserInput();  // typing into another program
+  platform_.Advance(60000);
+  EXPECT_FALSE(window_->SaverActive());
+  platform_.Advance(1000);
+  EXPECT_TRUE(window_->SaverActive());
 }
 
 }  // namespace

@@ -397,6 +397,20 @@ TEST_F(SettingsFileTest, FilesThatCannotBeUsedGiveTheDefaults) {
   }
 }
 
+// A file that gives fewer bytes than its size says, as a file that shrinks
+// while it is read does. Files of the kernel's sysfs are such files: regular,
+// 4096 bytes by their size, a few when read.
+TEST_F(SettingsFileTest, AFileThatEndsBeforeItsSizeSaysSoAndNotSuccess) {
+  const fs::path shortRead = "/sys/kernel/uevent_seqnum";
+  ASSERT_TRUE(fs::is_regular_file(shortRead)) << "this test needs the kernel's sysfs";
+  ASSERT_GE(fs::file_size(shortRead), kSettingsSize);
+  fs::create_symlink(shortRead, File());
+  const auto loaded = LoadSettings(dir_);
+  ASSERT_FALSE(loaded) << "a record read in part was taken";
+  EXPECT_THAT(loaded.error().reason, ::testing::HasSubstr("ends at offset"));
+  EXPECT_THAT(loaded.error().reason, ::testing::Not(::testing::HasSubstr("Success")));
+}
+
 TEST_F(SettingsFileTest, SaveIntoAMissingDirectoryFailsWithPathAndReason) {
   // The parent is a regular file, which even root cannot create files in.
   std::ofstream(dir_ / "plain") << "x";

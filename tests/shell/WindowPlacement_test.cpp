@@ -90,6 +90,77 @@ TEST(WindowPlacement, HeldToTheScreensAndMovedOntoTheNearest) {
   }
 }
 
+struct SavedCase {
+  const char* name;
+  Rect reported;
+  Rect fallback;
+  std::vector<Rect> screens;
+  Rect saved;
+};
+
+TEST(WindowPlacement, WhatIsSavedIsAlwaysASizeAUserCanGiveOnSomeScreen) {
+  const SavedCase cases[] = {
+      {"a window on its screen is saved as it is",
+       Xywh(50, 50, 350, 350),
+       Xywh(0, 0, 1, 1),
+       {kScreen1280},
+       Xywh(50, 50, 350, 350)},
+      // What a screen of one pixel gave: y 16526, height -16370.
+      {"a negative height takes the last good one",
+       Rect{0, 16526, 350, 156},
+       Xywh(50, 50, 350, 350),
+       {Rect{0, 0, 1, 1}},
+       Xywh(0, 0, 350, 350)},
+      {"a size no user can give (forced by a tiny screen) takes the last good one",
+       Xywh(0, 0, 1, 1),
+       Xywh(50, 50, 300, 200),
+       {Rect{0, 0, 1, 1}},
+       Xywh(0, 0, 300, 200)},
+      {"a screen smaller than any window says nothing of the user's size",
+       Xywh(0, 0, 80, 80),
+       Xywh(50, 50, 350, 300),
+       {Rect{0, 0, 1, 1}},
+       Xywh(0, 0, 350, 300)},
+      {"without a good one, the first start's size",
+       Xywh(10, 10, -5, 0),
+       Xywh(0, 0, 0, 0),
+       {kScreen1280},
+       Xywh(10, 10, 350, 350)},
+      {"off every screen, moved onto the nearest",
+       Xywh(3000, 2000, 300, 300),
+       Xywh(0, 0, 350, 350),
+       {kScreen1280},
+       Xywh(980, 724, 300, 300)},
+      {"a grip showing stays",
+       Xywh(1232, 976, 350, 350),
+       Xywh(0, 0, 350, 350),
+       {kScreen1280},
+       Xywh(1232, 976, 350, 350)},
+      {"larger than its screen, at the screen's corner",
+       Xywh(5000, 5000, 2000, 2000),
+       Xywh(0, 0, 350, 350),
+       {kScreen1280},
+       Xywh(0, 0, 2000, 2000)},
+      {"no screens: the place stands, the size is made good",
+       Xywh(3000, 2000, 300, -300),
+       Xywh(0, 0, 350, 350),
+       {},
+       Xywh(3000, 2000, 300, 350)},
+  };
+  for (const SavedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rect saved = SavedPlace(c.reported, c.fallback, c.screens);
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_GE(saved.Width(), kSmallestWindow);
+    EXPECT_GE(saved.Height(), kSmallestWindow);
+  }
+  // An icon is as small as the window system makes it, and is saved so.
+  EXPECT_EQ(SavedPlace(Xywh(0, 732, 36, 36), Xywh(50, 50, 350, 350), {kScreen1280}, 1),
+            Xywh(0, 732, 36, 36));
+  EXPECT_EQ(SavedPlace(Xywh(0, 732, 36, -36), Xywh(50, 50, 350, 350), {kScreen1280}, 1),
+            Xywh(0, 732, 36, 350));
+}
+
 TEST(WindowPlacement, NearestScreenPrefersTheOneHoldingMostOfTheWindow) {
   const std::vector<Rect> screens{kScreen1280, kScreenRight};
   EXPECT_EQ(NearestScreen(Xywh(1200, 100, 350, 350), screens), kScreenRight);

@@ -267,7 +267,9 @@ int FakePlatform::ShowMessageBox(const std::string& owner, const std::string& te
   Record("MessageBox owner=" + owner + " text=" + text + " caption=" + caption +
          " style=" + StyleName(style));
   const MessageBoxRecord record{owner, text, caption, style, clock_.TickCount(), answer};
+  ++modalDepth_;
   if (messageBoxWatch_) messageBoxWatch_(record);
+  --modalDepth_;
   messageBoxes_.push_back(record);
   if (alsoInto != nullptr) alsoInto->push_back(record);
   return answer;
@@ -288,6 +290,7 @@ int FakePlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
   }
   dialogs_.push_back(std::make_unique<FakeDialog>(*this, parent, dialog, procedure));
   FakeDialog& run = *dialogs_.back();
+  ++modalDepth_;
   run.RunSetup();
   if (script && !run.IsEnded()) (*script)(run, procedure);
   // The dialog's own loop delivers the time service's answers.
@@ -303,6 +306,7 @@ int FakePlatform::RunDialog(Window* parent, const DialogTemplate& dialog,
       run.result_ = IDCANCEL;
     }
   }
+  --modalDepth_;
   dialogRuns_.push_back(DialogRun{dialog.name, parent != nullptr, run.Result()});
   Record("RunDialog " + dialog.name + " returns " + std::to_string(run.Result()));
   return run.Result();
@@ -412,7 +416,13 @@ void FakePlatform::RemoveIdleWatch() {
 
 void FakePlatform::UserInput() {
   Record("user: input at " + std::to_string(clock_.TickCount()));
-  lastInput_ = clock_.TickCount();
+  if (idleSourceSeesInput_) lastInput_ = clock_.TickCount();
+}
+
+SaverHold FakePlatform::ScreenSaverHold() {
+  static const char* const kNames[] = {"Unknown", "None", "Inhibited", "FullScreenWindow"};
+  Record(std::string("ScreenSaverHold gives ") + kNames[static_cast<int>(saverHold_)]);
+  return saverHold_;
 }
 
 std::vector<std::string> FakePlatform::LogStartingWith(std::string_view prefix) const {

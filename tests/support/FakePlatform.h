@@ -26,6 +26,8 @@
 // input helpers call it as well), and LastInputTick answers as the idle
 // library does: the later of the install time and the last input, and,
 // with no watch installed, the last answer it gave (0 before any).
+// ModalOpen is true while a dialog or a message box is up (while its script
+// or watch runs); ScreenSaverHold answers what the test set.
 //
 // Notifications: Notify records "Notify summary=... body=..." and is
 // answered, like the time service, when posted messages are delivered:
@@ -107,6 +109,11 @@ class FakePlatform final : public Platform {
   void InstallIdleWatch() override;
   std::uint32_t LastInputTick() override;
   void RemoveIdleWatch() override;
+  // True while a dialog runs (its script plays) or a message box shows
+  // (its watch runs).
+  bool ModalOpen() override { return modalDepth_ > 0; }
+  // What SetScreenSaverHold set; None at first.
+  SaverHold ScreenSaverHold() override;
 
   // SystemClock.
   DateTime Now() override;
@@ -152,6 +159,13 @@ class FakePlatform final : public Platform {
   void UserInput();
   bool IdleWatchInstalled() const { return idleWatchInstalled_; }
   int IdleWatchInstalls() const { return idleWatchInstalls_; }
+  // With false, the idle watch no longer sees the user's input, as a
+  // desktop monitor stuck at its largest idle time: LastInputTick keeps
+  // the last input it saw (or the install time).
+  void SetIdleSourceSeesInput(bool sees) { idleSourceSeesInput_ = sees; }
+  // What the desktop says keeps the screen saver off (an inhibitor, a
+  // full-screen window), from now on.
+  void SetScreenSaverHold(SaverHold hold) { saverHold_ = hold; }
 
   // The time service.
   // No time service at all: every question is answered NoTimeService.
@@ -283,6 +297,9 @@ class FakePlatform final : public Platform {
   std::uint32_t idleWatchStart_ = 0;
   std::optional<std::uint32_t> lastInput_;
   std::uint32_t lastInputAnswer_ = 0;
+  bool idleSourceSeesInput_ = true;
+  SaverHold saverHold_ = SaverHold::None;
+  int modalDepth_ = 0;
 };
 
 }  // namespace horalux
