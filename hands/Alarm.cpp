@@ -12,15 +12,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 bool InRange(std::int32_t value, int low, int high) { return value >= low && value <= high; }
 
-// The seconds of the day at which the alarm rings: none, one or two.
-struct SecondsOfDay {
-  std::array<std::int64_t, 2> second{};
-  int count = 0;
-  void Add(std::int64_t s) {
-    if (count == 1 && second[0] == s) return;
-    second[count++] = s;
-  }
-};
+}  // namespace
 
 SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm) {
   SecondsOfDay result;
@@ -35,8 +27,6 @@ SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm) {
   }
   return result;
 }
-
-}  // namespace
 
 int AlarmTimesBetween(const AlarmTime& alarm, std::int64_t from, std::int64_t to) {
   if (to <= from) return 0;

@@ -7,12 +7,14 @@
 // AlarmHour < 12, and then both readings name the same moment, except for 12
 // with AlarmAM, which rings at 00:mm:ss and at 12:mm:ss.
 //
-// A tick does not always come exactly once a second (a busy desktop delays
-// it, a minimised clock ticks once a minute), so the alarm is tested against
-// every second since the previous tick, not only against the second a tick
-// happens to read. The wall clock may also be set, forward or back, between
-// two ticks; the seconds tested follow the clock as it reads now.
+// The main window rings the alarm by the moments of AlarmSchedule.h, which
+// follow the zone's rules and every move of the clock. The tests on spans
+// of local readings below serve the design's Tick, for a caller without a
+// schedule: a tick does not always come exactly once a second, so the alarm
+// is tested against every second since the previous tick, not only against
+// the second a tick happens to read.
 
+#include <array>
 #include <cstdint>
 
 namespace horalux {
@@ -24,7 +26,20 @@ struct AlarmTime {
   std::int32_t minute = 0;
   std::int32_t second = 0;
   bool am = true;
+  friend bool operator==(const AlarmTime&, const AlarmTime&) = default;
 };
+
+// The seconds of the day (0..86399) at which the alarm rings: none (a
+// minute or second out of range), one, or two (12 with AlarmAM).
+struct SecondsOfDay {
+  std::array<std::int64_t, 2> second{};
+  int count = 0;
+  void Add(std::int64_t s) {
+    if (count == 1 && second[0] == s) return;
+    second[count++] = s;
+  }
+};
+SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm);
 
 // How many alarm times lie in the seconds after `from` up to and including
 // `to`, whether or not the alarm is on. Both are seconds on the count of

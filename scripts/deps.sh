@@ -16,7 +16,7 @@ packages=(
   # The idle sources of IDLEHOOK under Wayland, and Sway for their tests.
   libwayland-dev wayland-protocols plasma-wayland-protocols sway
   xvfb xauth openbox x11-utils x11-apps wmctrl xdotool fonts-dejavu-core
-  dbus-daemon dbus-bin python3-dbusmock util-linux
+  dbus-daemon dbus-bin python3-dbusmock util-linux faketime tzdata
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   clang-format
   desktop-file-utils appstream man-db librsvg2-bin

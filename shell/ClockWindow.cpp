@@ -84,8 +84,8 @@ void ClockWindow::SetupWindow(Window& window) {
   if (design_) design_->SetupHands(window, platform_);
   FollowDesignFile();
 
-  const DateTime now = platform_.Now();
-  lastTickSeconds_ = LocalSeconds(now);
+  TakeClockLook();
+  AlarmSettingsChanged();
   savedMenu_ = window.LoadMenu(MainMenu().name);
   ArmTickTimer();
 
@@ -209,11 +209,11 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
-    case WM_TIMECHANGE:
-      TimeChanged(message.wParam);
-      return 0;
     case WM_COMMAND:
       return OnCommand(static_cast<int>(message.wParam));
+    case WM_TIMECHANGE:
+      OnTimeChange(static_cast<TimeChange>(message.wParam));
+      return 0;
     case WM_QUERYENDSESSION:
       return OnQueryEndSession();
     case WM_FILECHANGE:
@@ -298,6 +298,11 @@ void ClockWindow::OnTimer(int id) {
     case kChangeTimer:
       NextQueueClock();
       break;
+    case kAlarmTimer:
+      window_->KillTimer(kAlarmTimer);
+      alarmTimerOn_ = false;
+      CatchUpAlarm(std::nullopt);
+      break;
     case kSaveTimer:
       OnSaveTimer();
       break;
@@ -310,17 +315,23 @@ void ClockWindow::OnTimer(int id) {
 }
 
 void ClockWindow::OnTick() {
-  const DateTime now = platform_.Now();
-  const std::int64_t previous = lastTickSeconds_;
-  lastTickSeconds_ = LocalSeconds(now);
+  const bool jumped = WallClockJumped();
   if (design_) {
-    const TickSettings tick{settings_.SecondHand, settings_.Alarm()};
-    const int rings = design_->Tick(*window_, tick, settings_.AlarmFlashing, now, previous);
-    for (int i = 0; i < rings; ++i) RingAlarm();
+    // The hands only: the alarm is the schedule's, which knows moments.
+    const TickSettings tick{settings_.SecondHand, AlarmTime{}};
+    design_->Tick(*window_, tick, settings_.AlarmFlashing, platform_.Now(), 0);
   }
+  if (window_->IsIconic()) UpdateIconCaption();
   // The icon shows no second hand: its picture can change only when the
   // minute does (the hour hand moves with the minutes).
-  if (window_->IsIconic() || lastTickSeconds_ / 60 != previous / 60) RefreshIcon();
+  const DateTime now = platform_.Now();
+  const int minute = now.hour * 60 + now.minute;
+  // The window makes the first icon itself when it is first shown.
+  if (window_->IsIconic() || (iconMinute_ >= 0 && minute != iconMinute_)) RefreshIcon();
+  iconMinute_ = minute;
+  // A step that no message told of (a platform that cannot watch for it)
+  // is followed as one that was.
+  CatchUpAlarm(jumped ? std::optional<TimeChange>(TIME_SET) : std::nullopt);
   ArmTickTimer();
 }
 
@@ -328,6 +339,16 @@ void ClockWindow::RefreshIcon() {
   // In screen-saver mode the icon is on show nowhere, and the clocks of the
   // queue are not the user's design.
   if (!saverActive_) window_->UpdateIcon();
+}
+
+// The wall clock moved, the machine woke, or the zone changed: the clock
+// shows the new time at once and the alarm follows it.
+void ClockWindow::OnTimeChange(TimeChange change) {
+  TimeChanged(change);
+  TakeClockLook();
+  ShowTimeNow();
+  RefreshIcon();
+  CatchUpAlarm(change);
 }
 
 // The tick timer is set afresh after every tick to fire just after the next
@@ -342,6 +363,7 @@ void ClockWindow::ArmTickTimer() {
   // Setting the running timer again replaces its period; it need not be
   // killed and made anew every second.
   tickTimerOn_ = window_->SetTimer(kTickTimer, delay + kAfterTheSecond);
+  ArmAlarmTimer(delay + kAfterTheSecond);
 }
 
 void ClockWindow::OnSize() {
@@ -377,6 +399,7 @@ void ClockWindow::Shutdown() {
   destroyed_ = true;
   Window& window = *window_;
   if (tickTimerOn_) window.KillTimer(kTickTimer);
+  if (alarmTimerOn_) window.KillTimer(kAlarmTimer);
   ringer_.Stop(window);
   design_.reset();
   if (saverActive_) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "hands/AlarmRinger.h"
+#include "hands/AlarmSchedule.h"
 #include "shell/ClockQueue.h"
 #include "shell/Settings.h"
 #include "shell/framework/Platform.h"
@@ -40,6 +41,9 @@ inline constexpr int kIdleTimer = 200;
 inline constexpr int kChangeTimer = 300;
 // Writes horal.dat soon after the settings change (see SettingsSaving.cpp).
 inline constexpr int kSaveTimer = 500;
+// One shot at the moment the alarm falls due, for a minimised clock, whose
+// tick comes once a minute.
+inline constexpr int kAlarmTimer = 600;
 
 // Window styles with and without the title bar.
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
@@ -81,6 +85,7 @@ class ClockWindow final : public WindowProcedure {
   bool QueueEmpty() const { return queueEmpty_; }
   bool SaverActive() const { return saverActive_; }
   const AlarmRinger& Ringer() const { return ringer_; }
+  const AlarmSchedule& Schedule() const { return alarm_; }
 
   // Clock loading and the queue.
   void LoadClock(const std::string& name);
@@ -116,6 +121,27 @@ class ClockWindow final : public WindowProcedure {
   void FollowDesignFile();
   void OnDesignFileChanged();
   void ArmTickTimer();
+  void OnTimeChange(TimeChange change);
+
+  // Following moves of the wall clock (TimeChange.cpp).
+  // The hands, the minimised caption and the icon as the clock reads now,
+  // and the tick timer set afresh to the clock's seconds.
+  void ShowTimeNow();
+  // Whether the wall clock moved other than the tick count since the last
+  // look: a step or a sleep that no message told of. Takes the new look.
+  bool WallClockJumped();
+  void TakeClockLook();
+  // Rings what fell due, reports what was skipped too long ago; after a
+  // move of the clock (cause) works out the next due time afresh.
+  void CatchUpAlarm(std::optional<TimeChange> cause);
+  void Ring(int times);
+  // The alarm settings changed: the next due time from now.
+  void AlarmSettingsChanged();
+  void ArmAlarmTimer(unsigned tickDelayMs);
+  void ReportMissedAlarm(std::int64_t local, bool asleep);
+  // The minimised caption, made again when its date is no longer today's.
+  void UpdateIconCaption();
+  std::int64_t NowSeconds();
   void Shutdown();
   std::intptr_t OnQueryEndSession();
 
@@ -212,6 +238,8 @@ class ClockWindow final : public WindowProcedure {
   std::unique_ptr<ClockDesign> design_;
   MenuHandle savedMenu_ = 0;
   bool saverActive_ = false;
+  // The minute of the day the icon was last brought up to date at.
+  int iconMinute_ = -1;
   bool queueEmpty_ = false;
   std::uint32_t saverStartTick_ = 0;
   // The tick of the window's last key, click or mouse move, if any.
@@ -241,9 +269,13 @@ class ClockWindow final : public WindowProcedure {
   // Lives as long as the window procedure: callbacks that may come after it
   // check it.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  // The clock's reading at the last tick (at start-up before the first), as
-  // LocalSeconds; the next tick tests the alarm from there.
-  std::int64_t lastTickSeconds_ = 0;
+  AlarmSchedule alarm_;
+  bool alarmTimerOn_ = false;
+  // The wall clock (ms since 1970 UTC) and the tick count at the last look,
+  // to tell a step of the clock from time passing.
+  std::int64_t lookWallMs_ = 0;
+  std::uint32_t lookTick_ = 0;
+  std::string iconCaption_;
   std::string titles_[5];  // strings 128..132
   // Every move of the system clock goes through here, one at a time.
   ClockSteps steps_{platform_};

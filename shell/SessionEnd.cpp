@@ -9,7 +9,16 @@ namespace horalux {
 
 std::intptr_t ClockWindow::OnQueryEndSession() {
   Settings now = settings_;
-  now.WasMinimized = window_->IsIconic();
+  if (saverActive_) {
+    // As closing does: the window from before screen-saver mode, not the
+    // full screen.
+    now.WindowX = static_cast<std::int16_t>(savedRect_.left);
+    now.WindowY = static_cast<std::int16_t>(savedRect_.top);
+    now.WindowWidth = static_cast<std::int16_t>(savedRect_.Width());
+    now.WindowHeight = static_cast<std::int16_t>(savedRect_.Height());
+  } else {
+    now.WasMinimized = window_->IsIconic();
+  }
   if (auto saved = SaveSettings(now); !saved) {
     ReportSettingsSaveFailure(platform_, nullptr, saved.error());
   }

@@ -56,6 +56,7 @@ void ClockWindow::FollowOpenSetTime() {
 void ClockWindow::SetAlarm() {
   SetAlarmDialog dialog(settings_, settings_.Use24Hour);
   platform_.RunDialog(nullptr, SetAlarmBox(), dialog);
+  AlarmSettingsChanged();
 }
 
 void ClockWindow::ApplyStartupCorrection() {

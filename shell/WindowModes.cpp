@@ -35,7 +35,13 @@ void ClockWindow::ShowTitleBar() {
 
 void ClockWindow::UpdateTickRate() {
   ArmTickTimer();
-  window_->SetCaption(window_->IsIconic() ? IconDateText() : NormalCaption());
+  if (window_->IsIconic()) {
+    iconCaption_ = IconDateText();
+    window_->SetCaption(iconCaption_);
+  } else {
+    iconCaption_.clear();
+    window_->SetCaption(NormalCaption());
+  }
 }
 
 std::string ClockWindow::NormalCaption() const {

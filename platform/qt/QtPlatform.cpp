@@ -49,6 +49,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
 }
 
 QtPlatform::~QtPlatform() {
+  timeChange_.reset();
   session_.reset();
   mainWindow_.reset();
   SendMessageBoxesToStandardError(false);
@@ -60,6 +61,11 @@ Window& QtPlatform::CreateMainWindow(const WindowAttributes& attributes,
   mainWindow_ =
       std::make_unique<QtWindow>(attributes, procedure, [this] { OnMainWindowDestroyed(); });
   mainWindow_->Setup();
+  timeChange_ = std::make_unique<QtTimeChange>([this](TimeChange change) {
+    if (mainWindow_ && !mainWindow_->IsDestroyed() && !ending_) {
+      mainWindow_->Send(Message{WM_TIMECHANGE, static_cast<std::uintptr_t>(change), 0, nullptr});
+    }
+  });
   return *mainWindow_;
 }
 

@@ -34,6 +34,7 @@
 #include "platform/qt/QtSaverGuard.h"
 #include "platform/qt/QtSession.h"
 #include "platform/qt/QtSystemClock.h"
+#include "platform/qt/QtTimeChange.h"
 #include "platform/qt/QtWindow.h"
 #include "shell/framework/Platform.h"
 
@@ -125,6 +126,8 @@ class QtPlatform final : public Platform {
   QtFileWatch fileWatch_{[this] {
     if (mainWindow_) mainWindow_->PostMessage(WM_FILECHANGE);
   }};
+  // Made with the main window, to which it sends WM_TIMECHANGE.
+  std::unique_ptr<QtTimeChange> timeChange_;
   // Last, so that it goes first, while the application still exists.
   QtBeep beep_;
 };

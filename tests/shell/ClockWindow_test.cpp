@@ -542,8 +542,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SetBackCase>& test) { return test.param.name; });
 
 // A minimised clock ticks once a minute, and a tick may come late: one reads
-// 07:30:00 and the next a little over a minute later. The alarm at 07:30:01
-// between them rings, as long as it is no more than two minutes gone.
+// 07:30:00 and the next a little over a minute later. Should the alarm's own
+// timer not come either, the alarm at 07:30:01 between them rings late, as
+// long as it is no more than fifteen minutes gone.
 struct LateTickCase {
   const char* name;
   std::uint64_t nextTickAfterMs;
@@ -568,6 +569,7 @@ TEST_P(AlarmLateMinimisedTickTest, RingsForTheSecondsSinceTheTickBefore) {
   ASSERT_EQ(platform_.Now().minute, 30);
   ASSERT_EQ(platform_.Now().second, 0);
   Main().KillTimer(kTickTimer);
+  Main().KillTimer(kAlarmTimer);
   platform_.Advance(c.nextTickAfterMs);
   Main().Send({WM_TIMER, kTickTimer});
   EXPECT_EQ(platform_.Beeps().size(), c.beeps);
@@ -577,7 +579,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AlarmLateMinimisedTickTest,
     ::testing::Values(LateTickCase{"AMinuteAndASecondLater", 61000, 1},
                       LateTickCase{"TwoMinutesAfterTheAlarm", 121000, 1},
-                      LateTickCase{"MoreThanTwoMinutesAfterTheAlarm", 122000, 0}),
+                      LateTickCase{"MoreThanTwoMinutesAfterTheAlarm", 122000, 1},
+                      LateTickCase{"FifteenMinutesAfterTheAlarm", 900000, 1},
+                      LateTickCase{"MoreThanFifteenMinutesAfterTheAlarm", 902000, 0}),
     [](const ::testing::TestParamInfo<LateTickCase>& test) { return test.param.name; });
 
 TEST_F(AlarmTest, BeepCountsAboveTheLimitRing65535Times) {

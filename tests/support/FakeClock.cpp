@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 namespace horalux {
@@ -54,6 +55,21 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 FakeClock::FakeClock() : tickBase_(100'000) { SetNow(DateTime{1996, 3, 5, 10, 0, 0, 0}); }
 
 DateTime FakeClock::Now() const {
+  if (followZone_) {
+    const std::int64_t seconds = FloorDiv(wallUs_, 1'000'000);
+    const time_t t = static_cast<time_t>(seconds);
+    tm local{};
+    localtime_r(&t, &local);
+    DateTime now;
+    now.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    now.month = static_cast<std::uint16_t>(local.tm_mon + 1);
+    now.day = static_cast<std::uint16_t>(local.tm_mday);
+    now.hour = static_cast<std::uint16_t>(local.tm_hour);
+    now.minute = static_cast<std::uint16_t>(local.tm_min);
+    now.second = static_cast<std::uint16_t>(local.tm_sec);
+    now.hundredths = static_cast<std::uint16_t>((wallUs_ - seconds * 1'000'000) / 10'000);
+    return now;
+  }
   const std::int64_t days = FloorDiv(wallUs_, kUsPerDay);
   const std::int64_t ms = (wallUs_ - days * kUsPerDay) / 1000;
   std::int64_t year = 0;
@@ -81,12 +97,59 @@ void FakeClock::SetNow(const DateTime& now) {
                   << '.' << now.hundredths;
     return;
   }
+  if (followZone_) {
+    // A reading inside a repeated hour is taken as its first pass.
+    tm local{};
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
+    local.tm_isdst = 1;
+    const std::int64_t summer = std::mktime(&local);
+    if (TrySetMoment(summer, now)) return;
+    local = tm{};
+    local.tm_year = now.year - 1900;
+    local.tm_mon = now.month - 1;
+    local.tm_mday = now.day;
+    local.tm_hour = now.hour;
+    local.tm_min = now.minute;
+    local.tm_sec = now.second;
+    local.tm_isdst = -1;
+    SetUtcSeconds(std::mktime(&local));
+    wallUs_ += now.hundredths * 10'000;
+    return;
+  }
   wallUs_ = (DaysFromCivil(now.year, now.month, now.day) * kMsPerDay +
              MsOfDay(now.hour, now.minute, now.second, now.hundredths)) *
             1000;
 }
 
+bool FakeClock::TrySetMoment(std::int64_t seconds, const DateTime& wanted) {
+  const std::int64_t kept = wallUs_;
+  wallUs_ = seconds * 1'000'000 + wanted.hundredths * 10'000;
+  if (Now() == wanted) return true;
+  wallUs_ = kept;
+  return false;
+}
+
+void FakeClock::FollowZone(bool follow) {
+  if (follow == followZone_) return;
+  // The local reading stays, and becomes (or stops being) one of the zone.
+  const DateTime local = Now();
+  followZone_ = follow;
+  SetNow(local);
+}
+
+void FakeClock::SetUtcSeconds(std::int64_t seconds) { wallUs_ = seconds * 1'000'000; }
+
 std::int64_t FakeClock::TimeOfDayMicroseconds() const {
+  if (followZone_) {
+    const DateTime now = Now();
+    return ((static_cast<std::int64_t>(now.hour) * 60 + now.minute) * 60 + now.second) * 1'000'000 +
+           (wallUs_ - FloorDiv(wallUs_, 1'000'000) * 1'000'000);
+  }
   return wallUs_ - FloorDiv(wallUs_, kUsPerDay) * kUsPerDay;
 }
 

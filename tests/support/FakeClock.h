@@ -36,8 +36,10 @@ class FakeClock {
   // and years carry over as on the calendar.
   void Move(std::uint64_t milliseconds);
 
-  // The wall clock as microseconds since 1 January 1970 00:00; the double
-  // has no time zone, so local time is UTC.
+  // The wall clock as microseconds since 1 January 1970 00:00 UTC. By
+  // default the double has no time zone, so local time is UTC; following
+  // the zone (see FollowZone), this is the moment whose local reading the
+  // process's zone rules give.
   std::int64_t WallMicroseconds() const { return wallUs_; }
 
   // The local time of day to the microsecond.
@@ -47,9 +49,26 @@ class FakeClock {
   // microseconds, as the time service does; the tick count stays.
   void Step(std::int64_t microseconds);
 
+  // By default the clock holds a local reading and knows no zone. Following
+  // the zone, it holds the moment, and its local reading comes from the
+  // process's zone rules (TZ), as the real clock's does, so a test can play
+  // daylight-saving nights and zone changes. Switching keeps the local
+  // reading.
+  void FollowZone(bool follow);
+  // Sets the moment, in seconds since 1970 UTC; for a clock that follows
+  // the zone.
+  void SetUtcSeconds(std::int64_t seconds);
+
  private:
-  // Local time as microseconds since 1 January 1970 00:00.
+  // Following the zone: sets the moment to these seconds (with the
+  // hundredths of wanted) when its local reading is wanted; false, and
+  // nothing changed, otherwise.
+  bool TrySetMoment(std::int64_t seconds, const DateTime& wanted);
+
+  // Local time as microseconds since 1 January 1970 00:00, or, following
+  // the zone, the moment as microseconds since 1970 UTC.
   std::int64_t wallUs_ = 0;
+  bool followZone_ = false;
   std::uint64_t elapsed_ = 0;
   std::uint32_t tickBase_ = 0;
 };

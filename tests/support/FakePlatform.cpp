@@ -154,12 +154,12 @@ std::uint32_t FakePlatform::TickCount() {
 
 DateTime FakePlatform::Now() { return routedClock_ ? routedClock_->Now() : clock_.Now(); }
 
-std::int64_t FakePlatform::TimeOfDayMicroseconds() {
-  return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
-}
-
 std::int64_t FakePlatform::UtcMicroseconds() {
   return routedClock_ ? routedClock_->UtcMicroseconds() : clock_.WallMicroseconds();
+}
+
+std::int64_t FakePlatform::TimeOfDayMicroseconds() {
+  return routedClock_ ? routedClock_->TimeOfDayMicroseconds() : clock_.TimeOfDayMicroseconds();
 }
 
 std::int64_t FakePlatform::RunningMicroseconds() {
