@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets of tests/fuzz/ with clang into build-fuzz/ and
 # runs each for SECONDS (default 60), one after another, from its seeds:
 # tests/fuzz/seeds/<target>/, the bundled designs for the design readers and
-# their texts for the compiler. The regression files of tests/fuzz/regressions/
+# their texts for the compiler. Each input has a time limit (-timeout), the
+# same for the regression files. The regression files of tests/fuzz/regressions/
 # run first, each once. A finding stops the script with the fuzzer's report;
 # the input that caused it is left in build-fuzz/findings/.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -48,8 +49,13 @@ for target in "${targets[@]}"; do
     DesignFile | DecompileDesign) cp -n "$dir"/clocks/*.clk "$corpus"/ ;;
     DesignSource) cp -n clocks/*.clock "$corpus"/ ;;
   esac
+  # The time limit for one input. A design file is painted on a screen-sized
+  # picture, which takes well under a tenth of a second: one that takes
+  # longer than the limit would hold the clock up, and is a finding.
+  timeout=10
+  if [ "$name" = DesignFile ]; then timeout=2; fi
   if [ -d "tests/fuzz/regressions/$name" ]; then
-    if ! "$program" -runs=1 "$root"/tests/fuzz/regressions/"$name"/* >"$log" 2>&1; then
+    if ! "$program" -runs=1 -timeout="$timeout" "$root"/tests/fuzz/regressions/"$name"/* >"$log" 2>&1; then
       cat "$log" >&2
       echo "$target: a regression file fails again" >&2
       exit 1
@@ -57,7 +63,7 @@ for target in "${targets[@]}"; do
   fi
   echo "== $target, $seconds s" >&2
   status=0
-  "$program" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  "$program" -max_total_time="$seconds" -max_len=65536 -timeout="$timeout" -rss_limit_mb=2048 \
     -artifact_prefix="$root/$dir/findings/$name-" -print_final_stats=1 "$corpus" >"$log" 2>&1 ||
     status=$?
   grep -E '(INITED|DONE) |stat::number_of_executed_units' "$log" >&2 || true

@@ -73,6 +73,7 @@ bool ClockWindow::ChangeClockIfItLoads(const std::string& name) {
   design_->SetupHands(*window_, platform_);
   design_->Resize(*window_);
   window_->InvalidateRect(std::nullopt, true);
+  RefreshIcon();
   EndWait(previous);
   return true;
 }
@@ -84,6 +85,7 @@ void ClockWindow::ChangeClock(const std::string& name) {
     design_->SetupHands(*window_, platform_);
     design_->Resize(*window_);
     window_->InvalidateRect(std::nullopt, true);
+    RefreshIcon();
   }
   EndWait(previous);
 }

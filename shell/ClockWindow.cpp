@@ -321,14 +321,24 @@ void ClockWindow::OnTick() {
     const TickSettings tick{settings_.SecondHand, AlarmTime{}};
     design_->Tick(*window_, tick, settings_.AlarmFlashing, platform_.Now(), 0);
   }
-  if (window_->IsIconic()) {
-    UpdateIconCaption();
-    window_->UpdateIcon();
-  }
+  if (window_->IsIconic()) UpdateIconCaption();
+  // The icon shows no second hand: its picture can change only when the
+  // minute does (the hour hand moves with the minutes).
+  const DateTime now = platform_.Now();
+  const int minute = now.hour * 60 + now.minute;
+  // The window makes the first icon itself when it is first shown.
+  if (window_->IsIconic() || (iconMinute_ >= 0 && minute != iconMinute_)) RefreshIcon();
+  iconMinute_ = minute;
   // A step that no message told of (a platform that cannot watch for it)
   // is followed as one that was.
   CatchUpAlarm(jumped ? std::optional<TimeChange>(TIME_SET) : std::nullopt);
   ArmTickTimer();
+}
+
+void ClockWindow::RefreshIcon() {
+  // In screen-saver mode the icon is on show nowhere, and the clocks of the
+  // queue are not the user's design.
+  if (!saverActive_) window_->UpdateIcon();
 }
 
 // The wall clock moved, the machine woke, or the zone changed: the clock
@@ -337,6 +347,7 @@ void ClockWindow::OnTimeChange(TimeChange change) {
   TimeChanged(change);
   TakeClockLook();
   ShowTimeNow();
+  RefreshIcon();
   CatchUpAlarm(change);
 }
 

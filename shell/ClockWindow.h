@@ -234,6 +234,8 @@ class ClockWindow final : public WindowProcedure {
   // Whether the new design is on show.
   bool ChangeClockIfItLoads(const std::string& name);
   std::string NormalCaption() const;
+  // Brings the window's icon up to date, except in screen-saver mode.
+  void RefreshIcon();
   CursorShape BeginWait();
   void EndWait(CursorShape previous);
 
@@ -246,6 +248,8 @@ class ClockWindow final : public WindowProcedure {
   std::unique_ptr<ClockDesign> design_;
   MenuHandle savedMenu_ = 0;
   bool saverActive_ = false;
+  // The minute of the day the icon was last brought up to date at.
+  int iconMinute_ = -1;
   bool queueEmpty_ = false;
   std::uint32_t saverStartTick_ = 0;
   // The tick of the window's last key, click or mouse move, if any.

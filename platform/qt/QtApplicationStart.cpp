@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/qt/QtDisplayDepth.h"
+
 namespace horalux {
 namespace {
 
@@ -69,6 +71,7 @@ std::unique_ptr<QApplication> StartApplication(int& argc, char** argv) {
   auto application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(previous);
   heldMessages = nullptr;
+  EndIfDisplayCannotBeDrawnOn();
   // The display opened; what Qt said on the way is worth seeing after all.
   for (const QString& text : held) std::fprintf(stderr, "%s\n", qPrintable(text));
   NameTheApplication();

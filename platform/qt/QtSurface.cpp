@@ -110,10 +110,23 @@ QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
   return outline;
 }
 
+// The part of the painter's logical plane that can show: the device, and
+// within it the clip, if any.
+QRectF VisibleArea(const QPainter& painter) {
+  // A device's width and height are its logical size or, for an image of a
+  // pixel ratio above 1, its size in pixels, which is larger: either way
+  // the rectangle holds all of the device.
+  const QPaintDevice* device = painter.device();
+  QRectF visible =
+      painter.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+  if (painter.hasClipping()) visible = visible.intersected(painter.clipBoundingRect());
+  return visible;
+}
+
 // The area a pen covers along path. Only the part of the outline that can
-// reach into the painter's clip is stroked: stroking is the costly part of
-// a repaint, and a repaint of a second hand's rectangle needs only a sliver
-// of the dial's rim.
+// reach into what shows is stroked: stroking is the costly part of a
+// repaint, a repaint of a second hand's rectangle needs only a sliver of
+// the dial's rim, and a figure may run far outside the window.
 QPainterPath StrokeOf(const QPainter& painter, const QPainterPath& path, const Pen& pen) {
   QPainterPathStroker stroker;
   if (IsThin(pen)) {
@@ -125,9 +138,9 @@ QPainterPath StrokeOf(const QPainter& painter, const QPainterPath& path, const P
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
   }
-  if (!painter.hasClipping()) return stroker.createStroke(path);
+  if (painter.transform().type() > QTransform::TxTranslate) return stroker.createStroke(path);
   const double margin = std::max(pen.width, 1) + 2.0;
-  const QRectF keep = painter.clipBoundingRect().adjusted(-margin, -margin, margin, margin);
+  const QRectF keep = VisibleArea(painter).adjusted(-margin, -margin, margin, margin);
   if (keep.contains(path.controlPointRect())) return stroker.createStroke(path);
   return stroker.createStroke(OutlineWithin(path, keep));
 }
@@ -216,31 +229,55 @@ QPainterPath FillAreaWithin(const QPainterPath& path, const QRectF& keep) {
 // About how many rows of pixels lie between two cuts of a tall outline.
 constexpr double kRowsBetweenCuts = 32;
 
-// The same outline of straight lines, with each line that crosses one of
-// the fixed rows of cuts broken there in two. The rasteriser fills a tall
-// figure band by band and walks every line that reaches into a band from
-// one of its ends to the other, so a long line costs as many times its
-// length as there are bands; broken about every 32 rows of pixels, each
-// piece is walked about once. The cuts lie at the same rows of the window
-// whichever part of it is painted, on whole units, and a cut point lies on
-// a step of the grid that the rasteriser rounds to (a 64th of a pixel) at
-// the pixel ratio: the translation to a part of the window and the scaling
-// to its pixels then round nothing, and a figure has the same pixels in a
-// small repaint as in a repaint of everything. An outline with curves, or
-// no taller than two cuts apart, is left as it is.
-QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
-  const double apart = std::max(1.0, std::round(kRowsBetweenCuts / pixelRatio));
+// The rows of cuts of CutAtRows: every `apart` units of the window.
+double RowsApart(double pixelRatio) {
+  return std::max(1.0, std::round(kRowsBetweenCuts / pixelRatio));
+}
+
+// The first and the last row of cuts that CutAtRows makes for keep: the
+// last cut above keep and the first cut below it.
+std::pair<double, double> OuterCuts(const QRectF& keep, double pixelRatio) {
+  const double apart = RowsApart(pixelRatio);
+  return {(std::floor(keep.top() / apart) - 1) * apart,
+          (std::ceil(keep.bottom() / apart) + 1) * apart};
+}
+
+// The same outline, with each straight line that crosses one of the fixed
+// rows of cuts near keep broken there in two. The rasteriser
+// fills a tall figure band by band and walks every line that reaches into a
+// band from one of its ends to the other, so a long line costs as many
+// times its length as there are bands; broken about every 32 rows of
+// pixels, each piece is walked about once. The cuts lie at the same rows of
+// the window whichever part of it is painted, on whole units, and a cut
+// point lies on a step of the grid that the rasteriser rounds to (a 64th of
+// a pixel) at the pixel ratio: the translation to a part of the window and
+// the scaling to its pixels then round nothing, and a figure has the same
+// pixels in a small repaint as in a repaint of everything. Only the rows of
+// keep and the cut next beyond each of its edges are cut: the pieces that
+// cross keep's rows are then the same whatever keep is, and the rest of a
+// line, wholly above or below keep, is passed over by the rasteriser
+// without a walk, however far outside the picture it runs. Curves, lines no
+// taller than two cuts apart and an outline no taller than that are left as
+// they are.
+QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  const double apart = RowsApart(pixelRatio);
+  const auto [top, bottom] = OuterCuts(keep, pixelRatio);
+  const double firstCut = std::round(top / apart);
+  const double lastCut = std::round(bottom / apart);
   if (path.controlPointRect().height() <= 2 * apart) return path;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    if (path.elementAt(i).isCurveTo()) return path;
-  }
-  // The finest step of 1/64, 2/64, 4/64 ... of a unit that is a whole
-  // number of 64ths of a pixel: 1/64 at a ratio of 1 or 2, 1/32 at 1.5,
-  // 1/16 at 1.25.
-  double steps = 64;  // steps a unit
-  while (steps > 1 &&
-         std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
-    steps /= 2;
+  // The rasteriser's own grid, a 64th of a pixel, where a 64th of a pixel
+  // is a whole fraction of a unit (80 steps a unit at a ratio of 1.25, 128
+  // at 2): a cut point then moves no more than the rasteriser moves every
+  // point, and an outline that differs by a rounding error between two
+  // repaints is cut alike in both. Elsewhere the finest step of 1/64, 2/64,
+  // 4/64 ... of a unit that is a whole number of 64ths of a pixel.
+  double steps = std::round(pixelRatio * 64);  // steps a unit
+  if (std::abs(pixelRatio * 64 - steps) > 1e-9) {
+    steps = 64;
+    while (steps > 1 &&
+           std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
+      steps /= 2;
+    }
   }
   QPainterPath cut;
   cut.setFillRule(path.fillRule());
@@ -253,6 +290,14 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
       current = to;
       continue;
     }
+    // A curve, such as a round join of a wide pen, is passed on whole.
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF end = path.elementAt(i + 2);
+      cut.cubicTo(to, path.elementAt(i + 1), end);
+      i += 2;
+      current = end;
+      continue;
+    }
     // The cuts strictly between the line's ends, in the order it meets them.
     const double from = current.y() / apart;
     const double until = to.y() / apart;
@@ -261,10 +306,17 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
       const double t = (y - current.y()) / (to.y() - current.y());
       cut.lineTo(std::round((current.x() + (to.x() - current.x()) * t) * steps) / steps, y);
     };
-    if (from < until) {
-      for (double k = std::floor(from) + 1; k < until; ++k) at(k);
+    if (std::abs(to.y() - current.y()) <= 2 * apart) {
+      // Short lines cost little as they are. Among them are those a
+      // stroker puts between the pieces of a curved outline, which differ
+      // by a rounding error between the stroke of a whole outline and that
+      // of a part of it, and a cut could make a pixel of that.
+    } else if (from < until) {
+      for (double k = std::max(std::floor(from) + 1, firstCut); k < until && k <= lastCut; ++k)
+        at(k);
     } else if (from > until) {
-      for (double k = std::ceil(from) - 1; k > until; --k) at(k);
+      for (double k = std::min(std::ceil(from) - 1, lastCut); k > until && k >= firstCut; --k)
+        at(k);
     }
     cut.lineTo(to);
     current = to;
@@ -272,26 +324,105 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio) {
   return cut;
 }
 
-// Fills what path encloses. Under a clip, only the part of the outline that
-// can reach into the clip is rasterised as it is.
+// The same area within the rows top..bottom, with the outline outside them
+// laid flat onto them. Every straight line of path lies wholly on one side
+// of each of the two rows (CutAtRows has cut it there). A piece above top
+// adds nothing to a pixel below it, nor does a line along top, so such a
+// piece is replaced by the line along top between the same columns; the
+// same below bottom. What remains for the rasteriser to walk lies within
+// the rows, however far outside them the figure runs. A curve that crosses
+// a row is kept as it is, joined to the flattened pieces by a line from
+// its end to the row.
+QPainterPath FlattenOutsideRows(const QPainterPath& path, double top, double bottom) {
+  QPainterPath flat;
+  flat.setFillRule(path.fillRule());
+  const auto onto = [&](const QPointF& p) {
+    return QPointF(p.x(), std::clamp(p.y(), top, bottom));
+  };
+  const auto outside = [&](double least, double greatest) {
+    return greatest <= top || least >= bottom;
+  };
+  QPointF current;    // where the outline of path stands
+  QPointF emitted;    // where the flattened outline stands
+  QPointF start;      // the start of the subpath of path
+  bool open = false;  // whether a subpath is under way
+  const auto moveEmitted = [&](const QPointF& to) {
+    if (emitted != to) flat.lineTo(to);
+    emitted = to;
+  };
+  // A piece from current to `to`, outside the rows or not; a curve with
+  // its control points.
+  const auto piece = [&](const QPointF& to, const QPointF* c1, const QPointF* c2) {
+    double least = std::min(current.y(), to.y()), greatest = std::max(current.y(), to.y());
+    if (c1) {
+      least = std::min({least, c1->y(), c2->y()});
+      greatest = std::max({greatest, c1->y(), c2->y()});
+    }
+    if (outside(least, greatest)) {
+      moveEmitted(onto(current));
+      moveEmitted(onto(to));
+    } else {
+      moveEmitted(current);
+      if (c1) {
+        flat.cubicTo(*c1, *c2, to);
+      } else {
+        flat.lineTo(to);
+      }
+      emitted = to;
+    }
+    current = to;
+  };
+  // The closing line of a subpath, made explicit, back to where the
+  // flattened subpath began.
+  const auto close = [&]() {
+    if (!open) return;
+    if (current != start) piece(start, nullptr, nullptr);
+    moveEmitted(onto(start));
+    open = false;
+  };
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    const QPointF to(e);
+    if (e.isMoveTo()) {
+      close();
+      start = current = to;
+      emitted = onto(to);
+      flat.moveTo(emitted);
+      open = true;
+    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF c2 = path.elementAt(i + 1);
+      const QPointF end = path.elementAt(i + 2);
+      i += 2;
+      piece(end, &to, &c2);
+    } else if (e.isLineTo()) {
+      piece(to, nullptr, nullptr);
+    }
+  }
+  close();
+  return flat;
+}
+
+// Fills what path encloses. Only the part of the outline that can reach
+// into what shows is rasterised as it is, so a figure that runs far outside
+// the window costs no more than the stretch of it inside.
 void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color) {
   if (painter.transform().type() > QTransform::TxTranslate) {
     painter.fillPath(whole, color);
     return;
   }
-  const QPainterPath path = CutAtRows(whole, painter.device()->devicePixelRatio());
-  if (!painter.hasClipping()) {
-    painter.fillPath(path, color);
-    return;
-  }
   // A margin of two pixels keeps every piece that reaches the rows or
-  // columns of the clip's pixels, rounding and all.
-  const QRectF keep = painter.clipBoundingRect().adjusted(-2, -2, 2, 2);
-  if (keep.contains(path.controlPointRect())) {
-    painter.fillPath(path, color);
+  // columns of the visible pixels, rounding and all.
+  const QRectF keep = VisibleArea(painter).adjusted(-2, -2, 2, 2);
+  if (keep.isEmpty()) return;
+  const double pixelRatio = painter.device()->devicePixelRatio();
+  if (keep.contains(whole.controlPointRect())) {
+    painter.fillPath(CutAtRows(whole, pixelRatio, keep), color);
     return;
   }
-  painter.fillPath(FillAreaWithin(path, keep), color);
+  const auto [top, bottom] = OuterCuts(keep, pixelRatio);
+  painter.fillPath(
+      FillAreaWithin(FlattenOutsideRows(CutAtRows(whole, pixelRatio, keep), top, bottom), keep),
+      color);
 }
 
 // The brush fills what path encloses, then the pen's stroke lies over it.
@@ -336,7 +467,7 @@ void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush&
     area.addRoundedRect(covered, half, half);
   }
   AntialiasingScope antialiased(painter, true);
-  painter.fillPath(area, ToQColor(pen.color));
+  FillArea(painter, area, ToQColor(pen.color));
 }
 
 // One segment of a one-pixel line, from a up to but not including b, as a
@@ -358,7 +489,7 @@ void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef
     line.lineTo(start.x() + dx * (steps - 1.0) / steps, start.y() + dy * (steps - 1.0) / steps);
     area = StrokeOf(painter, line, Pen{PenStyle::Solid, 1, color});
   }
-  painter.fillPath(area, ToQColor(color));
+  FillArea(painter, area, ToQColor(color));
 }
 
 // Whether every corner of box lies inside the ellipse that fills outline.
@@ -466,7 +597,7 @@ void QtSurface::Polyline(std::span<const Point> points, const Pen& pen, const Br
   }
   QPainterPath path(Centre(points[0]));
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
-  painter_.fillPath(StrokeOf(painter_, path, pen), ToQColor(pen.color));
+  FillArea(painter_, StrokeOf(painter_, path, pen), ToQColor(pen.color));
 }
 
 void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> counts,

@@ -38,9 +38,10 @@
 // area is copied to the screen as the event loop next runs, so what it
 // draws stays until it is painted over, as on the classic desktop. The
 // icon the desktop shows for the window is made by a paint step of its own
-// into a picture, scaled down (UpdateIcon); the window makes it by itself
-// when it is first shown, when it is minimised, and every half minute, so
-// that the task bar shows the clock as it is.
+// of the dial into a picture (UpdateIcon); the window makes it by itself
+// when it is first shown and when it is minimised, the program whenever
+// the hands may have moved, and it goes to the desktop only when its
+// picture has changed.
 //
 // Timers share their wake-ups (WindowTimers): the once-a-second timers fire
 // with the clock's tick. A handler that runs a nested loop (a modal dialog,
@@ -160,10 +161,10 @@ class QtWindow final : public Window {
   // and whether the window manager has surely framed it by now.
   QMargins FrameMargins() const;
   bool IsFrameKnown() const { return !frameUncertain_; }
-  // The icon last made by UpdateIcon; null before.
+  // The icon last made by UpdateIcon, at its largest size; null before.
   const QImage& Icon() const { return icon_; }
-  // The timer that makes the icon anew while the window is shown.
-  QTimer* IconRefresh() const { return iconRefresh_.data(); }
+  // How many icons have gone to the desktop.
+  int IconsSent() const { return iconsSent_; }
   // Whether the paint step keeps the pictures that its surface is asked to
   // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
@@ -262,8 +263,7 @@ class QtWindow final : public Window {
   void RequestBlit(const QRegion& region);
   void FlushBlits();
 
-  // The icon (QtWindowIcon.cpp): made once the first paint is done, and
-  // kept current.
+  // The icon (QtWindowIcon.cpp): made once the first paint is done.
   void StartIconRefresh();
 
   WindowProcedure& procedure_;
@@ -332,7 +332,9 @@ class QtWindow final : public Window {
   std::vector<Figure> shownFigures_;
   bool shownFiguresKnown_ = false;
   QImage icon_;
-  QPointer<QTimer> iconRefresh_;
+  int iconsSent_ = 0;
+  // While the icon is painted, the window counts as minimised.
+  bool paintingIcon_ = false;
   QRegion invalid_;
   QRegion erase_;
   QRegion inPaintEvent_;

@@ -217,7 +217,9 @@ void QtWindow::Show(ShowCommand command) {
   }
 }
 
-bool QtWindow::IsIconic() const { return frame_ && !destroyed_ && frame_->isMinimized(); }
+bool QtWindow::IsIconic() const {
+  return paintingIcon_ || (frame_ && !destroyed_ && frame_->isMinimized());
+}
 
 // Full screen counts as maximised: the window manager holds the place.
 bool QtWindow::IsZoomed() const {

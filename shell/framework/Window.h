@@ -89,8 +89,10 @@ class Window {
   // look before the call, so that a caller who flips it once more when the
   // result is true always leaves it normal.
   virtual bool FlashWindow(bool invert) = 0;
-  // Makes the icon that the desktop shows for the minimised window anew,
-  // from the window's own paint step: a minimised clock shows the time.
+  // Brings the icon that the desktop shows for the window up to date, from
+  // the window's own paint step as for the minimised window (no second
+  // hand): a minimised clock shows the time. The desktop is given a new
+  // icon only when its picture has changed.
   virtual void UpdateIcon() = 0;
   // The colour with which every invalidated area is erased before a paint.
   virtual void SetBackgroundColor(ColorRef color) = 0;

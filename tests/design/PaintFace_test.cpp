@@ -212,5 +212,63 @@ TEST(PaletteTest, BackgroundColoursByIndex) {
   EXPECT_EQ(PaletteColor(48), std::nullopt);
 }
 
+// Box shapes given the wrong way round. One whose test rectangle, made
+// from the corners as given and widened by the pen, is inside out is never
+// painted; one that is painted is tested against the box its drawing
+// covers, so a partial repaint draws it wherever a whole repaint does.
+TEST(PaintFaceTest, BoxGivenTheWrongWayRoundIsTestedWhereItIsDrawn) {
+  const struct {
+    const char* name;
+    ShapeKind kind;
+    int pen;
+    Rect corners;  // as given: x1, y1, x2, y2
+    Rect paint;
+    bool drawn;
+  } cases[] = {
+      {"an ellipse back to front with a thick pen, repainted where it lies",
+       ShapeKind::Ellipse,
+       66,
+       {422, 191, 326, 289},
+       {0, 0, 320, 240},
+       true},
+      {"the same, repainted beyond its pen",
+       ShapeKind::Ellipse,
+       66,
+       {422, 191, 326, 289},
+       {0, 0, 259, 240},
+       false},
+      {"a rectangle upside down, repainted above where the corners lie",
+       ShapeKind::Rectangle,
+       20,
+       {100, 150, 200, 120},
+       {0, 0, 300, 105},
+       true},
+      {"a round rectangle back to front, repainted on its right",
+       ShapeKind::RoundRect,
+       10,
+       {200, 100, 185, 150},
+       {205, 0, 300, 300},
+       true},
+      {"back to front by twice the pen: never painted",
+       ShapeKind::Ellipse,
+       5,
+       {200, 100, 190, 150},
+       kEverything,
+       false},
+      {"upside down by more than twice the pen: never painted",
+       ShapeKind::Rectangle,
+       2,
+       {100, 150, 200, 140},
+       kEverything,
+       false},
+  };
+  for (const auto& c : cases) {
+    FaceShapeList shapes;
+    shapes.push_back(Box(c.kind, SolidPen(static_cast<std::int16_t>(c.pen)), c.corners.left,
+                         c.corners.top, c.corners.right, c.corners.bottom));
+    EXPECT_EQ(Painted(shapes, c.paint).size(), c.drawn ? 1u : 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace horalux

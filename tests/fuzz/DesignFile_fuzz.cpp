@@ -1,14 +1,22 @@
 // Feeds arbitrary bytes to the design file reader, in both of its ways.
 // Whatever loads must store and load again to the same bytes, and must lay
-// out and paint at every client size without a fault.
+// out and paint at every client size without a fault. Its face is painted
+// once more with the clock's own drawing layer on a screen-sized picture,
+// so that a design that is slow to paint runs into the fuzzer's time limit
+// for one input (scripts/fuzz.sh).
 
+#include <QImage>
+#include <QPainter>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
 #include <vector>
 
+#include "design/BuildFace.h"
 #include "design/ClockDesign.h"
+#include "design/PaintFace.h"
+#include "platform/qt/QtSurface.h"
 #include "tests/support/DesignInMemory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -44,5 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     w.Window().PaintNow();
     w.Window().ClearPaints();
   }
+
+  constexpr Rect kScreen{0, 0, 1920, 1080};
+  FaceShapeList shapes;
+  BuildFace(design.FaceDescription(), design.Radius(), kScreen, shapes);
+  static QImage picture(kScreen.right, kScreen.bottom, QImage::Format_RGB32);
+  QPainter painter(&picture);
+  QtSurface surface(painter);
+  PaintFace(shapes, surface, kScreen);
   return 0;
 }

@@ -461,7 +461,7 @@ TEST_F(QtWindowTest, MinimisingReportsItAndMakesTheIconFromThePaintStep) {
   EXPECT_EQ(procedure_.Of(WM_SIZE).back().wParam, SIZE_MINIMIZED);
   // The icon was painted by a paint step that saw the window minimised.
   ASSERT_FALSE(window_->Icon().isNull());
-  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ToQColor(kBlue));
+  EXPECT_EQ(window_->Icon().pixelColor(128, 128), ToQColor(kBlue));
   EXPECT_TRUE(procedure_.paints.back().iconic);
   EXPECT_FALSE(window_->Widget()->windowIcon().isNull());
 
@@ -476,18 +476,60 @@ TEST_F(QtWindowTest, IconShowsTheClockFromTheFirstShowingAndKeepsUp) {
   procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, face); };
   CreateShown();
   ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
-  EXPECT_EQ(window_->Icon().pixelColor(32, 32), ToQColor(kBlue));
+  EXPECT_EQ(window_->Icon().pixelColor(128, 128), ToQColor(kBlue));
   EXPECT_FALSE(window_->Widget()->windowIcon().isNull());
   EXPECT_FALSE(window_->IsIconic());
 
-  // Made anew at least once a minute, minimised or not.
-  QTimer* refresh = window_->IconRefresh();
-  ASSERT_NE(refresh, nullptr);
-  EXPECT_TRUE(refresh->isActive());
-  EXPECT_LE(refresh->interval(), 60000);
+  // Brought up to date when the picture has changed.
   face = kGreen;
-  refresh->setInterval(10);
-  EXPECT_TRUE(PumpUntil([&] { return window_->Icon().pixelColor(32, 32) == ToQColor(kGreen); }));
+  window_->UpdateIcon();
+  EXPECT_EQ(window_->Icon().pixelColor(128, 128), ToQColor(kGreen));
+}
+
+// The icon goes to the desktop only when its picture has changed: each one
+// is a property the window manager reads and scales anew.
+TEST_F(QtWindowTest, IconIsSentOnlyWhenItsPictureChanges) {
+  ColorRef face = kBlue;
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, face); };
+  CreateShown();
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
+  const qint64 first = window_->Widget()->windowIcon().cacheKey();
+  for (int i = 0; i < 5; ++i) window_->UpdateIcon();
+  EXPECT_EQ(window_->Widget()->windowIcon().cacheKey(), first) << "the same picture sent again";
+  face = kGreen;
+  window_->UpdateIcon();
+  EXPECT_NE(window_->Widget()->windowIcon().cacheKey(), first) << "a new picture not sent";
+}
+
+// The icon is the dial alone: the face's circle, transparent outside it,
+// whatever the window's shape, at the sizes of the icon themes up to 256.
+TEST_F(QtWindowTest, IconIsTheDialCroppedToTheFaceCircle) {
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) {
+    dc.FillRect(r, kBlue);
+    // A mark at the top of the dial, just inside its circle, and one in
+    // the client's corner, outside it.
+    const Rect client = window_->ClientRect();
+    const int cx = client.Width() / 2, cy = client.Height() / 2;
+    const int radius = std::min(client.Width(), client.Height()) * 45 / 100;
+    dc.FillRect(Rect{cx - 3, cy - radius + 1, cx + 3, cy - radius + 6}, kGreen);
+    dc.FillRect(Rect{0, 0, 10, 10}, kGreen);
+  };
+  CreateShown();
+  window_->MoveWindow(100, 100, 300, 200, true);
+  PumpPending();
+  window_->UpdateIcon();
+  const QImage icon = window_->Icon();
+  ASSERT_EQ(icon.size(), QSize(256, 256));
+  EXPECT_EQ(icon.pixelColor(128, 128), ToQColor(kBlue)) << "the dial's middle";
+  EXPECT_EQ(icon.pixelColor(128, 3), ToQColor(kGreen)) << "the top of the dial";
+  for (const QPoint corner :
+       {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255), QPoint(20, 20)}) {
+    EXPECT_EQ(icon.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
+  }
+  const QList<QSize> sizes = window_->Widget()->windowIcon().availableSizes();
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+  }
 }
 
 TEST_F(QtWindowTest, MaximisingAndRestoringAreReported) {

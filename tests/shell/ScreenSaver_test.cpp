@@ -442,6 +442,28 @@ TEST_F(ScreenSaverTest, TheCommandRunsTheDialogWithoutParentAndKeepsWhatItStores
   EXPECT_EQ(Main().TimerPeriod(kChangeTimer), 5000u);
 }
 
+// The icon shows no second hand, so it is brought up to date when a minute
+// begins and when the design changes; in screen-saver mode, where it is on
+// show nowhere and the queued clocks are not the user's, never.
+TEST_F(ScreenSaverTest, IconIsBroughtUpToDateEachMinuteAndNeverInTheMode) {
+  WriteSettings(20, 10);
+  platform_.SetNow({2026, 12, 22, 10, 8, 30, 0});
+  Start();
+  const int atStart = Main().IconUpdates();
+  platform_.Advance(10 * 60000);
+  EXPECT_EQ(Main().IconUpdates() - atStart, 10) << "ten minutes shown";
+
+  IdleIntoTheMode(10);
+  const int inMode = Main().IconUpdates();
+  platform_.Advance(10 * 60000);  // ten minutes, sixty queued clocks
+  ASSERT_TRUE(window_->SaverActive());
+  EXPECT_EQ(Main().IconUpdates(), inMode) << "made in screen-saver mode";
+
+  Main().KeyDown();
+  ASSERT_FALSE(window_->SaverActive());
+  EXPECT_GT(Main().IconUpdates(), inMode) << "the user's clock back, the icon not";
+}
+
 TEST_F(ScreenSaverTest, InputOnlyTheIdleSourceSeesEndsTheModeAfterTwoSeconds) {
   WriteSettings(1, 10);
   Start();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QString>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <iostream>
 #include <optional>
@@ -53,7 +54,8 @@ constexpr std::string_view kHelp =
     "                        only face shapes that meet it are drawn, the hands always\n"
     "  --png OUT.png         write the painted clock as a picture\n"
     "  --dump                list the drawing calls in paint order on stdout\n"
-    "  --check               only load the file; say on stderr what is wrong with it\n"
+    "  --check               only load the file; say on stderr what is wrong with it,\n"
+    "                        and whether it is slow to paint on a large screen\n"
     "  --version             show the version and end\n"
     "\n"
     "Without --png or --dump the file is only checked. Problems in the face\n"
@@ -182,6 +184,32 @@ void PrintFaceWarnings(const std::string& file, const FaceBuild& build) {
   }
 }
 
+// A design that takes longer than this to paint on the largest screen
+// holds the clock up noticeably.
+constexpr int kCostlyPaintMs = 50;
+constexpr int kLargeWidth = 3840;
+constexpr int kLargeHeight = 2160;
+
+// Paints the whole design once at 3840 x 2160 and warns when that takes
+// longer than the clock can spare; the time depends on the machine, so it
+// is a warning and never makes the file bad.
+void WarnWhenCostly(const std::string& file, ClockDesign& design) {
+  QImage image(kLargeWidth, kLargeHeight, QImage::Format_RGB32);
+  if (image.isNull()) return;
+  OfflineClock clock(design, QtSystemClock().Now(), kLargeWidth, kLargeHeight);
+  image.fill(ToQColor(clock.Background()));
+  const auto start = std::chrono::steady_clock::now();
+  clock.Paint(image, clock.Client(), true);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
+  if (took > kCostlyPaintMs) {
+    std::cerr << file << ": warning: painting it at " << kLargeWidth << 'x' << kLargeHeight
+              << " took " << took << " ms here; more than " << kCostlyPaintMs
+              << " ms holds the clock up\n";
+  }
+}
+
 bool WritePng(const Options& options, OfflineClock& clock, const Rect& paintRect) {
   QImage image(options.width, options.height, QImage::Format_RGB32);
   if (image.isNull()) {
@@ -235,6 +263,7 @@ int Run(int argc, char** argv) {
                       BuildFace(design.FaceDescription(), design.Radius(), client, scratch));
   }
   const bool output = options.dump || options.png;
+  if (options.check) WarnWhenCostly(options.file, design);
   if (!output) return kExitGood;
 
   OfflineClock clock(design, options.time.value_or(QtSystemClock().Now()), options.width,
