@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <QPainter>
-#include <QRegion>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPointF>
+#include <QRectF>
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
-#include <span>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/qt/QtSurface.h"
+#include "platform/qt/QtOutlineCuts.h"
+#include "shell/framework/Rect.h"
 
 // Figures that run far outside the window cost what their stretch inside
 // it costs. The case is a ring of sixty thin bars, each many times taller
@@ -54,58 +54,63 @@ std::vector<Bar> RingOfBars(double length) {
   return bars;
 }
 
-void DrawBars(DrawingSurface& surface, const std::vector<Bar>& bars, int penWidth) {
-  const Pen pen{penWidth > 0 ? PenStyle::Solid : PenStyle::Null, penWidth, Rgb(200, 0, 0)};
-  const Brush brush{BrushStyle::Solid, Rgb(30, 30, 30)};
-  const int count = 4;
-  for (const Bar& bar : bars) surface.PolyPolygon(bar.corners, std::span(&count, 1), pen, brush);
-}
-
-struct CostCase {
-  std::string name;
-  int penWidth;
-  QRegion clip;  // empty: the whole picture
-};
-
-// The least time of a few paints, in milliseconds.
-double PaintTime(QImage& image, const std::vector<Bar>& bars, const CostCase& c) {
-  double least = 1e9;
-  for (int run = 0; run < 3; ++run) {
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    if (!c.clip.isEmpty()) painter.setClipRegion(c.clip);
-    QtSurface surface(painter);
-    const auto start = std::chrono::steady_clock::now();
-    DrawBars(surface, bars, c.penWidth);
-    least = std::min(
-        least, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                   .count());
+// The outline of a bar's wide stroke, as the surface strokes it.
+QPainterPath StrokedBar(const Bar& bar, double penWidth) {
+  QPainterPath outline;
+  outline.moveTo(bar.corners[0].x + 0.5, bar.corners[0].y + 0.5);
+  for (std::size_t i = 1; i < bar.corners.size(); ++i) {
+    outline.lineTo(bar.corners[i].x + 0.5, bar.corners[i].y + 0.5);
   }
-  return least;
+  outline.closeSubpath();
+  QPainterPathStroker stroker;
+  stroker.setWidth(penWidth);
+  stroker.setJoinStyle(Qt::RoundJoin);
+  stroker.setCapStyle(Qt::RoundCap);
+  return stroker.createStroke(outline);
 }
 
-// Bars of 600 units run some 2,900 pixels beyond the picture at each end;
-// bars of 250 units just reach past its edges and show the same. Painting
-// the long ones may cost little more than the short ones, measured side by
-// side so that the speed of the machine does not matter.
+// How far the rasteriser walks down a filled outline: the sum over its
+// straight lines of the rows each spans. A curve counts the rows of its
+// control points.
+double RowsWalked(const QPainterPath& path) {
+  double rows = 0;
+  QPointF current;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo() && i + 2 < path.elementCount()) {
+      const QPointF end = path.elementAt(i + 2);
+      const double top = std::min({current.y(), e.y, path.elementAt(i + 1).y, end.y()});
+      const double bottom = std::max({current.y(), e.y, path.elementAt(i + 1).y, end.y()});
+      rows += bottom - top;
+      current = end;
+      i += 2;
+    } else {
+      if (e.isLineTo()) rows += std::abs(e.y - current.y());
+      current = QPointF(e.x, e.y);
+    }
+  }
+  return rows;
+}
+
+// Bars of 600 units run some 2,900 pixels beyond the picture at each end.
+// What the rasteriser is handed for them, once cut and laid flat near what
+// shows, spans far fewer rows than their whole outlines do: the rows above
+// and below the picture are no longer walked. Counted, not timed, so that
+// neither the speed nor the load of the machine matters.
 TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
-  const std::vector<Bar> tall = RingOfBars(600);
-  const std::vector<Bar> reaching = RingOfBars(250);
-  // A repaint of a band of rows is not among the cases: there the lines
-  // of the bars that lie along the band still run far to its left and
-  // right, and cost what their length costs.
-  const std::vector<CostCase> cases = {
-      {"a wide pen", 78, QRegion()},
-      {"no pen", 0, QRegion()},
-      {"a thin pen", 1, QRegion()},
-  };
-  QImage image(kWidth, kHeight, QImage::Format_RGB32);
-  for (const CostCase& c : cases) {
-    const double far = PaintTime(image, tall, c);
-    const double near = PaintTime(image, reaching, c);
-    // Before the outline outside the picture was laid flat and cut only
-    // near it, the tall bars took 10 to 20 times as long.
-    EXPECT_LT(far, 2 * near + 10) << c.name << ": " << far << " ms against " << near << " ms";
+  const QRectF keep = QRectF(0, 0, kWidth, kHeight).adjusted(-2, -2, 2, 2);
+  const auto [top, bottom] = OuterCuts(keep, 1.0);
+  for (const double pen : {78.0, 1.0}) {
+    SCOPED_TRACE(pen);
+    double handed = 0, whole = 0;
+    for (const Bar& bar : RingOfBars(600)) {
+      const QPainterPath stroke = StrokedBar(bar, pen);
+      whole += RowsWalked(stroke);
+      handed += RowsWalked(
+          FillAreaWithin(FlattenOutsideRows(CutAtRows(stroke, 1.0, keep), top, bottom), keep));
+    }
+    // About half of each bar lies above or below the picture.
+    EXPECT_LT(handed, 0.6 * whole) << handed << " rows handed on of " << whole;
   }
 }
 
