@@ -104,12 +104,13 @@ void QtWindow::ApplyFlags(const QRect& outer) {
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
   const bool remap = frameChanged && frame_->isVisible() && !IsIconic() && !IsZoomed() &&
-                     QGuiApplication::platformName() == QLatin1String("xcb");
+                     WindowManagerKeepsOldFrames();
   if (remap) {
-    // Some window managers (Weston's for XWayland among them) do not take
-    // a shown window's decoration away or back: they leave the old frame
-    // on the screen and keep the window where the frame put it. Shown anew
-    // with its new flags, the window is framed as if it were new.
+    // A window manager that does not take a shown window's decoration away
+    // or back leaves the old frame on the screen and keeps the window where
+    // the frame put it. Shown anew with its new flags, the window is framed
+    // as if it were new. Only there: other window managers place or tile a
+    // window shown anew as a new one.
     frame_->hide();
     frame_->setWindowFlags(flags);
   } else {
