@@ -99,7 +99,6 @@ Qt::WindowFlags QtWindow::FlagsForStyle() const {
 
 void QtWindow::ApplyFlags(const QRect& outer) {
   if (!frame_ || destroyed_) return;
-  RememberNormalFrame();
   const Qt::WindowFlags flags = FlagsForStyle();
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
@@ -127,6 +126,11 @@ void QtWindow::ApplyFlags(const QRect& outer) {
 
 void QtWindow::SetStyle(std::uint32_t style) {
   if (destroyed_) return;
+  // The frame is taken while the window still has the decoration it is
+  // shown with: once style_ names the new one, the frame a window manager
+  // gives a window without decoration (a shadow, say) would be taken for
+  // the frame of a decorated window.
+  RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
   style_ = style & ~WS_VISIBLE;
   ApplyFlags(outer);
@@ -139,6 +143,7 @@ std::uint32_t QtWindow::Style() const {
 
 void QtWindow::SetTopmost(bool topmost) {
   if (destroyed_ || !frame_) return;
+  RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
   topmost_ = topmost;
   ApplyFlags(outer);

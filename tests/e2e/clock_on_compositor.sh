@@ -115,8 +115,9 @@ x_click() { # X Y within the window
     local wx wy
     read -r wx wy < <(xwininfo -id "$saver_window" |
       awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
-    # Weston follows the pointer from the moves after the first.
-    DISPLAY=$host xdotool mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) sleep 0.3 \
+    # Weston's x11 backend takes the pointer once it enters its output
+    # window, and follows it from the moves after the first.
+    DISPLAY=$host xdotool mousemove 1 1 sleep 0.3 mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) sleep 0.3 \
       mousemove_relative 2 2 sleep 0.3 click 1
   else
     xdotool mousemove --window "$saver_window" "$1" "$2" click 1
