@@ -16,7 +16,7 @@ bash scripts/deps.sh
 dir=build-fuzz
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHORALUX_FUZZ=ON \
+if ! { cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DHORALUX_FUZZ=ON \
          -DHORALUX_BENCHMARKS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
        cmake --build "$dir" --target horalux_fuzz_targets horalux_designs; } >"$log" 2>&1; then
   cat "$log" >&2

@@ -121,6 +121,9 @@ run_clock() {
     unset QT_QPA_PLATFORM TZ
     export LD_PRELOAD=$faketime_lib FAKETIME_TIMESTAMP_FILE=$dir/offset FAKETIME_NO_CACHE=1 \
       FAKETIME_DONT_FAKE_MONOTONIC=1
+    # In the sanitizer build the preloaded library comes before the
+    # sanitizer's runtime, which is harmless here but refused by default.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
     exec "$@" setpriv --bounding-set=-sys_time "$program"
   ) >"$dir/clock.log" 2>&1 &
   clock=$!
