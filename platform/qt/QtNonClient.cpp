@@ -99,17 +99,17 @@ Qt::WindowFlags QtWindow::FlagsForStyle() const {
 
 void QtWindow::ApplyFlags(const QRect& outer) {
   if (!frame_ || destroyed_) return;
-  RememberNormalFrame();
   const Qt::WindowFlags flags = FlagsForStyle();
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
   const bool remap = frameChanged && frame_->isVisible() && !IsIconic() && !IsZoomed() &&
-                     QGuiApplication::platformName() == QLatin1String("xcb");
+                     WindowManagerKeepsOldFrames();
   if (remap) {
-    // Some window managers (Weston's for XWayland among them) do not take
-    // a shown window's decoration away or back: they leave the old frame
-    // on the screen and keep the window where the frame put it. Shown anew
-    // with its new flags, the window is framed as if it were new.
+    // A window manager that does not take a shown window's decoration away
+    // or back leaves the old frame on the screen and keeps the window where
+    // the frame put it. Shown anew with its new flags, the window is framed
+    // as if it were new. Only there: other window managers place or tile a
+    // window shown anew as a new one.
     frame_->hide();
     frame_->setWindowFlags(flags);
   } else {
@@ -126,6 +126,11 @@ void QtWindow::ApplyFlags(const QRect& outer) {
 
 void QtWindow::SetStyle(std::uint32_t style) {
   if (destroyed_) return;
+  // The frame is taken while the window still has the decoration it is
+  // shown with: once style_ names the new one, the frame a window manager
+  // gives a window without decoration (a shadow, say) would be taken for
+  // the frame of a decorated window.
+  RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
   style_ = style & ~WS_VISIBLE;
   ApplyFlags(outer);
@@ -138,6 +143,7 @@ std::uint32_t QtWindow::Style() const {
 
 void QtWindow::SetTopmost(bool topmost) {
   if (destroyed_ || !frame_) return;
+  RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
   topmost_ = topmost;
   ApplyFlags(outer);

@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace horalux {
 
@@ -82,7 +83,44 @@ struct Xcb {
   PropertyLength propertyLength = nullptr;
 };
 
+// The name the window manager gives itself on the window the root names
+// as its own (_NET_SUPPORTING_WM_CHECK); empty where it names none.
+std::string WindowManagerName(const Xcb& xcb, xcb_connection_t* c, xcb_window_t root) {
+  const xcb_atom_t check = xcb.Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t name = xcb.Atom(c, "_NET_WM_NAME");
+  const xcb_atom_t utf8 = xcb.Atom(c, "UTF8_STRING");
+  if (check == XCB_ATOM_NONE || name == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return {};
+  xcb_get_property_reply_t* reply =
+      xcb.getPropertyReply(c, xcb.getProperty(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  xcb_window_t wm = XCB_WINDOW_NONE;
+  if (reply && reply->format == 32 && xcb.propertyLength(reply) >= 4)
+    wm = *static_cast<const xcb_window_t*>(xcb.propertyValue(reply));
+  std::free(reply);
+  if (wm == XCB_WINDOW_NONE) return {};
+  reply = xcb.getPropertyReply(c, xcb.getProperty(c, 0, wm, name, utf8, 0, 64), nullptr);
+  std::string text;
+  if (reply && reply->format == 8)
+    text.assign(static_cast<const char*>(xcb.propertyValue(reply)),
+                static_cast<std::size_t>(xcb.propertyLength(reply)));
+  std::free(reply);
+  return text;
+}
+
 }  // namespace
+
+bool WindowManagerKeepsOldFrames() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  static const Xcb xcb;
+  if (!c || !xcb.Usable()) return false;
+  const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));
+  if (!screens.data) return false;
+  // Weston's window manager for XWayland leaves a shown window's old frame
+  // on the screen when its decoration is taken away or given back; no
+  // property tells that, so it is known by the name it gives itself.
+  return WindowManagerName(xcb, c, screens.data->root) == "Weston WM";
+}
 
 bool DesktopKeepsWindowsOnTop() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;

@@ -21,4 +21,10 @@ void SetStaysOnTop(QWidget* window, bool on);
 // never on Wayland, whose shells give clients no such request.
 bool DesktopKeepsWindowsOnTop();
 
+// Whether the window manager leaves the old frame of a shown window on the
+// screen when its decoration changes, so that the window must be hidden and
+// shown anew with its new flags. Elsewhere a window hidden and shown is
+// placed (or tiled) anew as if it were new, which the clock must not be.
+bool WindowManagerKeepsOldFrames();
+
 }  // namespace horalux

@@ -110,10 +110,12 @@ void QtWindow::SetOuterGeometry(const QRect& asked) {
   askedPlace_ = outer.topLeft();
   QMargins m = FrameMargins();
   // While the window manager has still to frame the window anew, the frame
-  // it reports is the old one: go by the frame of a normal window, and check
+  // it reports is the old one (or, for a window shown anew, the frame it
+  // gave the window without decoration): go by the frame of a normal window,
+  // none if none was seen yet, so that the client keeps its size; and check
   // again once the window manager has done its part.
   if (IsDecorated() && (frameUncertain_ || m.isNull())) {
-    if (const QMargins guess = NormalFrameGuess(); !guess.isNull()) m = guess;
+    m = NormalFrameGuess();
     pendingOuter_ = outer;
     ScheduleFrameCheck();
   } else {

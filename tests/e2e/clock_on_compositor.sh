@@ -11,7 +11,8 @@
 # - (XWayland) stay-on-top where the compositor offers it;
 # - the screen saver starts from the compositor's own idle source after the
 #   delay of one minute, without any input, and ends on input played
-#   through the compositor, with the window back as it was.
+#   through the compositor, with the window back as it was; on Weston, which
+#   gives no idle time, it does not start and the clock keeps running.
 # The title bar check comes first (its input starts the saver's minute
 # anew); the three-start runs happen while that minute passes. Every
 # program runs without the right to set the clock and is ended by its id.
@@ -114,8 +115,9 @@ x_click() { # X Y within the window
     local wx wy
     read -r wx wy < <(xwininfo -id "$saver_window" |
       awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
-    # Weston follows the pointer from the moves after the first.
-    DISPLAY=$host xdotool mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) sleep 0.3 \
+    # Weston's x11 backend takes the pointer once it enters its output
+    # window, and follows it from the moves after the first.
+    DISPLAY=$host xdotool mousemove 1 1 sleep 0.3 mousemove $((output_x + wx + $1)) $((output_y + wy + $2)) sleep 0.3 \
       mousemove_relative 2 2 sleep 0.3 click 1
   else
     xdotool mousemove --window "$saver_window" "$1" "$2" click 1
@@ -295,6 +297,28 @@ in_saver() {
 [ "$compositor" = weston ] && panel=$(weston_pixel 1275 1019)
 if [ "$compositor" = mutter ] && [ "$mode" = wayland ]; then
   fail "the clock does not run natively on mutter here"
+elif [ "$compositor" = weston ]; then
+  # Weston 10 tells no client the user's idle time: no idle protocol, no
+  # idle monitor on the bus, and XWayland's own idle time counts only the
+  # input to X windows. The documented behaviour there: the screen saver
+  # does not start, and the clock keeps running. Checked for SaverDelay +
+  # 15 s since the last input played, with none played meanwhile.
+  echo "$compositor, $mode: Weston gives no idle time: the screen saver must stay off"
+  import -display "$host" -window root "$work/weston-first.png"
+  while [ $(($(now_ms) - started)) -lt 75000 ]; do
+    in_saver && fatal "the screen saver started on Weston, which gives no idle time," \
+      "$(($(now_ms) - started)) ms after the last input"
+    kill -0 "$saver_clock" 2>/dev/null || fatal "the clock ended while no input came"
+    sleep 0.5
+  done
+  # The clock kept running: its minute hand moved on Weston's screen in
+  # those 75 s.
+  import -display "$host" -window root "$work/weston-last.png"
+  changed=$(compare -metric AE "$work/weston-first.png" "$work/weston-last.png" null: 2>&1 || true)
+  [ "${changed%% *}" != 0 ] || fail "Weston's screen did not change in 75 s: the clock stood still"
+  [ -n "$shots" ] && cp "$work/weston-last.png" "$shots/weston-$mode-no-saver.png"
+  echo "$compositor, $mode: no screen saver in 75 s without input, the clock kept running" \
+    "($changed pixels changed)"
 else
   entered=""
   while [ $(($(now_ms) - started)) -lt 80000 ]; do
@@ -321,13 +345,8 @@ else
           fail "the idle monitor did not take ResetIdletime"
         ;;
       sway)
-        sway_msg seat - cursor move 40 40 >/dev/null
-        sway_msg seat - cursor move -20 -20 >/dev/null
-        ;;
-      weston)
-        DISPLAY=$host xdotool mousemove_relative 30 30
-        sleep 0.2
-        DISPLAY=$host xdotool mousemove_relative -- -20 -20
+        sway_msg -- seat - cursor move 40 40 >/dev/null
+        sway_msg -- seat - cursor move -20 -20 >/dev/null
         ;;
     esac
     left=""
