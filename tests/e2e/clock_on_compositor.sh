@@ -64,7 +64,12 @@ compositor_runtime=$runtime
 make_runtime_dir "$work"
 export XDG_RUNTIME_DIR=$runtime
 if [ "$mode" = wayland ]; then
-  clock_env=(env -u DISPLAY WAYLAND_DISPLAY="$compositor_runtime/$wayland" QT_QPA_PLATFORM=wayland)
+  # In the sanitizer build: Qt's Wayland platform plugin leaves memory of
+  # its own (and of libwayland-client) at exit and is unloaded before the
+  # leak check, so its stacks cannot be matched by a suppression. The leak
+  # check of the program stays on in every run on X11 and offscreen.
+  clock_env=(env -u DISPLAY WAYLAND_DISPLAY="$compositor_runtime/$wayland" QT_QPA_PLATFORM=wayland
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0")
 else
   clock_env=(env -u QT_QPA_PLATFORM WAYLAND_DISPLAY="$compositor_runtime/$wayland")
 fi
@@ -92,7 +97,9 @@ start_clock() {
     >"$1" 2>&1 &
   clock=$!
   pids+=("$clock")
+  clock_logs[$clock]=$1
 }
+declare -A clock_logs
 # The X window of a clock process, by its _NET_WM_PID and a caption.
 x_window_of() { # PID PATTERN
   local id
@@ -162,7 +169,8 @@ end_clock() { # PID WINDOW
     kill -TERM "$1"
   fi
   wait_for_exit "$1" 100 || { fail "the clock did not end"; kill "$1"; return 1; }
-  [ "$status" -eq 0 ] || fail "the clock ended with status $status"
+  [ "$status" -eq 0 ] ||
+    fail "the clock ended with status $status: $(tail -c 1500 "${clock_logs[$1]:-/dev/null}" 2>/dev/null)"
 }
 
 # ---------------------------------------------------------------------------
