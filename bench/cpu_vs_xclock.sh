@@ -57,13 +57,7 @@ if [ -n "${NATIVE:-}" ]; then NATIVE=$(realpath "$NATIVE"); fi
 command -v xclock >/dev/null || { echo "xclock is missing (Debian package x11-apps)" >&2; exit 1; }
 command -v setpriv >/dev/null || { echo "setpriv is missing (Debian package util-linux)" >&2; exit 1; }
 source "$(dirname "$0")/../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 
 # settings DIRECTORY SAVER_DELAY: a horal.dat for the clock in DIRECTORY,
 # with its design there as default.clk.

@@ -41,13 +41,7 @@ for tool in xrestop xprop xwininfo import setpriv; do
 done
 
 source "$(dirname "$0")/../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 fail_start() {
   echo "$*" >&2
   [ -f "$work/clock.log" ] && cat "$work/clock.log" >&2

@@ -33,6 +33,15 @@ start_x_session() {
   return 1
 }
 
+# begin_scratch: a working folder of the script's own in `work` and an empty
+# `pids`; when the script exits, every process in pids is ended by its id
+# and the folder goes.
+begin_scratch() {
+  work=$(mktemp -d)
+  pids=()
+  trap 'stop_started; rm -rf "$work"' EXIT
+}
+
 # Ends every process in pids and waits for it.
 stop_started() {
   local pid

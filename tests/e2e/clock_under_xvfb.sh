@@ -11,13 +11,7 @@ program=$1
 design=$2
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

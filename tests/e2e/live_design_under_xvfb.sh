@@ -21,13 +21,7 @@ source_file=$3
 here=$(dirname "$0")
 
 source "$here/../../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 
 fail() {
   echo "FAIL: $*" >&2

@@ -17,13 +17,7 @@ designs=$(realpath "$2")
 shots=${3:+$(realpath "$3")}
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 
 fail() {
   echo "FAIL: $*" >&2

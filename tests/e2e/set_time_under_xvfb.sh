@@ -23,13 +23,7 @@ here=$(dirname "$0")
 
 source "$here/../../scripts/lib/x_session.sh"
 source "$here/../../scripts/lib/private_bus.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 
 fail() {
   echo "FAIL: $*" >&2

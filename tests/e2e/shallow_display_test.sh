@@ -10,9 +10,7 @@ design=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
 # shellcheck source=../../scripts/lib/x_session.sh
 source "$root/scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-trap 'stop_started; rm -rf "$work"' EXIT
+begin_scratch
 
 mkdir "$work/logs" "$work/run"
 start_x_session 640x480x8 "$work/logs" || { echo "FAIL: no X session of 8 bits a pixel" >&2; exit 1; }

@@ -11,13 +11,7 @@ program=$(realpath "$1")
 design=$2
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  stop_started
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_scratch
 failures=0
 fail() {
   echo "FAIL: $*" >&2

@@ -14,29 +14,12 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/WithoutVariable.h"
 
 namespace horalux {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Unsets an environment variable for the life of the object.
-class WithoutVariable {
- public:
-  explicit WithoutVariable(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-    ::unsetenv(name);
-  }
-  ~WithoutVariable() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-  }
-  WithoutVariable(const WithoutVariable&) = delete;
-  WithoutVariable& operator=(const WithoutVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 const fs::path kBuild = HORALUX_BINARY_DIR;
 const std::string kVersion = HORALUX_VERSION;

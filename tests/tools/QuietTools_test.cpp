@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/WithoutVariable.h"
 
 #ifndef HORALUX_RENDER_TOOL
 #define HORALUX_RENDER_TOOL HORALUX_BINARY_DIR "/tools/render/horalux-render"
@@ -21,24 +22,6 @@ namespace horalux {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Unsets an environment variable for the life of the object.
-class WithoutVariable {
- public:
-  explicit WithoutVariable(const char* name) : name_(name) {
-    if (const char* value = std::getenv(name)) saved_ = value;
-    ::unsetenv(name);
-  }
-  ~WithoutVariable() {
-    if (saved_) ::setenv(name_, saved_->c_str(), 1);
-  }
-  WithoutVariable(const WithoutVariable&) = delete;
-  WithoutVariable& operator=(const WithoutVariable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
 
 TEST(QuietTools, GoodRunsWriteNothingToStandardError) {
   const fs::path dir = fs::temp_directory_path() / ("horalux-quiet-" + std::to_string(::getpid()));
