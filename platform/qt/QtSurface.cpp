@@ -11,6 +11,7 @@
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtOutlineCuts.h"
+#include "platform/qt/QtPaintConstants.h"
 
 namespace horalux {
 
@@ -57,7 +58,7 @@ QPainterPath StrokeOf(const QPainter& painter, const QPainterPath& path, const P
     stroker.setJoinStyle(Qt::RoundJoin);
   }
   if (painter.transform().type() > QTransform::TxTranslate) return stroker.createStroke(path);
-  const double margin = std::max(pen.width, 1) + 2.0;
+  const double margin = std::max(pen.width, 1) + kStrokeMargin;
   const QRectF keep = VisibleArea(painter).adjusted(-margin, -margin, margin, margin);
   if (keep.contains(path.controlPointRect())) return stroker.createStroke(path);
   return stroker.createStroke(OutlineWithin(path, keep));
@@ -87,19 +88,16 @@ void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color)
     painter.fillPath(whole, color);
     return;
   }
-  // A margin of two pixels keeps every piece that reaches the rows or
-  // columns of the visible pixels, rounding and all.
-  const QRectF keep = VisibleArea(painter).adjusted(-2, -2, 2, 2);
+  const QRectF keep =
+      VisibleArea(painter).adjusted(-kFillMargin, -kFillMargin, kFillMargin, kFillMargin);
   if (keep.isEmpty()) return;
   const double pixelRatio = painter.device()->devicePixelRatio();
+  const QPainterPath cut = CutAtGrid(whole, pixelRatio, keep);
   if (keep.contains(whole.controlPointRect())) {
-    painter.fillPath(CutAtRows(whole, pixelRatio, keep), color);
+    painter.fillPath(cut, color);
     return;
   }
-  const auto [top, bottom] = OuterCuts(keep, pixelRatio);
-  painter.fillPath(
-      FillAreaWithin(FlattenOutsideRows(CutAtRows(whole, pixelRatio, keep), top, bottom), keep),
-      color);
+  painter.fillPath(FlattenOutside(cut, OuterCuts(keep, pixelRatio)), color);
 }
 
 // The brush fills what path encloses, then the pen's stroke lies over it.
@@ -201,11 +199,10 @@ bool DrawnWithinInterior(QPainter& painter, const Rect& bounds, const Pen& pen,
   const QRectF outline(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
   if (outline.width() <= 0 || outline.height() <= 0) return false;
   // The pen's half width, and room for how far the curves the rasteriser
-  // draws may stray from the true ellipse: the cubic approximation, its
-  // flattening into lines and the stroker's offset curves stay well within
-  // two pixels.
+  // draws may stray from the true ellipse.
   const double halfPen = pen.style == PenStyle::Solid ? (IsThin(pen) ? 0.5 : pen.width / 2.0) : 0.0;
-  const double reach = halfPen + 2.0 + 0.002 * std::max(outline.width(), outline.height());
+  const double reach =
+      halfPen + kEllipseReach + kEllipseReachPerSize * std::max(outline.width(), outline.height());
   const QRectF clip = painter.clipBoundingRect();
   if (clip.isEmpty()) return false;
   // Each area is filled a pixel wider than the clip's rectangle: on a

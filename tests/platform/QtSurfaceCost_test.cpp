@@ -99,15 +99,14 @@ double RowsWalked(const QPainterPath& path) {
 // neither the speed nor the load of the machine matters.
 TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
   const QRectF keep = QRectF(0, 0, kWidth, kHeight).adjusted(-2, -2, 2, 2);
-  const auto [top, bottom] = OuterCuts(keep, 1.0);
+  const QRectF outer = OuterCuts(keep, 1.0);
   for (const double pen : {78.0, 1.0}) {
     SCOPED_TRACE(pen);
     double handed = 0, whole = 0;
     for (const Bar& bar : RingOfBars(600)) {
       const QPainterPath stroke = StrokedBar(bar, pen);
       whole += RowsWalked(stroke);
-      handed += RowsWalked(
-          FillAreaWithin(FlattenOutsideRows(CutAtRows(stroke, 1.0, keep), top, bottom), keep));
+      handed += RowsWalked(FlattenOutside(CutAtGrid(stroke, 1.0, keep), outer));
     }
     // About half of each bar lies above or below the picture.
     EXPECT_LT(handed, 0.6 * whole) << handed << " rows handed on of " << whole;
