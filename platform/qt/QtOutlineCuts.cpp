@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -125,6 +126,39 @@ double CutPointSteps(double pixelRatio) {
   return steps;
 }
 
+// A cubic curve by its four points.
+using Cubic = std::array<QPointF, 4>;
+
+QRectF ControlBox(const Cubic& c) {
+  const auto [left, right] = std::minmax({c[0].x(), c[1].x(), c[2].x(), c[3].x()});
+  const auto [top, bottom] = std::minmax({c[0].y(), c[1].y(), c[2].y(), c[3].y()});
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Adds curve c to path, halved (exactly: the halves together are the same
+// curve) until each piece that reaches into outer is no larger than
+// largest across and down. The rasteriser flattens a curve into lines
+// afresh in every band it crosses, and a curve the size of a wide pen's
+// round join, crossing the picture's edge, would join the pieces laid flat
+// outside the picture by a line as long as the curve. The halving depends
+// on the curve alone, never on the area repainted, so a figure is cut alike
+// in every repaint; a piece wholly beyond outer is left whole, as it is
+// laid flat there.
+void AddCurve(QPainterPath& path, const Cubic& c, const QRectF& outer, double largest,
+              int depth = 0) {
+  const QRectF box = ControlBox(c);
+  if (depth == kLargestCurveHalvings || !box.intersects(outer) ||
+      (box.width() <= largest && box.height() <= largest)) {
+    path.cubicTo(c[1], c[2], c[3]);
+    return;
+  }
+  const QPointF ab = (c[0] + c[1]) / 2, bc = (c[1] + c[2]) / 2, cd = (c[2] + c[3]) / 2;
+  const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2;
+  const QPointF middle = (abc + bcd) / 2;
+  AddCurve(path, {c[0], ab, abc, middle}, outer, largest, depth + 1);
+  AddCurve(path, {middle, bcd, cd, c[3]}, outer, largest, depth + 1);
+}
+
 }  // namespace
 
 // The outermost rows and columns of cuts that CutAtGrid makes for keep: the
@@ -153,9 +187,9 @@ QRectF OuterCuts(const QRectF& keep, double pixelRatio) {
 // everything. Only the rows and columns of keep and the cut next beyond
 // each of its edges are cut: the pieces that cross keep are then the same
 // whatever keep is, and the rest of a line lies wholly beyond one of the
-// outer cuts, where FlattenOutside lays it flat. Curves, lines no longer
-// than two cuts apart in either direction and an outline no larger than
-// that are left as they are.
+// outer cuts, where FlattenOutside lays it flat. Lines no longer than two
+// cuts apart in either direction and an outline no larger than that are
+// left as they are; curves larger than that are halved (AddCurve).
 QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
   const double apart = CutsApart(pixelRatio);
   const QRectF outer = OuterCuts(keep, pixelRatio);
@@ -198,10 +232,9 @@ QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF
       current = to;
       continue;
     }
-    // A curve, such as a round join of a wide pen, is passed on whole.
     if (e.isCurveTo() && i + 2 < path.elementCount()) {
       const QPointF end = path.elementAt(i + 2);
-      cut.cubicTo(to, path.elementAt(i + 1), end);
+      AddCurve(cut, {current, to, path.elementAt(i + 1), end}, outer, 2 * apart);
       i += 2;
       current = end;
       continue;
@@ -227,12 +260,11 @@ QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF
   return cut;
 }
 
-// The same area within box, with the outline outside it laid flat onto its
-// edges. Every straight line of path lies wholly on one side of each edge
-// of box, or is short (CutAtGrid has cut the long ones there). The
-// rasteriser finds a pixel's coverage from the outline within the pixel's
-// row, to the left of the pixel: a piece above or below box adds nothing
-// to a pixel inside it, nor does a line along its top or bottom edge; a
+// The same area within the outer cuts of keep (box), with the outline
+// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
+// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
+// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
+// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
 // piece to the right adds nothing either; and a piece to the left adds, in
 // each row, only how far it crosses that row, which the line down box's
 // left edge between the same rows crosses just as far. So each piece wholly
@@ -242,7 +274,10 @@ QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF
 // box, however far outside it the figure runs. A curve that crosses box is
 // kept as it is, joined to the flattened pieces by a line from its end to
 // the edge.
-QPainterPath FlattenOutside(const QPainterPath& path, const QRectF& box) {
+QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  const QRectF box = OuterCuts(keep, pixelRatio);
+  const double apart = CutsApart(pixelRatio);
+  const double longestRun = 2 * apart;
   QPainterPath flat;
   flat.setFillRule(path.fillRule());
   const auto onto = [&](const QPointF& p) {
@@ -253,8 +288,43 @@ QPainterPath FlattenOutside(const QPainterPath& path, const QRectF& box) {
   QPointF emitted;    // where the flattened outline stands
   QPointF start;      // the start of the subpath of path
   bool open = false;  // whether a subpath is under way
+  // Whether a, b and c lie on one edge of box, close enough together that
+  // a line from a to c crosses no more rows than CutAtGrid leaves a piece.
+  const auto alongOneEdge = [&](const QPointF& a, const QPointF& b, const QPointF& c) {
+    for (const double y : {box.top(), box.bottom()}) {
+      if (a.y() == y && b.y() == y && c.y() == y) return true;
+    }
+    for (const double x : {box.left(), box.right()}) {
+      if (a.x() == x && b.x() == x && c.x() == x) return std::abs(c.y() - a.y()) <= longestRun;
+    }
+    return false;
+  };
+  // A line on to `to`. Where the last line and this one run along the same
+  // edge of box, the two become one: lines along one edge add up, in each
+  // row, to the line between their outer ends, and the rasteriser is handed
+  // one piece for a run of the figure outside box instead of one for each
+  // of its pieces.
   const auto moveEmitted = [&](const QPointF& to) {
-    if (emitted != to) flat.lineTo(to);
+    if (emitted == to) return;
+    // A curve laid flat along the left or right edge spans the rows it
+    // did; the line is cut at the rows of cuts, as CutAtGrid cuts lines.
+    if (emitted.x() == to.x() && std::abs(to.y() - emitted.y()) > longestRun) {
+      const double step = to.y() > emitted.y() ? apart : -apart;
+      for (double y = (std::floor(emitted.y() / apart) + (step > 0 ? 1 : 0)) * apart;
+           step > 0 ? y < to.y() : y > to.y(); y += step) {
+        if (y != emitted.y()) flat.lineTo(to.x(), y);
+      }
+      flat.lineTo(to);
+      emitted = to;
+      return;
+    }
+    const int last = flat.elementCount() - 1;
+    if (last >= 1 && flat.elementAt(last).isLineTo() &&
+        alongOneEdge(flat.elementAt(last - 1), emitted, to)) {
+      flat.setElementPositionAt(last, to.x(), to.y());
+    } else {
+      flat.lineTo(to);
+    }
     emitted = to;
   };
   // A piece from current to `to`, outside box or not; a curve with its

@@ -21,8 +21,8 @@ QRectF OuterCuts(const QRectF& keep, double pixelRatio);
 // The same outline, with each long straight line that crosses one of the
 // fixed rows or columns of cuts near keep broken there.
 QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF& keep);
-// The same area within box, with the outline outside it laid flat onto its
-// edges.
-QPainterPath FlattenOutside(const QPainterPath& path, const QRectF& box);
+// The same area within the outer cuts of keep, with the outline outside
+// them laid flat onto them.
+QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep);
 
 }  // namespace horalux

@@ -25,6 +25,11 @@ inline constexpr double kWholeNumberSlack = 1e-9;
 // Much smaller would only add pieces.
 inline constexpr double kPixelsBetweenCuts = 32;
 
+// How many times a curve is halved at most on its way to pieces no larger
+// than two cuts apart: 2^11 pieces of a quarter of the largest ellipse the
+// 16-bit plane holds are each below 64 pixels even at a pixel ratio of 2.
+inline constexpr int kLargestCurveHalvings = 11;
+
 // How far, in pixels, beyond the area that can show the outline of a fill
 // is kept as it is: the rasteriser's rounding moves a point by at most a
 // 64th of a pixel and antialiasing reaches one pixel out, so two pixels

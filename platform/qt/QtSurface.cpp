@@ -95,9 +95,9 @@ void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color)
   const QPainterPath cut = CutAtGrid(whole, pixelRatio, keep);
   if (keep.contains(whole.controlPointRect())) {
     painter.fillPath(cut, color);
-    return;
+  } else {
+    painter.fillPath(FlattenOutside(cut, pixelRatio, keep), color);
   }
-  painter.fillPath(FlattenOutside(cut, OuterCuts(keep, pixelRatio)), color);
 }
 
 // The brush fills what path encloses, then the pen's stroke lies over it.
