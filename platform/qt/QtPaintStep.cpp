@@ -164,7 +164,7 @@ void QtWindow::PaintPending() {
     // Erasing before the clip is set fills each rectangle plainly rather
     // than through the clip's spans. A kept picture drawn first covers the
     // whole region anyway.
-    if (erase && !HasKeptPicture(recording.keptKey)) {
+    if (erase && !HasKeptPicture(recording.kept)) {
       for (const QRect& r : clip) painter.fillRect(r, background_);
     }
     painter.setClipRegion(clip);
@@ -247,8 +247,8 @@ QRegion QtWindow::AreaToRepaint(const QRegion& region, bool erase,
   // the update region, only where a figure left or came has to be drawn
   // again. Elsewhere the region shows the picture, or a figure that stayed
   // where it was, before and after.
-  const bool figuresOnly = erase && recording.keptKey != 0 && recording.onlyFigures;
-  const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.keptKey);
+  const bool figuresOnly = erase && recording.kept != nullptr && recording.onlyFigures;
+  const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.kept);
   QRegion area = region;
   if (narrowed) {
     // The figures of one list that the other lacks.

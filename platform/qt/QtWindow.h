@@ -82,7 +82,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/Picture.h"
 #include "framework/Window.h"
+#include "platform/qt/QtKeptFace.h"
 #include "platform/qt/WindowTimers.h"
 
 class QMenuBar;
@@ -166,11 +168,11 @@ class QtWindow final : public Window {
   // How many icons have gone to the desktop.
   int IconsSent() const { return iconsSent_; }
   // Whether the paint step keeps the pictures that its surface is asked to
-  // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
+  // keep (DrawingSurface::DrawPicture); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
   void SetKeepsPictures(bool keep);
   // The picture the paint step keeps, null while it keeps none.
-  const QImage& KeptPicture() const { return kept_; }
+  const QImage& KeptPicture() const { return kept_.Image(); }
 
  private:
   class Frame;
@@ -249,11 +251,11 @@ class QtWindow final : public Window {
   QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
   void SchedulePaint();
 
-  // The kept picture (QtKeptPicture.cpp): the one named key, drawn anew by
-  // draw when there is none of that name for the image as it is now; null
-  // where none is kept. And whether it is there without drawing it.
-  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
-  bool HasKeptPicture(std::uint64_t key) const;
+  // The kept face (QtKeptPicture.cpp): picture's, drawn anew when the one
+  // kept is not of it for the image as it is now; null where none is kept.
+  // And whether a picture of content is there without drawing it.
+  const QImage* KeepPicture(const Picture& picture);
+  bool HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const;
 
   // Device contexts (QtDeviceContext.cpp).
   QPainter* DcPainter();
@@ -313,12 +315,8 @@ class QtWindow final : public Window {
   QMargins limitMargins_;
 
   QImage image_;
-  // The picture kept for the paint step, of the image's size and pixel
-  // ratio, on the background it was drawn on.
-  QImage kept_;
-  std::uint64_t keptKey_ = 0;
-  QColor keptBackground_;
-  bool keepsPictures_ = true;
+  // The picture kept for the paint step.
+  QtKeptFace kept_;
   // While the paint step records what its procedure draws.
   PaintRecording* recording_ = nullptr;
   // The filled polygons (the hands) that the window shows over the kept
