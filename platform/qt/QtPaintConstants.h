@@ -41,6 +41,16 @@ inline constexpr double kFillMargin = 2.0;
 // the whole outline covers.
 inline constexpr double kStrokeMargin = 2.0;
 
+// A wide pen covers the whole area of a figure whose every point lies within
+// half the pen's width, less this margin, of its outline: then each pixel
+// the fill touches, antialiased edge and all (within a pixel diagonal of
+// the outline), lies two pixels or more inside the stroke and is covered by
+// it whole, and the fill is not drawn.
+inline constexpr double kPenCoversFillMargin = 7.0;
+// Polygons of more elements than this are not measured for the above: the
+// measure takes time in the square of the corners.
+inline constexpr int kLargestMeasuredPolygon = 64;
+
 // How far the drawing of an ellipse may stray from the true ellipse, as a
 // fixed part and a part of the ellipse's size: Qt approximates an ellipse by
 // four cubic curves (off by about 0.03 % of the radius), the rasteriser

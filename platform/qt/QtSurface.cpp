@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/qt/QtConversions.h"
@@ -100,11 +101,55 @@ void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color)
   }
 }
 
+// The corners of a path of straight lines, one closed polygon after
+// another; empty when it has curves or more than kLargestMeasuredPolygon
+// corners, which are not measured.
+std::vector<QPointF> Corners(const QPainterPath& path) {
+  std::vector<QPointF> corners;
+  if (path.elementCount() > kLargestMeasuredPolygon) return {};
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) return {};
+    corners.emplace_back(e.x, e.y);
+  }
+  return corners;
+}
+
+// How wide the area of a polygon path is at its narrowest, measured across
+// each of its edges: the extent of all its corners along the edge's
+// normal. Every point the path encloses lies within half of any such width
+// of its outline (a ray from the point along the normal meets the outline
+// before it leaves the band the corners span). Infinite when not measured.
+double NarrowestWidth(const std::vector<QPointF>& corners) {
+  double narrowest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    const QPointF edge = corners[i] - corners[i - 1];
+    const double length = std::hypot(edge.x(), edge.y());
+    if (length == 0) continue;
+    const QPointF normal(-edge.y() / length, edge.x() / length);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const QPointF& c : corners) {
+      const double along = QPointF::dotProduct(c, normal);
+      low = std::min(low, along);
+      high = std::max(high, along);
+    }
+    narrowest = std::min(narrowest, high - low);
+  }
+  return narrowest;
+}
+
 // The brush fills what path encloses, then the pen's stroke lies over it.
-// The painter's own pen and brush play no part.
+// The painter's own pen and brush play no part. A wide pen that covers all
+// of a polygon's area, as a pen wider than the polygon does
+// (kPenCoversFillMargin), leaves nothing of the fill to show: every pixel
+// the fill would touch is the pen's colour after the stroke, and the fill
+// is not drawn.
 void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
   AntialiasingScope antialiased(painter, true);
-  if (brush.style == BrushStyle::Solid) FillArea(painter, path, ToQColor(brush.color));
+  const bool widePen = pen.style == PenStyle::Solid && !IsThin(pen);
+  const bool covered = widePen && NarrowestWidth(Corners(path)) <= pen.width - kPenCoversFillMargin;
+  if (brush.style == BrushStyle::Solid && !covered) FillArea(painter, path, ToQColor(brush.color));
   if (pen.style == PenStyle::Solid)
     FillArea(painter, StrokeOf(painter, path, pen), ToQColor(pen.color));
 }
