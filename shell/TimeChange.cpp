@@ -41,10 +41,8 @@ bool ClockWindow::WallClockJumped() {
 
 void ClockWindow::ShowTimeNow() {
   if (design_) {
-    // A look at the clock, not a tick: it leaves the flashing alone.
-    bool noFlash = false;
-    design_->Tick(*window_, TickSettings{settings_.SecondHand, AlarmTime{}}, noFlash,
-                  platform_.Now(), 0);
+    // A look at the clock, not a tick: it does not flash the caption.
+    design_->Tick(*window_, TickSettings{settings_.SecondHand, false}, platform_.Now());
   }
   if (window_->IsIconic()) {
     UpdateIconCaption();
