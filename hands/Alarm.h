@@ -14,6 +14,8 @@
 #include <array>
 #include <cstdint>
 
+#include "hands/AlarmFields.h"
+
 namespace horalux {
 
 // The alarm fields of the settings, as stored.
@@ -25,6 +27,12 @@ struct AlarmTime {
   bool am = true;
   friend bool operator==(const AlarmTime&, const AlarmTime&) = default;
 };
+
+// The time of the stored alarm fields.
+inline AlarmTime AlarmTimeOf(const AlarmFields& fields) {
+  return AlarmTime{fields.AlarmOn, fields.AlarmHour, fields.AlarmMinute, fields.AlarmSecond,
+                   fields.AlarmAM};
+}
 
 // The seconds of the day (0..86399) at which the alarm rings: none (a
 // minute or second out of range), one, or two (12 with AlarmAM).

@@ -59,7 +59,7 @@ void ClockWindow::UpdateIconCaption() {
 }
 
 void ClockWindow::CatchUpAlarm(std::optional<TimeChange> cause) {
-  const AlarmTime alarm = settings_.Alarm();
+  const AlarmTime alarm = AlarmTimeOf(settings_);
   const std::int64_t now = NowSeconds();
   const AlarmSchedule::Outcome due = alarm_.Check(alarm, now);
   if (due.rings > 0) Ring(due.rings);
@@ -78,7 +78,7 @@ void ClockWindow::Ring(int times) {
 }
 
 void ClockWindow::AlarmSettingsChanged() {
-  alarm_.Recompute(settings_.Alarm(), NowSeconds(), true);
+  alarm_.Recompute(AlarmTimeOf(settings_), NowSeconds(), true);
   if (window_ != nullptr) ArmTickTimer();
 }
 
