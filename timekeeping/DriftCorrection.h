@@ -12,9 +12,10 @@
 // The minute counts of the record, LastSetMinutes and LastCorrectedMinutes,
 // are whole minutes since 1 January 1994 00:00 UTC, so that the days
 // between two of them are the days that really passed: a change of time
-// zone or of daylight saving between them changes nothing. (A record
-// written before they were counted so holds local minutes; the first span
-// measured from one is off by the zone's offset from UTC at most.)
+// zone or of daylight saving between them changes nothing. A record that
+// holds local minutes there is read all the same: the first span measured
+// from one is off by the zone's offset from UTC at most, and the next
+// setting puts it right.
 // LastCorrectionDay is the local day of the month of the last start-up
 // correction asked for (made or not) or of the last Set Time.
 

@@ -21,7 +21,8 @@ void Refuse(DialogControls& dialog, int field, int message) {
 
 void SaverDialog::Setup(DialogControls& dialog) {
   dialog.SetTopmost();
-  // Written as unsigned numbers, as the fields have always shown them.
+  // Shown as the unsigned numbers the record holds them as, the form the Set
+  // Alarm dialog shows its numbers in too.
   dialog.SetItemText(IDC_SAVER_DELAY,
                      std::to_string(static_cast<std::uint32_t>(times_.SaverDelay)));
   dialog.SetItemText(IDC_SAVER_CHANGE_TIME,
