@@ -28,8 +28,9 @@
 // client area (design/BuildFace.h) and lays the hands out on it; Paint
 // draws the face shapes that meet the paint rectangle (design/PaintFace.h)
 // and then the hands. Tick, once a second, moves the hands that changed and
-// tests the alarm; it lives in design/ClockTick.cpp with the rest of the
-// clock's motion, and the other operations here in ClockDesign.cpp.
+// flashes the caption of an unanswered alarm; it lives in
+// design/ClockTick.cpp with the rest of the clock's motion, and the other
+// operations here in ClockDesign.cpp.
 
 #include <array>
 #include <cstddef>
