@@ -42,6 +42,7 @@ xcb_connection_t* QtXcbConnection() {
 // active window, then its state and where it lies.
 struct QtSaverGuard::X11Watch {
   explicit X11Watch(xcb_connection_t* c) : connection(c) {
+    xcb_prefetch_extension_data(connection, &xcb_screensaver_id);
     const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"};
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       atomCookies[i] = xcb_intern_atom(connection, 0,
@@ -146,6 +147,11 @@ struct QtSaverGuard::X11Watch {
   // server's saver is then still off, and due in no time.
   void AskSuspended(xcb_window_t root) {
     if (saverCookie || timeoutCookie) return;
+    // A request of an extension the server lacks would close the
+    // connection; whether it has it was asked at the start.
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(connection, &xcb_screensaver_id);
+    if (!extension || !extension->present) return;
     saverCookie = xcb_screensaver_query_info(connection, root).sequence;
     timeoutCookie = xcb_get_screen_saver(connection).sequence;
     xcb_flush(connection);
