@@ -171,10 +171,10 @@ void QtWindow::FixOuterGeometry(bool last) {
   if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
     const QMargins m = FrameMargins();
     const QRect inner = pendingOuter_->marginsRemoved(m);
-    // Once the frame is known, also where the window manager kept the
-    // client where it was while it framed it anew (the frame grown around
-    // it) after it had been asked for its new place.
-    const bool misplaced = last && frame_->geometry() != inner;
+    // Once an X11 window manager has published the frame, also where it
+    // kept the client where it was while it framed it anew (the frame
+    // grown around it) after it had been asked for its new place.
+    const bool misplaced = last && x11Frame_ && published_ && frame_->geometry() != inner;
     if ((m != marginsUsed_ || misplaced) && (!IsDecorated() || !m.isNull())) {
       marginsUsed_ = m;
       frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
