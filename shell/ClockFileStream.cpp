@@ -23,11 +23,11 @@ ClockFileStream::ClockFileStream(Platform& platform, const std::string& fileName
     : platform_(platform),
       textId_(static_cast<std::uint16_t>(textId)),
       captionId_(static_cast<std::uint16_t>(captionId)),
-      file_(fileName),
-      reader_(file_, *this) {
+      file_(FileSource::Open(fileName)),
+      reader_(file_ ? static_cast<ByteSource&>(*file_) : nothing_, *this) {
   // The clock never stores a design, so it keeps nothing it does not use.
   reader_.SetKeepUnused(false);
-  if (!file_.IsOpen()) reader_.FailWithoutOffset(file_.OpenError());
+  if (!file_) reader_.FailWithoutOffset(file_.error().Message());
 }
 
 ClockFileStream::~ClockFileStream() = default;
