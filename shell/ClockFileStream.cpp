@@ -6,13 +6,6 @@
 
 namespace horalux {
 
-namespace {
-
-// Strings are loaded into a buffer of this many bytes when they are shown.
-constexpr int kStringLimit = 140;
-
-}  // namespace
-
 ClockFileStream::Reader::Reader(ByteSource& source, ClockFileStream& owner)
     : ObjectReader(source, DesignStreamTypes()), owner_(owner) {}
 
@@ -35,8 +28,8 @@ ClockFileStream::~ClockFileStream() = default;
 std::unique_ptr<ClockDesign> ClockFileStream::ReadDesign() { return horalux::ReadDesign(reader_); }
 
 void ClockFileStream::Report() {
-  platform_.MessageBox(nullptr, LoadString(textId_, kStringLimit),
-                       LoadString(captionId_, kStringLimit), MessageBoxStyle::IconExclamation);
+  platform_.MessageBox(nullptr, LoadString(textId_, kMessageLimit),
+                       LoadString(captionId_, kMessageLimit), MessageBoxStyle::IconExclamation);
 }
 
 }  // namespace horalux

@@ -14,9 +14,9 @@ namespace horalux {
 
 ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
     : platform_(platform), options_(std::move(options)) {
-  for (int i = 0; i < 5; ++i) titles_[i] = LoadString(IDS_TITLE + i, 30);
-  attributes_.className = titles_[0];
-  attributes_.caption = titles_[0];
+  for (int i = 0; i < kTitleCount; ++i) titles_[i] = LoadString(IDS_TITLE + i, kTitleLimit);
+  attributes_.className = Title(IDS_TITLE);
+  attributes_.caption = Title(IDS_TITLE);
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
@@ -35,15 +35,16 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
     platform_.MessageBox(nullptr,
                          "The settings in " + stored.error().path + " could not be used (" +
                              stored.error().reason + "); the clock starts with its defaults.",
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+                         LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                         MessageBoxStyle::IconExclamation);
   } else if (!*stored) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
     if (WorkingFolderUsable()) {
       if (auto made = CreateQueueFile({}); !made) {
-        platform_.MessageBox(nullptr,
-                             "The clock queue file could not be made: " + made.error() + ".",
-                             LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+        platform_.MessageBox(
+            nullptr, "The clock queue file could not be made: " + made.error() + ".",
+            LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconExclamation);
       }
     }
   }
@@ -113,7 +114,7 @@ void ClockWindow::LoadStartupClock() {
     if (const std::optional<std::string> name = ClockFileNameFor(options_.arguments.front())) {
       if (std::unique_ptr<ClockDesign> design = ReadCommandLineDesign(*name)) {
         design_ = std::move(design);
-        window_->SetCaption(titles_[1] + " - " + *name);
+        window_->SetCaption(Title(IDS_TITLE_CLOCK) + " - " + *name);
         SetDesignBackground();
         StoreClockFile(*name);
         return;
@@ -126,8 +127,8 @@ void ClockWindow::LoadStartupClock() {
 std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::string& name) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
-    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140) + "\n\n" + name,
-                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, kMessageLimit) + "\n\n" + name,
+                         LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconStop);
     return nullptr;
   }
   // Read as the clock's own stream reads it, the parts the clock never uses
@@ -138,8 +139,9 @@ std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::strin
     const std::string where =
         error.offset ? name + ", offset " + std::to_string(*error.offset) : name;
     platform_.MessageBox(
-        window_, LoadString(IDS_INVALID_CLOCK_FILE, 140) + "\n\n" + where + ": " + error.what,
-        LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+        window_,
+        LoadString(IDS_INVALID_CLOCK_FILE, kMessageLimit) + "\n\n" + where + ": " + error.what,
+        LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconExclamation);
     return nullptr;
   }
   return std::move(*loaded);

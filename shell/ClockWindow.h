@@ -23,6 +23,7 @@
 
 #include "hands/AlarmRinger.h"
 #include "hands/AlarmSchedule.h"
+#include "resources/StringTable.h"
 #include "shell/ClockQueue.h"
 #include "shell/Settings.h"
 #include "shell/framework/Platform.h"
@@ -290,7 +291,9 @@ class ClockWindow final : public WindowProcedure {
   std::int64_t lookWallMs_ = 0;
   std::uint32_t lookTick_ = 0;
   std::string iconCaption_;
-  std::string titles_[5];  // strings 128..132
+  // Title string id (IDS_TITLE .. IDS_TITLE_SPARE2), as loaded at start.
+  const std::string& Title(int id) const { return titles_[id - IDS_TITLE]; }
+  std::string titles_[kTitleCount];
   // Every move of the system clock goes through here, one at a time.
   ClockSteps steps_{platform_};
   SetTimeDialog* openSetTime_ = nullptr;

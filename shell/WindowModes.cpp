@@ -78,7 +78,7 @@ void ClockWindow::OnContextMenu(std::intptr_t lParam) {
 }
 
 std::string ClockWindow::NormalCaption() const {
-  return titles_[1] + " - " + settings_.ClockFileName();
+  return Title(IDS_TITLE_CLOCK) + " - " + settings_.ClockFileName();
 }
 
 std::string ClockWindow::IconDateText() {
@@ -114,7 +114,8 @@ void ClockWindow::ToggleAlwaysOnTop() {
     platform_.MessageBox(window_,
                          "This desktop does not keep a window above the others, so the clock "
                          "cannot stay on top here. Always on Top stays set for desktops that can.",
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconInformation);
+                         LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                         MessageBoxStyle::IconInformation);
   }
 }
 
@@ -152,7 +153,8 @@ std::optional<std::string> ClockWindow::ClockFileNameFor(const std::string& path
                            " characters the clock can remember, even relative to the current "
                            "directory:\n" +
                            path,
-                       LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+                       LoadString(IDS_CAPTION_ERROR, kMessageLimit),
+                       MessageBoxStyle::IconExclamation);
   return std::nullopt;
 }
 
@@ -185,9 +187,9 @@ void ClockWindow::ReportHelpNotShown(const std::filesystem::path& document) {
   const std::string why = std::filesystem::is_regular_file(document, ec)
                               ? "the desktop has no program to open it."
                               : "the document is missing.";
-  platform_.MessageBox(window_,
-                       "The help document " + document.string() + " cannot be shown: " + why,
-                       LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  platform_.MessageBox(
+      window_, "The help document " + document.string() + " cannot be shown: " + why,
+      LoadString(IDS_CAPTION_WARNING, kMessageLimit), MessageBoxStyle::IconExclamation);
 }
 
 namespace {

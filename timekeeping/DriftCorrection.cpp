@@ -74,11 +74,11 @@ std::string LearnCorrection(Settings& settings, SystemClock& clock, std::int32_t
         static_cast<std::int32_t>(RoundHalfEven(SettingError(enteredTime, systemTimeAtSet) / days));
     char number[32];
     std::snprintf(number, sizeof number, "%6.2f", days);
-    text = LoadString(IDS_DAYS_ELAPSED, 140) + number + LoadString(IDS_CORRECTION_SET, 140);
+    text = LoadString(IDS_DAYS_ELAPSED, kMessageLimit) + number + LoadString(IDS_CORRECTION_SET, kMessageLimit);
   } else {
     settings.SettingsInCycle = 0;
     settings.Correction = 0;
-    text = LoadString(IDS_SET_AGAIN, 140);
+    text = LoadString(IDS_SET_AGAIN, kMessageLimit);
   }
   ++settings.SettingsInCycle;
   return text;
