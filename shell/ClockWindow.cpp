@@ -53,11 +53,11 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   attributes_.y = place.top;
   attributes_.width = place.Width();
   attributes_.height = place.Height();
-  // Without its title bar the window is a pixel taller than with it (see
+  // Without its title bar the window is taller than with it (see
   // HideTitleBar), and so is the size saved from it. It is made with its
-  // title bar, a pixel shorter, so that hiding the title bar in the set-up
+  // title bar, shorter by as much, so that hiding the title bar in the set-up
   // step gives back the saved size instead of growing it at every start.
-  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= 1;
+  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= kTitleBarToggleGrowth;
   attributes_.style = WS_OVERLAPPEDWINDOW;
   attributes_.menu = MainMenu().name;
   // Created topmost whatever AlwaysOnTop says; the set-up step takes the
@@ -189,7 +189,7 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_GETMINMAXINFO:
       if (message.minMax != nullptr) {
         message.minMax->minTrackSize = {80, 80};
-        message.minMax->maxSize.y -= 1;
+        message.minMax->maxSize.y -= kMaximisedHeightShortfall;
       }
       return 0;
     case WM_MOVE:

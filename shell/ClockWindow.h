@@ -50,6 +50,13 @@ inline constexpr int kAlarmTimer = 600;
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
 inline constexpr std::uint32_t kStyleWithoutTitleBar = WS_VISIBLE | WS_BORDER | WS_THICKFRAME;
 static_assert(kStyleWithTitleBar == 0x10CF0000 && kStyleWithoutTitleBar == 0x10840000);
+// The pixels the window grows when its title bar is hidden: the move that
+// makes it lay itself out anew without caption and menu makes it this much
+// taller, and showing the title bar again takes them back. A window made
+// for a saved size without title bar is made this much shorter.
+inline constexpr int kTitleBarToggleGrowth = 1;
+// The pixels a maximised window stays short of the height the system gives.
+inline constexpr int kMaximisedHeightShortfall = 1;
 
 struct ClockWindowOptions {
   // The command-line arguments after the program name; the first one names

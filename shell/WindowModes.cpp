@@ -17,10 +17,10 @@ namespace horalux {
 void ClockWindow::HideTitleBar() {
   window_->SetMenu(0);
   window_->SetStyle(kStyleWithoutTitleBar);
-  // The same place, one pixel taller: the move makes the window lay itself
+  // The same place, a little taller: the move makes the window lay itself
   // out anew without its caption and menu.
   const Rect r = window_->WindowRect();
-  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() + 1, true);
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() + kTitleBarToggleGrowth, true);
 }
 
 void ClockWindow::ShowTitleBar() {
@@ -30,7 +30,7 @@ void ClockWindow::ShowTitleBar() {
   window_->SetStyle(kStyleWithTitleBar);
   settings_.TitleBar = true;
   const Rect r = window_->WindowRect();
-  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() - 1, true);
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() - kTitleBarToggleGrowth, true);
 }
 
 void ClockWindow::UpdateTickRate() {
