@@ -195,12 +195,12 @@ void ClockWindow::ReportHelpNotShown(const std::filesystem::path& document) {
 namespace {
 
 // The About box: topmost like every dialog of the clock, with the version
-// in control 101.
+// in control 101 (the build gives it from the project's version).
 class AboutDialog final : public DialogProcedure {
  public:
   void Setup(DialogControls& dialog) override {
     dialog.SetTopmost();
-    dialog.SetItemText(IDC_ABOUT_VERSION, "1.4");
+    dialog.SetItemText(IDC_ABOUT_VERSION, HORALUX_ABOUT_VERSION);
   }
   void Command(DialogControls& dialog, int id, Notification notification) override {
     if (notification == Notification::Clicked && (id == IDOK || id == IDCANCEL)) dialog.End(id);
