@@ -74,7 +74,8 @@ std::string LearnCorrection(Settings& settings, SystemClock& clock, std::int32_t
         static_cast<std::int32_t>(RoundHalfEven(SettingError(enteredTime, systemTimeAtSet) / days));
     char number[32];
     std::snprintf(number, sizeof number, "%6.2f", days);
-    text = LoadString(IDS_DAYS_ELAPSED, kMessageLimit) + number + LoadString(IDS_CORRECTION_SET, kMessageLimit);
+    text = LoadString(IDS_DAYS_ELAPSED, kMessageLimit) + number +
+           LoadString(IDS_CORRECTION_SET, kMessageLimit);
   } else {
     settings.SettingsInCycle = 0;
     settings.Correction = 0;
