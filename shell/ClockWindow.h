@@ -21,13 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/Platform.h"
+#include "framework/Window.h"
 #include "hands/AlarmRinger.h"
 #include "hands/AlarmSchedule.h"
 #include "resources/StringTable.h"
 #include "shell/ClockQueue.h"
 #include "shell/Settings.h"
-#include "shell/framework/Platform.h"
-#include "shell/framework/Window.h"
 #include "timekeeping/TimeService.h"
 
 namespace horalux {

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "design/ObjectStream.h"
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 #include "tools/clkc/SourceMessage.h"
 
 namespace horalux {

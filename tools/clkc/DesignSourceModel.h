@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
-#include "design/Real6.h"
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
 #include "tools/clkc/SourceCursor.h"
 #include "tools/clkc/SourceFormat.h"
 #include "tools/clkc/SourceMessage.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "design/FaceShape.h"
-#include "design/Real6.h"
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
 #include "tools/clkc/SourceCursor.h"
 
 namespace horalux {

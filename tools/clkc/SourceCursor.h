@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "design/Real6.h"
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
 #include "tools/clkc/SourceLexer.h"
 #include "tools/clkc/SourceMessage.h"
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "design/FaceShape.h"
-#include "hands/Rounding.h"
+#include "framework/Rounding.h"
 
 namespace horalux {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 #include "tools/clkc/SourceLexer.h"
 
 namespace horalux {
