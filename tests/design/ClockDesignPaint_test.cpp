@@ -184,12 +184,12 @@ class PictureCatcher final : public DrawingSurface {
 TEST(ClockDesignPaintTest, TheFaceIsAPictureKnownByWhatItShows) {
   DesignWindow w(200, 300);
   DesignWindow other(240, 200);
-  DesignSpec spec;
-  spec.face = Dots();
-  const auto design = MakeDesign(spec);
-  DesignSpec otherSpec;
-  otherSpec.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -5, -5, 5, 5, 4, 0, 0, 60, 999});
-  const auto otherDesign = MakeDesign(otherSpec);
+  DesignSpec dots;
+  dots.face = Dots();
+  const auto design = MakeDesign(dots);
+  DesignSpec four;
+  four.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -5, -5, 5, 5, 4, 0, 0, 60, 999});
+  const auto otherDesign = MakeDesign(four);
   for (auto* d : {design.get(), otherDesign.get()}) d->SetupHands(w.Window(), w.Platform());
   const auto faceOf = [&](ClockDesign& d, DesignWindow& in) {
     d.Resize(in.Window());
