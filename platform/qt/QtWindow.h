@@ -161,7 +161,8 @@ class QtWindow final : public Window {
   // The caption as the desktop shows it, marked while it is inverted.
   std::string DisplayedCaption() const;
   bool IsCaptionInverted() const { return inverted_; }
-  // What the client area shows.
+  // What the client area shows. It may share its pixels with the window's
+  // backing store: copy() it to keep them as they are now.
   const QImage& ClientImage() const { return image_; }
   // The frame the window manager draws around the window, as far as known,
   // and whether the window manager has surely framed it by now.
@@ -269,7 +270,10 @@ class QtWindow final : public Window {
   QPainter* DcPainter();
   void ReleaseDc(const QRect& touched);
 
-  // The copy to the screen (QtScreenCopy.cpp).
+  // The copy to the screen (QtScreenCopy.cpp). The client area's pixels in
+  // the window's backing store, as an image of the given size and ratio
+  // that shares them; null where the paint step cannot draw there itself.
+  QImage StorePixels(QSize pixels, qreal ratio) const;
   void RequestBlit(const QRegion& region);
   void FlushBlits();
 
@@ -329,6 +333,9 @@ class QtWindow final : public Window {
   bool publishedSinceChange_ = false;
 
   QImage image_;
+  // Whether image_ shares its pixels with the backing store, which then is
+  // the only full-size picture of the client area besides the kept one.
+  bool imageIsStore_ = false;
   // The picture kept for the paint step.
   QtKeptFace kept_;
   // While the paint step records what its procedure draws.
