@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtFewRectangles.h"
 #include "platform/qt/QtFigureArea.h"
 #include "platform/qt/QtKeptPicture.h"
 #include "platform/qt/QtPaintConstants.h"
@@ -26,28 +27,6 @@ namespace {
 
 // The largest multiple of step not above v.
 int Floor(int v, int step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
-
-// The most rows, in the window's units, that one rectangle of a repaint of
-// the figures' changes spans: a second hand's move is then a handful of
-// rectangles instead of a band every few rows.
-constexpr int kRepaintRows = 48;
-
-// A few rectangles that hold the area: each the bounding box of the area's
-// bands whose tops lie within kRepaintRows rows of the first one's. Bands
-// do not overlap, so neither do the boxes.
-QRegion InFewRectangles(const QRegion& area) {
-  QRegion few;
-  QRect group;
-  for (const QRect& r : area) {
-    if (!group.isNull() && r.top() >= group.top() + kRepaintRows) {
-      few += group;
-      group = QRect();
-    }
-    group = group.isNull() ? r : group.united(r);
-  }
-  if (!group.isNull()) few += group;
-  return few;
-}
 
 }  // namespace
 
