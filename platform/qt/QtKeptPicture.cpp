@@ -6,13 +6,11 @@
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtPixels.h"
-#include "platform/qt/QtWindowWidgets.h"
 
 namespace horalux {
 
-void QtWindow::PaintStepSurface::DrawKept(std::uint64_t key, const Rect& area,
-                                          const KeptDrawing& draw) {
-  const QImage* picture = window_.KeepPicture(key, draw);
+void QtPaintStepSurface::DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) {
+  const QImage* picture = keep_(key, draw);
   if (!picture) {
     QtSurface::DrawKept(key, area, draw);
     return;
@@ -26,39 +24,39 @@ void QtWindow::PaintStepSurface::DrawKept(std::uint64_t key, const Rect& area,
   for (const QRect& r : clip_) CopyPixels(part_, r & source, *picture, -pixelOrigin_);
 }
 
-void QtWindow::SetKeepsPictures(bool keep) {
-  keepsPictures_ = keep;
-  if (!keep) kept_ = QImage();
+void QtKeptPicture::SetEnabled(bool keep) {
+  enabled_ = keep;
+  if (!keep) picture_ = QImage();
 }
 
-bool QtWindow::HasKeptPicture(std::uint64_t key) const {
-  return keepsPictures_ && key != 0 && keptKey_ == key && !kept_.isNull() &&
-         kept_.size() == image_.size() && kept_.devicePixelRatio() == image_.devicePixelRatio() &&
-         keptBackground_ == background_ && !IsIconic();
+bool QtKeptPicture::Has(std::uint64_t key, const QImage& image, const QColor& background) const {
+  return enabled_ && key != 0 && key_ == key && !picture_.isNull() &&
+         picture_.size() == image.size() &&
+         picture_.devicePixelRatio() == image.devicePixelRatio() && background_ == background;
 }
 
-const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) {
-  // Nothing is kept for a minimised window, whose face is not on show.
-  if (!keepsPictures_ || key == 0 || image_.isNull() || IsIconic()) {
-    kept_ = QImage();
+const QImage* QtKeptPicture::Keep(std::uint64_t key, const QImage& image, const QColor& background,
+                                  const Rect& client, const KeptDrawing& draw) {
+  if (!enabled_ || key == 0 || image.isNull()) {
+    picture_ = QImage();
     return nullptr;
   }
-  if (HasKeptPicture(key)) return &kept_;
+  if (Has(key, image, background)) return &picture_;
   // Drawn as a repaint of the whole client area would draw it: the same
   // pixels, ratio and background. The old picture goes first, so that two
   // are never held at once.
-  kept_ = QImage();
-  kept_ = QImage(image_.size(), image_.format());
-  kept_.setDevicePixelRatio(image_.devicePixelRatio());
-  kept_.fill(background_);
+  picture_ = QImage();
+  picture_ = QImage(image.size(), image.format());
+  picture_.setDevicePixelRatio(image.devicePixelRatio());
+  picture_.fill(background);
   {
-    QPainter painter(&kept_);
+    QPainter painter(&picture_);
     QtSurface surface(painter);
-    draw(surface, ClientRect());
+    draw(surface, client);
   }
-  keptKey_ = key;
-  keptBackground_ = background_;
-  return &kept_;
+  key_ = key;
+  background_ = background;
+  return &picture_;
 }
 
 }  // namespace horalux

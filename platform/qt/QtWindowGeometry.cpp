@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
 
 namespace horalux {
@@ -23,7 +24,7 @@ void QtWindow::ApplySizeLimits() {
   const QRect whole = screen ? screen->geometry() : available;
   RememberNormalFrame();
   const QMargins m = FrameMargins();
-  limitMargins_ = m;
+  frameTracker_.NoteLimitFrame(m);
   const int frameWidth = m.left() + m.right();
   const int frameHeight = m.top() + m.bottom();
   MinMaxInfo limits{{available.width(), available.height()},
@@ -52,10 +53,10 @@ void QtWindow::ScheduleFrameCheck() {
   if (!frame_) return;
   // The window manager frames a window some time after it is shown or its
   // decoration changes; look a few times until it surely has.
-  const std::uint64_t serial = ++frameCheckSerial_;
+  const std::uint64_t serial = frameTracker_.NewCheck();
   for (int delay : {50, 200, 600}) {
     QTimer::singleShot(delay, frame_, [this, serial, delay] {
-      if (serial == frameCheckSerial_) FixOuterGeometry(delay == 600);
+      if (frameTracker_.IsLatestCheck(serial)) FixOuterGeometry(delay == 600);
     });
   }
 }
@@ -77,11 +78,13 @@ Rect QtWindow::WindowRect() const {
   // framed as a window takes it when it is restored. Until then that is
   // its rectangle: a frame that is only guessed would make it grow or
   // shrink at every start.
-  if (pendingOuter_ && (IsIconic() || frameUncertain_)) return ToRect(*pendingOuter_);
+  if (const std::optional<QRect> asked = frameTracker_.StandingOuter(IsIconic())) {
+    return ToRect(*asked);
+  }
   QRect outer = frame_->geometry().marginsAdded(FrameMargins());
   // A Wayland client is never told where its window is: the place is the
   // one last asked for (the saved one), not the origin Qt assumes.
-  if (PlaceIsUnknown() && !IsZoomed()) outer.moveTopLeft(askedPlace_);
+  if (PlaceIsUnknown() && !IsZoomed()) outer.moveTopLeft(frameTracker_.AskedPlace());
   return ToRect(outer);
 }
 
@@ -107,22 +110,14 @@ void QtWindow::SetOuterGeometry(const QRect& asked) {
   const QRect outer(asked.topLeft(), QSize(std::min(asked.width(), largest.width()),
                                            std::min(asked.height(), largest.height())));
   RememberNormalFrame();
-  askedPlace_ = outer.topLeft();
-  QMargins m = FrameMargins();
-  // While the window manager has still to frame the window anew, the frame
-  // it reports is the old one (or, for a window shown anew, the frame it
-  // gave the window without decoration): go by the frame of a normal window,
-  // none if none was seen yet, so that the client keeps its size; and check
-  // again once the window manager has done its part.
-  if (IsDecorated() && (frameUncertain_ || m.isNull())) {
-    m = NormalFrameGuess();
-    pendingOuter_ = outer;
-    ScheduleFrameCheck();
-  } else {
-    pendingOuter_.reset();
-  }
-  marginsUsed_ = m;
-  const QRect inner = outer.marginsRemoved(m);
+  const QMargins m = frameTracker_.Place(outer, FrameMargins(), IsDecorated());
+  // Held until the window manager has framed the window: check again once
+  // it has done its part.
+  if (frameTracker_.HoldsOuter()) ScheduleFrameCheck();
+  SetInnerGeometry(outer.marginsRemoved(m));
+}
+
+void QtWindow::SetInnerGeometry(const QRect& inner) {
   frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
                       std::max(1, inner.height()));
   LayoutChildren();
@@ -132,27 +127,14 @@ void QtWindow::FixOuterGeometry(bool last) {
   if (!frame_ || !frame_->isVisible() || destroyed_) return;
   RememberNormalFrame();
   // The size limits are outer sizes too.
-  if (FrameMargins() != limitMargins_) ApplySizeLimits();
-  if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
-    const QMargins m = FrameMargins();
-    if (m != marginsUsed_ && (!IsDecorated() || !m.isNull())) {
-      marginsUsed_ = m;
-      const QRect inner = pendingOuter_->marginsRemoved(m);
-      frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
-                          std::max(1, inner.height()));
-      LayoutChildren();
+  if (frameTracker_.LimitFrameDiffers(FrameMargins())) ApplySizeLimits();
+  if (!IsIconic() && !IsZoomed()) {
+    if (const std::optional<QRect> inner = frameTracker_.Refit(FrameMargins(), IsDecorated())) {
+      SetInnerGeometry(*inner);
     }
   }
-  if (last) {
-    // A window that became an icon before the window manager framed it (a
-    // clock that starts minimised) keeps the outer rectangle it was given
-    // for when it is restored; the frame is known only then.
-    if (pendingOuter_ && IsIconic()) return;
-    pendingOuter_.reset();
-    frameUncertain_ = false;
-    // Now the frame is known for certain.
-    RememberNormalFrame();
-  }
+  // Now the frame is known for certain.
+  if (last && frameTracker_.Settle(IsIconic())) RememberNormalFrame();
 }
 
 void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
@@ -173,7 +155,7 @@ void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
       return;
     }
     frame_->showNormal();
-    frameUncertain_ = true;
+    frameTracker_.Unsettle();
   }
   ApplySizeLimits();
   SetOuterGeometry(target);
@@ -220,13 +202,28 @@ void QtWindow::Show(ShowCommand command) {
 }
 
 bool QtWindow::IsIconic() const {
-  return paintingIcon_ || (frame_ && !destroyed_ && frame_->isMinimized());
+  return painters_.PaintsIcon() || (frame_ && !destroyed_ && frame_->isMinimized());
 }
 
 // Full screen counts as maximised: the window manager holds the place.
 bool QtWindow::IsZoomed() const {
   return frame_ && !destroyed_ && (frame_->isMaximized() || frame_->isFullScreen()) &&
          !frame_->isMinimized();
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+QMargins QtWindow::LiveFrameMargins() const {
+  return frame_ ? QtFrameTracker::Live(*frame_, IsDecorated()) : QMargins();
+}
+
+QMargins QtWindow::FrameMargins() const {
+  return frame_ ? QtFrameTracker::Known(*frame_, IsDecorated()) : QMargins();
+}
+
+void QtWindow::RememberNormalFrame() {
+  if (frame_) frameTracker_.RememberNormal(*frame_, IsDecorated(), !IsZoomed() && !IsIconic());
 }
 
 }  // namespace horalux

@@ -1,0 +1,80 @@
+#include "platform/qt/QtFrameTracker.h"
+
+#include <QWidget>
+#include <QWindow>
+
+namespace horalux {
+namespace {
+
+// The frame of a decorated window in its normal state, once any has been
+// shown: the best guess for a window whose frame the window manager has not
+// told yet. All windows share it, as they share the window manager.
+QMargins& NormalFrame() {
+  static QMargins frame;
+  return frame;
+}
+
+}  // namespace
+
+QMargins QtFrameTracker::NormalGuess() { return NormalFrame(); }
+
+QMargins QtFrameTracker::Live(const QWidget& window, bool decorated) {
+  if (!decorated) return QMargins();
+  const QWindow* handle = window.windowHandle();
+  if (!handle || !window.isVisible()) return QMargins();
+  return handle->frameMargins();
+}
+
+QMargins QtFrameTracker::Known(const QWidget& window, bool decorated) {
+  if (!decorated) return QMargins();
+  const QMargins live = Live(window, decorated);
+  return live.isNull() ? NormalFrame() : live;
+}
+
+void QtFrameTracker::RememberNormal(const QWidget& window, bool decorated, bool normal) const {
+  // A maximised window may lose its borders; only a normal window's frame,
+  // surely framed, is a guess for others.
+  if (uncertain_ || !normal) return;
+  const QMargins live = Live(window, decorated);
+  if (!live.isNull()) NormalFrame() = live;
+}
+
+QMargins QtFrameTracker::Place(const QRect& outer, QMargins known, bool decorated) {
+  askedPlace_ = outer.topLeft();
+  QMargins m = known;
+  if (decorated && (uncertain_ || m.isNull())) {
+    m = NormalFrame();
+    pendingOuter_ = outer;
+  } else {
+    pendingOuter_.reset();
+  }
+  marginsUsed_ = m;
+  return m;
+}
+
+std::optional<QRect> QtFrameTracker::StandingOuter(bool iconic) const {
+  if (pendingOuter_ && (iconic || uncertain_)) return pendingOuter_;
+  return std::nullopt;
+}
+
+void QtFrameTracker::Moved(QPoint at, QMargins live) {
+  if (pendingOuter_ && !live.isNull() && at != pendingOuter_->marginsRemoved(live).topLeft() &&
+      at != pendingOuter_->marginsRemoved(marginsUsed_).topLeft()) {
+    pendingOuter_.reset();
+  }
+}
+
+std::optional<QRect> QtFrameTracker::Refit(QMargins known, bool decorated) {
+  if (!pendingOuter_ || known == marginsUsed_ || (decorated && known.isNull())) return std::nullopt;
+  marginsUsed_ = known;
+  return pendingOuter_->marginsRemoved(known);
+}
+
+bool QtFrameTracker::Settle(bool iconic) {
+  if (pendingOuter_ && iconic) return false;
+  pendingOuter_.reset();
+  uncertain_ = false;
+  return true;
+}
+
+}  // namespace horalux

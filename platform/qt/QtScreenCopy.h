@@ -1,0 +1,43 @@
+#pragma once
+
+// The copy of the client image to the screen: the areas of the image that
+// changed go straight into the window's backing store and onto the screen,
+// without a paint event; the window system's own paint events are served
+// from the image.
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+class QWidget;
+
+namespace horalux {
+
+class QtScreenCopy {
+ public:
+  // Notes an area of the client area (client) that changed in the image;
+  // whether anything is left for the copy (the area a paint event is
+  // drawing reaches the screen with it).
+  bool Request(const QRegion& region, const QRect& client);
+  bool IsPending() const { return !pending_.isEmpty(); }
+  bool InPaintEvent() const { return !inPaintEvent_.isEmpty(); }
+
+  // Copies what is pending from image to the screen, into the backing
+  // store of frame where clientWidget lies; a window that is not on the
+  // screen (iconic: minimised) gets it by a paint event once it is.
+  void Flush(const QImage& image, QWidget& frame, QWidget& clientWidget, bool iconic);
+
+  // A paint event of the client area for region: Begin before the paint
+  // step brings the image up to date, End draws the image (or background
+  // while there is none) on clientWidget.
+  void BeginPaintEvent(const QRegion& region) { inPaintEvent_ = region; }
+  void EndPaintEvent(QWidget& clientWidget, const QImage& image, const QColor& background);
+
+ private:
+  // Painted into the image, not yet on the screen.
+  QRegion pending_;
+  QRegion inPaintEvent_;
+};
+
+}  // namespace horalux
