@@ -299,9 +299,10 @@ void ClockWindow::OnTimer(int id) {
       NextQueueClock();
       break;
     case kAlarmTimer:
-      window_->KillTimer(kAlarmTimer);
-      alarmTimerOn_ = false;
+      // Every second until the alarm's, which it rings; it ends once no
+      // alarm is due before the next tick.
       CatchUpAlarm(std::nullopt);
+      ArmAlarmTimer();
       break;
     case kSaveTimer:
       OnSaveTimer();
@@ -351,19 +352,19 @@ void ClockWindow::OnTimeChange(TimeChange change) {
   CatchUpAlarm(change);
 }
 
-// The tick timer is set afresh after every tick to fire just after the next
-// whole second (the next whole minute while minimised), so that the second
-// hand neither skips nor repeats a second however late a tick comes.
+// The tick comes just after each whole second of the wall clock (each whole
+// minute while minimised): the platform keeps the timer on the second, and
+// a late tick is followed by the next second's, so that the second hand
+// neither skips nor repeats a second. The timer is set only when its pace
+// changes.
 void ClockWindow::ArmTickTimer() {
-  const DateTime now = platform_.Now();
-  const unsigned intoSecond = now.hundredths * 10u;
-  unsigned delay = 1000 - intoSecond;
-  if (window_->IsIconic()) delay += (59 - now.second) * 1000u;
-  constexpr unsigned kAfterTheSecond = 20;
-  // Setting the running timer again replaces its period; it need not be
-  // killed and made anew every second.
-  tickTimerOn_ = window_->SetTimer(kTickTimer, delay + kAfterTheSecond);
-  ArmAlarmTimer(delay + kAfterTheSecond);
+  const SecondTimerPace pace =
+      window_->IsIconic() ? SecondTimerPace::EveryMinute : SecondTimerPace::EverySecond;
+  if (!tickTimerOn_ || pace != tickPace_) {
+    tickTimerOn_ = window_->SetSecondTimer(kTickTimer, pace);
+    tickPace_ = pace;
+  }
+  ArmAlarmTimer();
 }
 
 void ClockWindow::OnSize() {

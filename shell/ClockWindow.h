@@ -146,7 +146,9 @@ class ClockWindow final : public WindowProcedure {
   void Ring(int times);
   // The alarm settings changed: the next due time from now.
   void AlarmSettingsChanged();
-  void ArmAlarmTimer(unsigned tickDelayMs);
+  // Minimised, an alarm due before the next tick gets a timer on the
+  // second of its own, which rings it in its second.
+  void ArmAlarmTimer();
   void ReportMissedAlarm(std::int64_t local, bool asleep);
   // The minimised caption, made again when its date is no longer today's.
   void UpdateIconCaption();
@@ -259,6 +261,7 @@ class ClockWindow final : public WindowProcedure {
 
   Settings settings_;
   bool tickTimerOn_ = false;
+  SecondTimerPace tickPace_ = SecondTimerPace::EverySecond;
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;

@@ -79,6 +79,12 @@ bool QtWindow::SetTimer(int id, unsigned milliseconds) {
   return true;
 }
 
+bool QtWindow::SetSecondTimer(int id, SecondTimerPace pace) {
+  if (destroyed_ || destroying_ || !frame_) return false;
+  timers_.SetOnSecond(id, pace);
+  return true;
+}
+
 void QtWindow::KillTimer(int id) { timers_.Kill(id); }
 
 void QtWindow::DeliverTimer(int id) {

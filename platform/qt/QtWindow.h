@@ -159,6 +159,7 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   void ValidateRect(std::optional<Rect> area) override;
   std::unique_ptr<DrawingSurface> GetDC() override;
   bool SetTimer(int id, unsigned milliseconds) override;
+  bool SetSecondTimer(int id, SecondTimerPace pace) override;
   void KillTimer(int id) override;
   void PostMessage(MessageId id) override;
   std::intptr_t DefaultProcessing(const Message& message) override;
