@@ -9,9 +9,9 @@
 #include <functional>
 #include <span>
 
+#include "framework/DrawingSurface.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtSurface.h"
-#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -9,13 +9,13 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "framework/ForwardingSurface.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtKeptPicture.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtPixels.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
-#include "shell/framework/ForwardingSurface.h"
 
 namespace horalux {
 namespace {

@@ -93,6 +93,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/Window.h"
 #include "platform/qt/QtCaption.h"
 #include "platform/qt/QtClientImage.h"
 #include "platform/qt/QtDeviceContext.h"
@@ -106,7 +107,6 @@
 #include "platform/qt/QtWindowMenus.h"
 #include "platform/qt/QtWindowStyle.h"
 #include "platform/qt/WindowTimers.h"
-#include "shell/framework/Window.h"
 
 class QMenuBar;
 class QTimer;

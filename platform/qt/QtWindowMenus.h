@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 class QMenuBar;
 class QWidget;

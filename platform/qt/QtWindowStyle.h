@@ -9,7 +9,7 @@
 #include <Qt>
 #include <cstdint>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

@@ -36,7 +36,7 @@
 #include <map>
 #include <optional>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

@@ -61,7 +61,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 
