@@ -157,32 +157,10 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_SYSKEYDOWN:
     case WM_MOUSEMOVE:
       NoteWindowInput();
-      break;
-    default:
-      break;
-  }
-  switch (message.id) {
-    case WM_LBUTTONDOWN:
-      if (saverActive_) {
-        LeaveSaverMode();
-      } else if (!settings_.TitleBar) {
-        ShowTitleBar();
-      }
-      return 0;
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      NoteInputBeforeMenu();
-      LeaveSaverMode();
+      OnInput(message.id);
       return 0;
     case WM_CONTEXTMENU:
       OnContextMenu(message.lParam);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {
-        LeaveSaverMode();
-      }
       return 0;
     case WM_GETMINMAXINFO:
       if (message.minMax != nullptr) {
@@ -196,16 +174,8 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_SIZE:
       OnSize();
       return 0;
-    case WM_NCHITTEST: {
-      const std::intptr_t result = window.DefaultProcessing(message);
-      if (settings_.AlarmFlashing) {
-        settings_.AlarmFlashing = false;
-        // Flashing leaves the caption in either state; a second flip puts it
-        // back to normal when the first one inverted it.
-        if (window.FlashWindow(true)) window.FlashWindow(true);
-      }
-      return result;
-    }
+    case WM_NCHITTEST:
+      return OnHitTest(message);
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
@@ -228,6 +198,38 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     default:
       return std::nullopt;
   }
+}
+
+void ClockWindow::OnInput(MessageId id) {
+  switch (id) {
+    case WM_LBUTTONDOWN:
+      if (saverActive_) {
+        LeaveSaverMode();
+      } else if (!settings_.TitleBar) {
+        ShowTitleBar();
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {
+        LeaveSaverMode();
+      }
+      break;
+    default:
+      NoteInputBeforeMenu();
+      LeaveSaverMode();
+      break;
+  }
+}
+
+std::intptr_t ClockWindow::OnHitTest(const Message& message) {
+  const std::intptr_t result = window_->DefaultProcessing(message);
+  if (settings_.AlarmFlashing) {
+    settings_.AlarmFlashing = false;
+    // Flashing leaves the caption in either state; a second flip puts it
+    // back to normal when the first one inverted it.
+    if (window_->FlashWindow(true)) window_->FlashWindow(true);
+  }
+  return result;
 }
 
 std::optional<std::intptr_t> ClockWindow::OnCommand(int id) {

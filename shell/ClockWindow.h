@@ -118,6 +118,10 @@ class ClockWindow final : public WindowProcedure {
 
  private:
   std::optional<std::intptr_t> OnCommand(int id);
+  // A button, key or mouse move in the window.
+  void OnInput(MessageId id);
+  // WM_NCHITTEST: the default answer; the flashing caption stops.
+  std::intptr_t OnHitTest(const Message& message);
   void OnTimer(int id);
   void OnSize();
   void OnTick();
