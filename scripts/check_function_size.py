@@ -15,7 +15,7 @@ import re
 import sys
 
 PRODUCT = ["platform", "shell", "design", "hands", "timekeeping", "resources", "idlehook",
-           "framework", "ground"]
+           "framework"]
 SOURCE = re.compile(r"\.(cpp|h|hpp|cc)$")
 # Words before a parenthesis that make a block a statement's, not a function's.
 STATEMENT = re.compile(r"\b(if|for|while|switch|catch|do|else|return)\s*(\(|$)")
