@@ -171,22 +171,6 @@ QRegion QtWindow::DrawRecording(const QRegion& region, bool erase,
 }
 
 // ---------------------------------------------------------------------------
-// The kept picture.
-
-bool QtWindow::HasKeptPicture(std::uint64_t key) const {
-  return !IsIconic() && kept_.Has(key, image_.Image(), background_);
-}
-
-const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) {
-  // Nothing is kept for a minimised window, whose face is not on show.
-  if (IsIconic()) {
-    kept_.Drop();
-    return nullptr;
-  }
-  return kept_.Keep(key, image_.Image(), background_, ClientRect(), draw);
-}
-
-// ---------------------------------------------------------------------------
 // The copy to the screen.
 
 void QtWindow::RequestBlit(const QRegion& region) {

@@ -73,7 +73,7 @@
 // (QtWindowStyle), the menus (QtWindowMenus), the frame and the rectangle
 // asked for (QtFrameTracker), the client image (QtClientImage), its copy
 // to the screen (QtScreenCopy), the kept picture of the face
-// (QtKeptPicture), the figures shown over it (QtShownFigures), the painters
+// (QtKeptFace), the figures shown over it (QtShownFigures), the painters
 // of the image (QtPainters) and the icon (QtWindowIcon). Its own files:
 // QtWindow.cpp (messages, input, destruction), QtNonClient.cpp (hit
 // testing, caption, style, menu bar), QtWindowGeometry.cpp (places, sizes,
@@ -98,7 +98,7 @@
 #include "platform/qt/QtClientImage.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "platform/qt/QtFrameTracker.h"
-#include "platform/qt/QtKeptPicture.h"
+#include "platform/qt/QtKeptFace.h"
 #include "platform/qt/QtPainters.h"
 #include "platform/qt/QtScreenCopy.h"
 #include "platform/qt/QtShownFigures.h"
@@ -193,9 +193,9 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // Whether the paint step keeps the pictures that its surface is asked to
   // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
-  void SetKeepsPictures(bool keep) { kept_.SetEnabled(keep); }
+  void SetKeepsPictures(bool keep) { kept_.SetKeeping(keep); }
   // The picture the paint step keeps, null while it keeps none.
-  const QImage& KeptPicture() const { return kept_.Picture(); }
+  const QImage& KeptPicture() const { return kept_.Image(); }
 
  private:
   // Message delivery (QtWindow.cpp).
@@ -261,8 +261,9 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // that area, and copies what changed into the image; where it changed.
   QRegion DrawRecording(const QRegion& region, bool erase, const QtPaintRecording& recording);
   void SchedulePaint();
-  // The kept picture for the paint step, as QtKeptPicture keeps it for the
-  // window as it is now: none while it is minimised, its face not on show.
+  // The kept face (QtKeptPicture.cpp) for the paint step, as QtKeptFace
+  // keeps it for the window as it is now: none while it is minimised, its
+  // face not on show. And whether it is there without drawing it.
   const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
   bool HasKeptPicture(std::uint64_t key) const;
   void RequestBlit(const QRegion& region);
@@ -313,7 +314,7 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
 
   QtClientImage image_;
   QtScreenCopy screenCopy_;
-  QtKeptPicture kept_;
+  QtKeptFace kept_;
   QtShownFigures shownFigures_;
   QtPainters painters_;
   QtWindowIcon icon_;
