@@ -14,16 +14,13 @@
 
 namespace horalux {
 
-bool QtClientImage::Fit(const QRect& client, qreal ratio, const QColor& background) {
-  const QSize pixels = client.size() * ratio;
-  if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return false;
-  image_ = QImage(pixels, QImage::Format_RGB32);
+void QtClientImage::Remake(const QRect& client, qreal ratio, const QColor& background) {
+  image_ = QImage(client.size() * ratio, QImage::Format_RGB32);
   image_.setDevicePixelRatio(ratio);
   image_.fill(background);
   // The window class repaints the whole window after every size change.
   invalid_ = client;
   erase_ = client;
-  return true;
 }
 
 QtClientImage::Update QtClientImage::TakeInvalid(const QRect& client) {

@@ -18,9 +18,12 @@ class QtClientImage {
   const QImage& Image() const { return image_; }
   QImage& Image() { return image_; }
 
-  // Makes the image anew for a client area client of that pixel ratio,
-  // filled with background, when it is not of that size; whether it did.
-  bool Fit(const QRect& client, qreal ratio, const QColor& background);
+  // Whether the image is of the size of a client area client of that pixel
+  // ratio; and making it anew for one, filled with background.
+  bool Fits(const QRect& client, qreal ratio) const {
+    return image_.size() == client.size() * ratio && image_.devicePixelRatio() == ratio;
+  }
+  void Remake(const QRect& client, qreal ratio, const QColor& background);
 
   void Invalidate(const QRect& area, bool erase) {
     invalid_ += area;

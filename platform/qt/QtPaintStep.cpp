@@ -29,13 +29,12 @@ void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color
 
 void QtWindow::EnsureImage() {
   if (!client_ || painters_.InStep()) return;
-  // Surfaces still open take a painter on the new image when next they draw.
-  const QImage& before = image_.Image();
   const qreal ratio = client_->devicePixelRatioF();
-  if (before.size() != client_->size() * ratio || before.devicePixelRatio() != ratio) {
-    painters_.DropShared();
-  }
-  if (image_.Fit(ClientQRect(), ratio, background_)) shownFigures_.Forget();
+  if (image_.Fits(ClientQRect(), ratio)) return;
+  // Surfaces still open take a painter on the new image when next they draw.
+  painters_.DropShared();
+  image_.Remake(ClientQRect(), ratio, background_);
+  shownFigures_.Forget();
 }
 
 void QtWindow::InvalidateRect(std::optional<Rect> area, bool erase) {
