@@ -18,16 +18,22 @@ QMargins& NormalFrame() {
 
 QMargins QtFrameTracker::NormalGuess() { return NormalFrame(); }
 
-QMargins QtFrameTracker::Live(const QWidget& window, bool decorated) {
+QMargins QtFrameTracker::Live(const QWidget& window, bool decorated) const {
   if (!decorated) return QMargins();
   const QWindow* handle = window.windowHandle();
   if (!handle || !window.isVisible()) return QMargins();
+  // Where frames are published only what the window manager published is
+  // the frame: the window around the client, which Qt measures where
+  // nothing is published, holds a compositor's shadow, or whatever else a
+  // window manager puts there.
+  if (publishing_) return published_.value_or(QMargins());
   return handle->frameMargins();
 }
 
-QMargins QtFrameTracker::Known(const QWidget& window, bool decorated) {
+QMargins QtFrameTracker::Known(const QWidget& window, bool decorated) const {
   if (!decorated) return QMargins();
   const QMargins live = Live(window, decorated);
+  if (publishing_ && !uncertain_ && !published_) return live;
   return live.isNull() ? NormalFrame() : live;
 }
 
@@ -64,10 +70,14 @@ void QtFrameTracker::Moved(QPoint at, QMargins live) {
   }
 }
 
-std::optional<QRect> QtFrameTracker::Refit(QMargins known, bool decorated) {
-  if (!pendingOuter_ || known == marginsUsed_ || (decorated && known.isNull())) return std::nullopt;
+std::optional<QRect> QtFrameTracker::Refit(QMargins known, bool decorated, bool last,
+                                           const QRect& current) {
+  if (!pendingOuter_ || (decorated && known.isNull())) return std::nullopt;
+  const QRect inner = pendingOuter_->marginsRemoved(known);
+  const bool misplaced = last && publishing_ && published_ && current != inner;
+  if (known == marginsUsed_ && !misplaced) return std::nullopt;
   marginsUsed_ = known;
-  return pendingOuter_->marginsRemoved(known);
+  return inner;
 }
 
 bool QtFrameTracker::Settle(bool iconic) {

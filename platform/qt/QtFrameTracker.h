@@ -5,7 +5,9 @@
 // known. The frame is known only once the window manager has framed the
 // window; until then the frame of a normal window shown before stands in
 // for it, and the rectangle asked for is held to be applied again once the
-// real frame is known.
+// real frame is known. Where the window manager publishes the frame (X11's
+// _NET_FRAME_EXTENTS, which the window watches), only what it published is
+// the frame.
 
 #include <QMargins>
 #include <QPoint>
@@ -21,10 +23,23 @@ class QtFrameTracker {
  public:
   // What the window manager reports for the top-level widget window now:
   // null while it has not framed it, and for a window without decoration.
-  static QMargins Live(const QWidget& window, bool decorated);
+  QMargins Live(const QWidget& window, bool decorated) const;
   // The live frame, or, while there is none, the frame of a normal window
-  // shown before; null for a window without decoration.
-  static QMargins Known(const QWidget& window, bool decorated);
+  // shown before; null for a window without decoration, and for one that a
+  // window manager which publishes frames has framed without publishing
+  // any (none the clock can know, not another window's).
+  QMargins Known(const QWidget& window, bool decorated) const;
+
+  // The window manager publishes the frames of its windows (on X11).
+  void SetPublishing(bool publishing) { publishing_ = publishing; }
+  // The frame it published (none: it published none); told: it told of it
+  // by itself, rather than being read after it kept quiet.
+  void Publish(std::optional<QMargins> extents, bool told) {
+    published_ = extents;
+    if (told) publishedSinceChange_ = true;
+  }
+  // Whether it told of the frame since the window was last to be framed anew.
+  bool PublishedSinceChange() const { return publishedSinceChange_; }
   // The frame of a normal decorated window shown before; null if none was.
   static QMargins NormalGuess();
   // Notes the live frame as that of a normal window, once this one is
@@ -36,11 +51,14 @@ class QtFrameTracker {
   bool IsKnown() const { return !uncertain_; }
   // The window manager has to frame the window anew: it was created, its
   // decoration changed, or it stopped being maximised.
-  void Unsettle() { uncertain_ = true; }
+  void Unsettle() {
+    uncertain_ = true;
+    publishedSinceChange_ = false;
+  }
   // Notes the maximised state; a window that stops being maximised is
   // framed anew.
   void NoteZoomed(bool zoomed) {
-    if (wasZoomed_ && !zoomed) uncertain_ = true;
+    if (wasZoomed_ && !zoomed) Unsettle();
     wasZoomed_ = zoomed;
   }
 
@@ -62,10 +80,13 @@ class QtFrameTracker {
   // The window, framed, was moved to at by the user or the window manager's
   // placement: the rectangle asked for no longer stands for it.
   void Moved(QPoint at, QMargins live);
-  // Where the widget goes so that the held rectangle is the outer one with
-  // the frame known now; none when it is there already or the frame is not
-  // known yet.
-  std::optional<QRect> Refit(QMargins known, bool decorated);
+  // Where the widget, now at current, goes so that the held rectangle is
+  // the outer one with the frame known now; none when it is there already
+  // or the frame is not known yet. At the last check (last), where the
+  // window manager published the frame, also when it kept the client where
+  // it was while it framed it anew (the frame grown around it) after it had
+  // been asked for its new place.
+  std::optional<QRect> Refit(QMargins known, bool decorated, bool last, const QRect& current);
   // The window manager has surely framed the window: the rectangle asked
   // for is no longer held, unless the window is an icon that has not been
   // framed as a window yet (a clock that starts minimised), which keeps it
@@ -90,6 +111,9 @@ class QtFrameTracker {
   bool wasZoomed_ = false;
   std::uint64_t checkSerial_ = 0;
   QMargins limitFrame_;
+  bool publishing_ = false;
+  std::optional<QMargins> published_;
+  bool publishedSinceChange_ = false;
 };
 
 }  // namespace horalux

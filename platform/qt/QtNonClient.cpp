@@ -86,7 +86,7 @@ void QtWindow::ApplyFlags(const QRect& outer) {
   }
   LayoutChildren();
   if (frameChanged) {
-    frameTracker_.Unsettle();
+    ExpectNewFrame();
     if (!IsIconic() && !IsZoomed()) SetOuterGeometry(outer);
     if (remap) frame_->show();
     ScheduleFrameCheck();

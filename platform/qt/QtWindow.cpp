@@ -11,6 +11,7 @@
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
 #include "platform/qt/QtWindowWidgets.h"
+#include "platform/qt/QtX11Frame.h"
 
 namespace horalux {
 namespace {
@@ -33,6 +34,9 @@ QtWindow::QtWindow(const WindowAttributes& attributes, WindowProcedure& procedur
   client_ = new QtClientWidget(*this, frame_);
   frame_->setFocusProxy(client_);
   frame_->setWindowFlags(style_.Flags());
+  x11Frame_ = QtX11Frame::Watch(
+      frame_, [this](std::optional<QMargins> extents) { OnExtentsPublished(extents); });
+  frameTracker_.SetPublishing(x11Frame_ != nullptr);
   if (!attributes.className.empty())
     frame_->setObjectName(QString::fromStdString(attributes.className));
   UpdateDisplayedCaption();

@@ -59,7 +59,10 @@
 // manager's frame included. On Wayland, where no client learns its place,
 // the place is the one last asked for. The frame is known only once the window manager
 // has framed the window; until then the frame of an earlier window is
-// taken, and the window is placed again when the real one is known. The
+// taken, and the window is placed again when the real one is known. On X11
+// the frame is what the window manager publishes (QtX11Frame), as soon as it
+// does; one that publishes nothing within a second frames the window with
+// nothing the clock can know, and the client keeps its size. The
 // window manager holds the place of a maximised window: MoveWindow to about
 // the place it has (a pixel taller, say) leaves it maximised, MoveWindow
 // elsewhere makes it a normal window there.
@@ -117,6 +120,7 @@ namespace horalux {
 class QtClientWidget;
 class QtFrameWidget;
 class QtMenu;
+class QtX11Frame;
 
 class QtWindow final : public Window, private QtWindowEvents, private QtDeviceContextHost {
  public:
@@ -234,6 +238,10 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // as that of a normal window, once it is surely framed in that state.
   QMargins LiveFrameMargins() const;
   void RememberNormalFrame();
+  // The window manager is to frame the window anew (shown, decoration
+  // changed, no longer maximised); on X11, what it published.
+  void ExpectNewFrame() { frameTracker_.Unsettle(); }
+  void OnExtentsPublished(std::optional<QMargins> extents);
 
   // Geometry and decoration (QtNonClient.cpp, QtWindowGeometry.cpp).
   bool IsDecorated() const { return style_.IsDecorated(); }
@@ -311,6 +319,9 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   std::optional<HeldPress> heldPress_;
 
   QtFrameTracker frameTracker_;
+  // X11: the watch on what the window manager tells of the frame (null
+  // elsewhere).
+  std::unique_ptr<QtX11Frame> x11Frame_;
 
   QtClientImage image_;
   QtScreenCopy screenCopy_;

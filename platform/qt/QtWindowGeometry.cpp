@@ -11,6 +11,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
+#include "platform/qt/QtX11Frame.h"
 
 namespace horalux {
 
@@ -49,11 +50,39 @@ void QtWindow::ApplySizeLimits() {
   frame_->setMaximumSize(maximum);
 }
 
+namespace {
+
+// How long an X11 window manager has to publish the frame of a window it
+// frames; one that has not by then is taken to publish none.
+constexpr int kUnpublishedFrameMs = 1000;
+
+}  // namespace
+
+void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
+  if (!frame_ || destroyed_) return;
+  frameTracker_.Publish(extents, true);
+  // The frame is known now: the window takes the outer rectangle asked for.
+  FixOuterGeometry(!frameTracker_.IsKnown());
+}
+
 void QtWindow::ScheduleFrameCheck() {
   if (!frame_) return;
-  // The window manager frames a window some time after it is shown or its
-  // decoration changes; look a few times until it surely has.
   const std::uint64_t serial = frameTracker_.NewCheck();
+  if (x11Frame_) {
+    // On X11 the window manager says when it has framed the window
+    // (OnExtentsPublished). Where it has not within the time it is given,
+    // the window counts as framed with what is published then, if anything.
+    const int delay = frameTracker_.PublishedSinceChange() ? 0 : kUnpublishedFrameMs;
+    QTimer::singleShot(delay, frame_, [this, serial] {
+      if (!frameTracker_.IsLatestCheck(serial) || !x11Frame_) return;
+      if (!frameTracker_.PublishedSinceChange()) frameTracker_.Publish(x11Frame_->Read(), false);
+      FixOuterGeometry(true);
+    });
+    return;
+  }
+  // Elsewhere the window manager frames a window some time after it is
+  // shown or its decoration changes, and says nothing: look a few times
+  // until it surely has.
   for (int delay : {50, 200, 600}) {
     QTimer::singleShot(delay, frame_, [this, serial, delay] {
       if (frameTracker_.IsLatestCheck(serial)) FixOuterGeometry(delay == 600);
@@ -129,7 +158,8 @@ void QtWindow::FixOuterGeometry(bool last) {
   // The size limits are outer sizes too.
   if (frameTracker_.LimitFrameDiffers(FrameMargins())) ApplySizeLimits();
   if (!IsIconic() && !IsZoomed()) {
-    if (const std::optional<QRect> inner = frameTracker_.Refit(FrameMargins(), IsDecorated())) {
+    if (const std::optional<QRect> inner =
+            frameTracker_.Refit(FrameMargins(), IsDecorated(), last, frame_->geometry())) {
       SetInnerGeometry(*inner);
     }
   }
@@ -155,7 +185,7 @@ void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
       return;
     }
     frame_->showNormal();
-    frameTracker_.Unsettle();
+    ExpectNewFrame();
   }
   ApplySizeLimits();
   SetOuterGeometry(target);
@@ -215,11 +245,11 @@ bool QtWindow::IsZoomed() const {
 // The frame.
 
 QMargins QtWindow::LiveFrameMargins() const {
-  return frame_ ? QtFrameTracker::Live(*frame_, IsDecorated()) : QMargins();
+  return frame_ ? frameTracker_.Live(*frame_, IsDecorated()) : QMargins();
 }
 
 QMargins QtWindow::FrameMargins() const {
-  return frame_ ? QtFrameTracker::Known(*frame_, IsDecorated()) : QMargins();
+  return frame_ ? frameTracker_.Known(*frame_, IsDecorated()) : QMargins();
 }
 
 void QtWindow::RememberNormalFrame() {

@@ -47,9 +47,9 @@ TEST_P(QtFrameTrackerTest, HoldsTheRectangleAskedForUntilTheFrameIsKnown) {
     EXPECT_EQ(used, c.reported);
     EXPECT_FALSE(tracker.StandingOuter(false).has_value());
   }
-  EXPECT_EQ(tracker.Refit(c.framed, c.decorated), c.refit);
+  EXPECT_EQ(tracker.Refit(c.framed, c.decorated, false, QRect()), c.refit);
   // Once there, the widget is not moved again for the same frame.
-  EXPECT_FALSE(tracker.Refit(c.framed, c.decorated).has_value());
+  EXPECT_FALSE(tracker.Refit(c.framed, c.decorated, false, QRect()).has_value());
   EXPECT_EQ(tracker.Settle(c.iconic), c.knownAfter);
   EXPECT_EQ(tracker.IsKnown(), c.knownAfter);
   // An icon not yet framed as a window keeps the rectangle for its restoring.
