@@ -86,6 +86,30 @@ TEST(QtFrameTracker, AWindowMovedElsewhereNoLongerHoldsTheRectangleAskedFor) {
   EXPECT_FALSE(tracker.HoldsOuter());
 }
 
+// An X11 window manager that published the frame may keep the client where
+// it was while it framed it anew: at the last check the widget goes where
+// the rectangle asked for puts it, even with the frame it was placed with.
+TEST(QtFrameTracker, APublishedFrameMovesAClientLeftWhereItWas) {
+  for (const bool publishing : {false, true}) {
+    QtFrameTracker tracker;
+    tracker.SetPublishing(publishing);
+    tracker.Publish(kFrame, true);
+    EXPECT_TRUE(tracker.PublishedSinceChange());
+    tracker.Place(kAsked, kFrame, true);
+    const QRect inner = kAsked.marginsRemoved(kFrame);
+    ASSERT_EQ(tracker.Refit(kFrame, true, false, QRect()), inner);
+    const QRect leftWhereItWas = inner.translated(0, 20);
+    const std::optional<QRect> moved = tracker.Refit(kFrame, true, true, leftWhereItWas);
+    EXPECT_EQ(moved.has_value(), publishing) << publishing;
+    if (moved) {
+      EXPECT_EQ(*moved, inner);
+    }
+    // Framed anew, the window manager has told nothing yet.
+    tracker.Unsettle();
+    EXPECT_FALSE(tracker.PublishedSinceChange());
+  }
+}
+
 TEST(QtFrameTracker, AWindowThatStopsBeingMaximisedIsFramedAnew) {
   QtFrameTracker tracker;
   tracker.Settle(false);
