@@ -14,10 +14,28 @@
 
 namespace horalux {
 
-void QtClientImage::Remake(const QRect& client, qreal ratio, const QColor& background) {
-  image_ = QImage(client.size() * ratio, QImage::Format_RGB32);
-  image_.setDevicePixelRatio(ratio);
-  image_.fill(background);
+bool QtClientImage::Fits(const QRect& client, qreal ratio, const QImage& store) {
+  const QSize pixels = client.size() * ratio;
+  if (!store.isNull() && sharesStore_ && image_.constBits() == store.constBits() &&
+      image_.size() == pixels && image_.bytesPerLine() == store.bytesPerLine()) {
+    // Shared with a copy, the image would be detached by the next painter.
+    if (!image_.isDetached()) image_ = store;
+    return true;
+  }
+  return store.isNull() && !sharesStore_ && image_.size() == pixels &&
+         image_.devicePixelRatio() == ratio;
+}
+
+void QtClientImage::Remake(const QRect& client, qreal ratio, const QColor& background,
+                           const QImage& store) {
+  sharesStore_ = !store.isNull();
+  if (sharesStore_) {
+    image_ = store;
+  } else {
+    image_ = QImage(client.size() * ratio, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(background);
+  }
   // The window class repaints the whole window after every size change.
   invalid_ = client;
   erase_ = client;

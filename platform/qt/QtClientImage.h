@@ -3,7 +3,10 @@
 // The image that holds what the client area shows, and the areas of it
 // that are invalid (to be painted again) and to be erased first. The image
 // is made anew, all invalid and to be erased, whenever the client area
-// changes size or pixel ratio.
+// changes size or pixel ratio. Where the paint step can draw straight into
+// the window's backing store, the image is the client area's part of the
+// store's own image, sharing its pixels; elsewhere it is an image of its
+// own.
 
 #include <QColor>
 #include <QImage>
@@ -18,12 +21,15 @@ class QtClientImage {
   const QImage& Image() const { return image_; }
   QImage& Image() { return image_; }
 
-  // Whether the image is of the size of a client area client of that pixel
-  // ratio; and making it anew for one, filled with background.
-  bool Fits(const QRect& client, qreal ratio) const {
-    return image_.size() == client.size() * ratio && image_.devicePixelRatio() == ratio;
-  }
-  void Remake(const QRect& client, qreal ratio, const QColor& background);
+  // Whether the image can stay for a client area client of that pixel
+  // ratio, given store, the store's pixels for it (null where the paint step
+  // cannot draw there); and making it anew for one: store itself, or an
+  // image of its own filled with background.
+  bool Fits(const QRect& client, qreal ratio, const QImage& store);
+  void Remake(const QRect& client, qreal ratio, const QColor& background, const QImage& store);
+  // Whether the image shares its pixels with the backing store, which then
+  // is the only full-size picture of the client area besides the kept one.
+  bool SharesStore() const { return sharesStore_; }
 
   void Invalidate(const QRect& area, bool erase) {
     invalid_ += area;
@@ -51,6 +57,7 @@ class QtClientImage {
 
  private:
   QImage image_;
+  bool sharesStore_ = false;
   QRegion invalid_;
   QRegion erase_;
 };

@@ -23,6 +23,29 @@ namespace {
 // The largest multiple of step not above v.
 int Floor(int v, int step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
 
+// The paint step draws on a picture of just the area it repaints. The
+// rasteriser then works only on that area, not on every pixel of a large
+// figure such as the dial behind a second hand; and what is drawn, the
+// hands drawn through a device context included, lands only inside the
+// update region, as on a classic paint DC. Antialiased edges outside the
+// region are therefore never blended over themselves a second time.
+//
+// The picture's corner, the one returned for an update region of the box,
+// lies where a whole number of the window's units is a whole number of
+// pixels, so that everything is drawn on it at the very pixels of a picture
+// of the whole window; at a ratio without such a place nearby, the picture
+// is of the whole window.
+//
+// Where the image is the backing store's (direct), the paint step draws
+// straight into it, clipped to the same pixels: no picture of the area, no
+// copy back, and the pixels drawn are those of a repaint of the whole
+// window.
+QPoint CanvasOrigin(const QRect& box, qreal ratio, bool direct) {
+  const int grid = PixelGrid(ratio);
+  if (direct || grid == 0) return QPoint(0, 0);
+  return QPoint(Floor(box.left(), grid), Floor(box.top(), grid));
+}
+
 }  // namespace
 
 void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
@@ -30,10 +53,13 @@ void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color
 void QtWindow::EnsureImage() {
   if (!client_ || painters_.InStep()) return;
   const qreal ratio = client_->devicePixelRatioF();
-  if (image_.Fits(ClientQRect(), ratio)) return;
+  const QImage store =
+      frame_ ? QtScreenCopy::StorePixels(*frame_, *client_, client_->size() * ratio, ratio)
+             : QImage();
+  if (image_.Fits(ClientQRect(), ratio, store)) return;
   // Surfaces still open take a painter on the new image when next they draw.
   painters_.DropShared();
-  image_.Remake(ClientQRect(), ratio, background_);
+  image_.Remake(ClientQRect(), ratio, background_, store);
   shownFigures_.Forget();
 }
 
@@ -124,29 +150,21 @@ QRegion QtWindow::DrawRecording(const QRegion& region, bool erase,
   const QRegion pixels = ToPixels(region, ratio);
   const QRect pixelBox = pixels.boundingRect();
   const QRect box = FromPixels(pixelBox, ratio) & ClientQRect();
-  // The paint step draws on a picture of just the area it repaints. The
-  // rasteriser then works only on that area, not on every pixel of a large
-  // figure such as the dial behind a second hand; and what is drawn, the
-  // hands drawn through a device context included, lands only inside the
-  // update region, as on a classic paint DC. Antialiased edges outside the
-  // region are therefore never blended over themselves a second time.
-  //
-  // The picture's corner lies where a whole number of the window's units is
-  // a whole number of pixels, so that everything is drawn on it at the very
-  // pixels of a picture of the whole window; at a ratio without such a
-  // place nearby, the picture is of the whole window.
-  const int grid = PixelGrid(ratio);
-  const QPoint origin =
-      grid == 0 ? QPoint(0, 0) : QPoint(Floor(box.left(), grid), Floor(box.top(), grid));
+  const bool direct = image_.SharesStore();
+  const QPoint origin = CanvasOrigin(box, ratio, direct);
   const QPoint pixelOrigin = ToPixels(QRect(origin, QSize(1, 1)), ratio).topLeft();
   const QRect canvas = QRect(pixelOrigin, pixelBox.bottomRight());
   // Erased, the update region starts as the background whatever the image
   // held; only the picture's pixels inside the region are ever drawn on or
   // copied back, so the rest of it need not hold anything.
-  QImage part = erase ? QImage(canvas.size(), image.format()) : image.copy(canvas);
-  part.setDevicePixelRatio(ratio);
+  QImage part;
+  if (!direct) {
+    part = erase ? QImage(canvas.size(), image.format()) : image.copy(canvas);
+    part.setDevicePixelRatio(ratio);
+  }
+  QImage& canvasImage = direct ? image_.Image() : part;
   {
-    QPainter painter(&part);
+    QPainter painter(&canvasImage);
     // The clip and the erasing in pixels.
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     const QRegion clip = pixels.translated(-pixelOrigin);
@@ -161,12 +179,13 @@ QRegion QtWindow::DrawRecording(const QRegion& region, bool erase,
     painter.translate(-origin);
     painters_.SetStepPainter(&painter);
     QtPaintStepSurface surface(
-        painter, part, pixelOrigin, clip,
+        painter, canvasImage, pixelOrigin, clip,
         [this](std::uint64_t key, const KeptDrawing& draw) { return KeepPicture(key, draw); });
     for (const auto& step : recording.steps) step(surface, painter);
     painters_.SetStepPainter(nullptr);
   }
-  return image_.CopyIn(part, pixelOrigin, pixels);
+  return direct ? FromPixels(pixels, ratio) & ClientQRect()
+                : image_.CopyIn(part, pixelOrigin, pixels);
 }
 
 // ---------------------------------------------------------------------------
@@ -177,7 +196,16 @@ void QtWindow::RequestBlit(const QRegion& region) {
 }
 
 void QtWindow::FlushBlits() {
-  if (client_ && frame_) screenCopy_.Flush(image_.Image(), *frame_, *client_, IsIconic());
+  if (!client_ || !frame_) return;
+  std::function<bool()> stillShared;
+  if (image_.SharesStore()) {
+    stillShared = [this] {
+      const uchar* const shared = image_.Image().constBits();
+      EnsureImage();
+      return image_.Image().constBits() == shared;
+    };
+  }
+  screenCopy_.Flush(image_.Image(), *frame_, *client_, IsIconic(), stillShared);
 }
 
 void QtWindow::OnPaintEvent(const QRegion& region) {
@@ -186,7 +214,8 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
   // invalid area needs the procedure's paint step.
   screenCopy_.BeginPaintEvent(region);
   PaintPending();
-  screenCopy_.EndPaintEvent(*client_, image_.Image(), background_);
+  screenCopy_.EndPaintEvent(*client_, frame_ ? frame_->backingStore() : nullptr, image_.Image(),
+                            image_.SharesStore(), background_);
 }
 
 // ---------------------------------------------------------------------------

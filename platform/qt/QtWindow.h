@@ -184,7 +184,8 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // The caption as the desktop shows it, marked while it is inverted.
   std::string DisplayedCaption() const { return caption_.Displayed(); }
   bool IsCaptionInverted() const { return caption_.IsInverted(); }
-  // What the client area shows.
+  // What the client area shows. It may share its pixels with the window's
+  // backing store: copy() it to keep them as they are now.
   const QImage& ClientImage() const { return image_.Image(); }
   // The frame the window manager draws around the window, as far as known,
   // and whether the window manager has surely framed it by now.
