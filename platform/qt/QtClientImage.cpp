@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qt/QtPaintConstants.h"
 #include "platform/qt/QtPixels.h"
 
 namespace horalux {
@@ -63,7 +64,6 @@ QRegion QtClientImage::CopyIn(const QImage& part, QPoint origin, const QRegion& 
   // Only the pixels that changed are copied and go on to the screen: a
   // second hand's rectangle is mostly the dial as it was. They are gathered
   // in bands of a few rows, each as wide as its changes.
-  constexpr int kBandRows = 8;
   std::vector<QRect> bands;
   const QRect inImage = image_.rect();
   // The rows are found from the first: asked row by row, the image would
@@ -94,7 +94,7 @@ QRegion QtClientImage::CopyIn(const QImage& part, QPoint origin, const QRegion& 
         bandLeft = std::min(bandLeft, target.left() + first);
         bandRight = std::max(bandRight, target.left() + last);
       }
-      if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
+      if ((y - bandTop + 1) == kChangedBandRows || y == target.bottom()) {
         if (bandRight >= 0) bands.emplace_back(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
         bandLeft = INT_MAX;
         bandRight = -1;

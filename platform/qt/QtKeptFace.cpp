@@ -8,36 +8,44 @@ namespace horalux {
 
 void QtKeptFace::SetKeeping(bool keep) {
   keeping_ = keep;
-  if (!keep) image_ = QImage();
+  if (!keep) Drop();
 }
 
-bool QtKeptFace::Has(std::uint64_t key, const QImage& image, const QColor& background) const {
-  return keeping_ && key != 0 && key_ == key && !image_.isNull() && image_.size() == image.size() &&
-         image_.devicePixelRatio() == image.devicePixelRatio() && background_ == background;
+bool QtKeptFace::Has(const std::shared_ptr<const Picture::Content>& content, const QImage& like,
+                     const QColor& background) const {
+  return keeping_ && content && !content->empty() && content_ &&
+         (content_ == content || *content_ == *content) && !image_.isNull() &&
+         image_.size() == like.size() && image_.devicePixelRatio() == like.devicePixelRatio() &&
+         background_ == background;
 }
 
-const QImage* QtKeptFace::Keep(std::uint64_t key, const QImage& image, const QColor& background,
-                               const Rect& client, const KeptDrawing& draw) {
-  if (!keeping_ || key == 0 || image.isNull()) {
-    image_ = QImage();
+const QImage* QtKeptFace::Keep(const Picture& picture, const QImage& like, const QColor& background,
+                               const Rect& client) {
+  if (!keeping_ || !picture.HasContent() || like.isNull()) {
+    Drop();
     return nullptr;
   }
-  if (Has(key, image, background)) return &image_;
+  if (Has(picture.SharedContent(), like, background)) return &image_;
   // Drawn as a repaint of the whole client area would draw it: the same
   // pixels, ratio and background. The old picture goes first, so that two
   // are never held at once.
-  image_ = QImage();
-  image_ = QImage(image.size(), image.format());
-  image_.setDevicePixelRatio(image.devicePixelRatio());
+  Drop();
+  image_ = QImage(like.size(), like.format());
+  image_.setDevicePixelRatio(like.devicePixelRatio());
   image_.fill(background);
   {
     QPainter painter(&image_);
     QtSurface surface(painter);
-    draw(surface, client);
+    picture.Draw(surface, client);
   }
-  key_ = key;
+  content_ = picture.SharedContent();
   background_ = background;
   return &image_;
+}
+
+void QtKeptFace::Drop() {
+  image_ = QImage();
+  content_.reset();
 }
 
 }  // namespace horalux

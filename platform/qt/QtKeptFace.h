@@ -1,14 +1,15 @@
 #pragma once
 
 // The picture a window keeps of its face from one paint to the next: drawn
-// once for a key, the size and pixel ratio of the window's image and its
-// background, and copied from for as long as all of them stay the same.
+// once for a picture's content, the size and pixel ratio of the window's
+// image and its background, and copied from for as long as all of them
+// stay the same. Compared by value, so a design loaded again keeps it.
 
 #include <QColor>
 #include <QImage>
-#include <cstdint>
+#include <memory>
 
-#include "framework/DrawingSurface.h"
+#include "framework/Picture.h"
 #include "framework/Rect.h"
 
 namespace horalux {
@@ -19,21 +20,24 @@ class QtKeptFace {
   // one kept goes.
   void SetKeeping(bool keep);
   bool Keeping() const { return keeping_; }
-  // Whether the picture of key is kept for image on background.
-  bool Has(std::uint64_t key, const QImage& image, const QColor& background) const;
-  // The picture of key for image on background, drawn anew by draw, over
-  // the whole client area client, when it is not kept; null where none is
-  // kept (the picture kept before goes then).
-  const QImage* Keep(std::uint64_t key, const QImage& image, const QColor& background,
-                     const Rect& client, const KeptDrawing& draw);
+
+  // Whether the picture kept shows content, for an image the size and
+  // pixel ratio of like, on background.
+  bool Has(const std::shared_ptr<const Picture::Content>& content, const QImage& like,
+           const QColor& background) const;
+  // The picture of picture for an image like like, on background, drawn
+  // anew over the whole client area when it is not kept yet; null when
+  // none is kept (turned off, a picture without content, no image).
+  const QImage* Keep(const Picture& picture, const QImage& like, const QColor& background,
+                     const Rect& client);
   // Lets the kept picture go.
-  void Drop() { image_ = QImage(); }
+  void Drop();
   // The picture kept, null while there is none.
   const QImage& Image() const { return image_; }
 
  private:
   QImage image_;
-  std::uint64_t key_ = 0;
+  std::shared_ptr<const Picture::Content> content_;
   QColor background_;
   bool keeping_ = true;
 };

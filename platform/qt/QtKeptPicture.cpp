@@ -9,32 +9,31 @@
 
 namespace horalux {
 
-void QtPaintStepSurface::DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) {
-  const QImage* picture = keep_(key, draw);
-  if (!picture) {
-    QtSurface::DrawKept(key, area, draw);
+void QtPaintStepSurface::DrawPicture(const Picture& picture, const Rect& area) {
+  const QImage* kept = keep_(picture);
+  if (!kept) {
+    QtSurface::DrawPicture(picture, area);
     return;
   }
   // Pixel for pixel, neither scaled nor blended: the kept picture and the
   // part have the same format and pixel ratio, and the painter, which has
   // drawn nothing yet or is done with what it drew, leaves its pixels to
   // be written directly.
-  const QRect source =
-      ToPixels(ToQRect(area), picture->devicePixelRatio()).translated(-pixelOrigin_);
-  for (const QRect& r : clip_) CopyPixels(part_, r & source, *picture, -pixelOrigin_);
+  const QRect source = ToPixels(ToQRect(area), kept->devicePixelRatio()).translated(-pixelOrigin_);
+  for (const QRect& r : clip_) CopyPixels(part_, r & source, *kept, -pixelOrigin_);
 }
 
-bool QtWindow::HasKeptPicture(std::uint64_t key) const {
-  return !IsIconic() && kept_.Has(key, image_.Image(), background_);
+bool QtWindow::HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const {
+  return !IsIconic() && kept_.Has(content, image_.Image(), background_);
 }
 
-const QImage* QtWindow::KeepPicture(std::uint64_t key, const KeptDrawing& draw) {
+const QImage* QtWindow::KeepPicture(const Picture& picture) {
   // Nothing is kept for a minimised window, whose face is not on show.
   if (IsIconic()) {
     kept_.Drop();
     return nullptr;
   }
-  return kept_.Keep(key, image_.Image(), background_, ClientRect(), draw);
+  return kept_.Keep(picture, image_.Image(), background_, ClientRect());
 }
 
 }  // namespace horalux

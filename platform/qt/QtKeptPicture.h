@@ -19,7 +19,7 @@ namespace horalux {
 // It copies kept pictures, which keep gives it (null for none).
 class QtPaintStepSurface : public QtSurface {
  public:
-  using KeepPicture = std::function<const QImage*(std::uint64_t key, const KeptDrawing& draw)>;
+  using KeepPicture = std::function<const QImage*(const Picture& picture)>;
 
   // clip: the pixels of part that the paint step repaints.
   QtPaintStepSurface(QPainter& painter, QImage& part, QPoint pixelOrigin, const QRegion& clip,
@@ -30,7 +30,7 @@ class QtPaintStepSurface : public QtSurface {
         clip_(clip),
         keep_(std::move(keep)) {}
 
-  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override;
+  void DrawPicture(const Picture& picture, const Rect& area) override;
 
  private:
   QImage& part_;

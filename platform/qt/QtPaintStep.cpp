@@ -118,8 +118,8 @@ void QtWindow::PaintPending() {
   // drawn once the part of the region that needs it is known.
   QtPaintRecording recording;
   RecordPaint(update.region, recording);
-  const QRegion region = shownFigures_.AreaToRepaint(
-      update.region, update.erase, recording, HasKeptPicture(recording.keptKey), ClientQRect());
+  const QRegion region = shownFigures_.AreaToRepaint(update.region, update.erase, recording,
+                                                     HasKeptPicture(recording.kept), ClientQRect());
   if (region.isEmpty()) {
     painters_.EndStep();
     return;
@@ -171,16 +171,15 @@ QRegion QtWindow::DrawRecording(const QRegion& region, bool erase,
     // Erasing before the clip is set fills each rectangle plainly rather
     // than through the clip's spans. A kept picture drawn first covers the
     // whole region anyway.
-    if (erase && !HasKeptPicture(recording.keptKey)) {
+    if (erase && !HasKeptPicture(recording.kept)) {
       for (const QRect& r : clip) painter.fillRect(r, background_);
     }
     painter.setClipRegion(clip);
     painter.resetTransform();
     painter.translate(-origin);
     painters_.SetStepPainter(&painter);
-    QtPaintStepSurface surface(
-        painter, canvasImage, pixelOrigin, clip,
-        [this](std::uint64_t key, const KeptDrawing& draw) { return KeepPicture(key, draw); });
+    QtPaintStepSurface surface(painter, canvasImage, pixelOrigin, clip,
+                               [this](const Picture& picture) { return KeepPicture(picture); });
     for (const auto& step : recording.steps) step(surface, painter);
     painters_.SetStepPainter(nullptr);
   }

@@ -38,7 +38,7 @@ QRegion QtShownFigures::AreaToRepaint(const QRegion& region, bool erase,
   // the update region, only where a figure left or came has to be drawn
   // again. Elsewhere the region shows the picture, or a figure that stayed
   // where it was, before and after.
-  const bool figuresOnly = erase && recording.keptKey != 0 && recording.onlyFigures;
+  const bool figuresOnly = erase && recording.kept != nullptr && recording.onlyFigures;
   const bool narrowed = figuresOnly && known_ && keptShown;
   QRegion area = region;
   if (narrowed) {

@@ -96,6 +96,7 @@
 #include <string>
 #include <utility>
 
+#include "framework/Picture.h"
 #include "framework/Window.h"
 #include "platform/qt/QtCaption.h"
 #include "platform/qt/QtClientImage.h"
@@ -196,7 +197,7 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // How many icons have gone to the desktop.
   int IconsSent() const { return icon_.Sent(); }
   // Whether the paint step keeps the pictures that its surface is asked to
-  // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
+  // keep (DrawingSurface::DrawPicture); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
   void SetKeepsPictures(bool keep) { kept_.SetKeeping(keep); }
   // The picture the paint step keeps, null while it keeps none.
@@ -273,8 +274,8 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // The kept face (QtKeptPicture.cpp) for the paint step, as QtKeptFace
   // keeps it for the window as it is now: none while it is minimised, its
   // face not on show. And whether it is there without drawing it.
-  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
-  bool HasKeptPicture(std::uint64_t key) const;
+  const QImage* KeepPicture(const Picture& picture);
+  bool HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const;
   void RequestBlit(const QRegion& region);
   void FlushBlits();
 
