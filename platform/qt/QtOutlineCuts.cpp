@@ -294,37 +294,19 @@ QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF
   return cut;
 }
 
-// The same area within the outer cuts of keep (box), with the outline
-// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
-// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
-// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
-// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
-// piece to the right adds nothing either; and a piece to the left adds, in
-// each row, only how far it crosses that row, which the line down box's
-// left edge between the same rows crosses just as far. So each piece wholly
-// outside box is replaced by the piece between the same ends moved onto
-// box's edges (a line along an edge costs the rasteriser a cell a row, a
-// line along a row nothing), and what remains for it to walk lies within
-// box, however far outside it the figure runs. A curve that crosses box is
-// kept as it is, joined to the flattened pieces by a line from its end to
-// the edge.
-QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
-  const QRectF box = OuterCuts(keep, pixelRatio);
-  const double apart = CutsApart(pixelRatio);
-  const double longestRun = 2 * apart;
-  QPainterPath flat;
-  flat.setFillRule(path.fillRule());
-  const auto onto = [&](const QPointF& p) {
+namespace {
+
+// The flattening of FlattenOutside, piece by piece.
+struct Flattener {
+  Flattener(const QRectF& outer, double cutsApart) : box(outer), apart(cutsApart) {}
+
+  QPointF onto(const QPointF& p) const {
     return QPointF(std::clamp(p.x(), box.left(), box.right()),
                    std::clamp(p.y(), box.top(), box.bottom()));
-  };
-  QPointF current;    // where the outline of path stands
-  QPointF emitted;    // where the flattened outline stands
-  QPointF start;      // the start of the subpath of path
-  bool open = false;  // whether a subpath is under way
+  }
   // Whether a, b and c lie on one edge of box, close enough together that
   // a line from a to c crosses no more rows than CutAtGrid leaves a piece.
-  const auto alongOneEdge = [&](const QPointF& a, const QPointF& b, const QPointF& c) {
+  bool alongOneEdge(const QPointF& a, const QPointF& b, const QPointF& c) const {
     for (const double y : {box.top(), box.bottom()}) {
       if (a.y() == y && b.y() == y && c.y() == y) return true;
     }
@@ -332,13 +314,13 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       if (a.x() == x && b.x() == x && c.x() == x) return std::abs(c.y() - a.y()) <= longestRun;
     }
     return false;
-  };
+  }
   // A line on to `to`. Where the last line and this one run along the same
   // edge of box, the two become one: lines along one edge add up, in each
   // row, to the line between their outer ends, and the rasteriser is handed
   // one piece for a run of the figure outside box instead of one for each
   // of its pieces.
-  const auto moveEmitted = [&](const QPointF& to) {
+  void moveEmitted(const QPointF& to) {
     if (emitted == to) return;
     // A curve laid flat along the left or right edge spans the rows it
     // did; the line is cut at the rows of cuts, as CutAtGrid cuts lines.
@@ -360,10 +342,10 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       flat.lineTo(to);
     }
     emitted = to;
-  };
+  }
   // A piece from current to `to`, outside box or not; a curve with its
   // control points.
-  const auto piece = [&](const QPointF& to, const QPointF* c1, const QPointF* c2) {
+  void piece(const QPointF& to, const QPointF* c1, const QPointF* c2) {
     double left = std::min(current.x(), to.x()), right = std::max(current.x(), to.x());
     double top = std::min(current.y(), to.y()), bottom = std::max(current.y(), to.y());
     if (c1) {
@@ -385,35 +367,65 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       emitted = to;
     }
     current = to;
-  };
+  }
   // The closing line of a subpath, made explicit, back to where the
   // flattened subpath began.
-  const auto close = [&]() {
+  void close() {
     if (!open) return;
     if (current != start) piece(start, nullptr, nullptr);
     moveEmitted(onto(start));
     open = false;
-  };
+  }
+
+  const QRectF box;
+  const double apart;
+  const double longestRun = 2 * apart;
+  QPainterPath flat;
+  QPointF current;    // where the outline of path stands
+  QPointF emitted;    // where the flattened outline stands
+  QPointF start;      // the start of the subpath of path
+  bool open = false;  // whether a subpath is under way
+};
+
+}  // namespace
+
+// The same area within the outer cuts of keep (box), with the outline
+// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
+// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
+// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
+// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
+// piece to the right adds nothing either; and a piece to the left adds, in
+// each row, only how far it crosses that row, which the line down box's
+// left edge between the same rows crosses just as far. So each piece wholly
+// outside box is replaced by the piece between the same ends moved onto
+// box's edges (a line along an edge costs the rasteriser a cell a row, a
+// line along a row nothing), and what remains for it to walk lies within
+// box, however far outside it the figure runs. A curve that crosses box is
+// kept as it is, joined to the flattened pieces by a line from its end to
+// the edge.
+QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  Flattener f(OuterCuts(keep, pixelRatio), CutsApart(pixelRatio));
+  f.flat.setFillRule(path.fillRule());
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF to(e);
     if (e.isMoveTo()) {
-      close();
-      start = current = to;
-      emitted = onto(to);
-      flat.moveTo(emitted);
-      open = true;
+      f.close();
+      f.start = f.current = to;
+      f.emitted = f.onto(to);
+      f.flat.moveTo(f.emitted);
+      f.open = true;
     } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
       const QPointF c2 = path.elementAt(i + 1);
       const QPointF end = path.elementAt(i + 2);
       i += 2;
-      piece(end, &to, &c2);
+      f.piece(end, &to, &c2);
     } else if (e.isLineTo()) {
-      piece(to, nullptr, nullptr);
+      f.piece(to, nullptr, nullptr);
     }
   }
-  close();
-  return flat;
+  f.close();
+  return f.flat;
 }
 
 }  // namespace horalux
