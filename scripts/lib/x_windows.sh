@@ -113,12 +113,16 @@ has_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "_NET_WM_STATE_
 # focused WINDOW: whether the window has the keyboard's focus.
 focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
 
-# menu_open: whether a menu (a drop-down or pop-up menu window) is shown.
+# menu_open: whether a program's menu is shown: a pop-up window (one the
+# window manager does not frame) of a client, which names its class. The
+# window type does not tell: Qt names a menu's only at its first showing.
 menu_open() {
-  local id
+  local id info
   for id in $(xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ {print $1}'); do
-    xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -E '_(DROPDOWN|POPUP)_MENU' &&
-      viewable "$id" && return 0
+    info=$(xwininfo -id "$id" 2>/dev/null) || continue
+    case "$info" in *"Map State: IsViewable"*) ;; *) continue ;; esac
+    case "$info" in *"Override Redirect State: yes"*) ;; *) continue ;; esac
+    xprop -id "$id" WM_CLASS 2>/dev/null | grep -q '= "' && return 0
   done
   return 1
 }
