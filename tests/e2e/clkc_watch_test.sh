@@ -22,10 +22,13 @@ trap cleanup EXIT
 
 # Waits up to five seconds for a condition (a shell command line).
 within() { wait_until 5 "$1" eval "$1"; }
-# Whether the watch has said it wrote the design file of the built design
-# NAME last: its line comes after the file.
+# Whether the watch's last word is that it wrote the design of the source
+# NAME: the words the compiler says of that source alone, after the file
+# name. The word comes after the file.
 said_wrote() {
-  tail -n 1 "$work/out" | grep -q "^wrote .* ($(stat -c %s "$built/$1.clk") bytes)"
+  local alone
+  alone=$("$clkc" "$sources/$1.clock" -o "$work/alone.clk" | sed 's/^wrote [^ ]* //')
+  [ "$(tail -n 1 "$work/out" | sed 's/^wrote [^ ]* //')" = "$alone" ]
 }
 
 mkdir "$work/src"
