@@ -15,6 +15,9 @@
 # idle one is slowed by every guess. A wait has a deadline; when it passes,
 # it says what it waited for and how long, and fails.
 
+# Sourced once, whichever library brings it first.
+[ -z "${checks_sourced:-}" ] || return 0
+checks_sourced=1
 failures=0
 fail_context=""
 failure_logs=()
