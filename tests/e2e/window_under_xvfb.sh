@@ -81,7 +81,7 @@ wait_end || fail "minimised: the clock did not end"
 [ "$(saved "$run_dir/horal.dat")" = "$normal" ] ||
   fail "minimised: horal.dat holds $(saved "$run_dir/horal.dat"), not the window's $normal"
 start_clock
-wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fail "minimised: the second start is not minimised"
+wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fatal "minimised: the second start is not minimised"
 # The user restores it a while later, when the window manager has long
 # framed the icon: the while is the user's, not a wait for the program.
 wait_until 10 "the icon framed" framed "$window" || fail "minimised: the icon was not framed"
