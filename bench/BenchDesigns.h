@@ -12,7 +12,7 @@
 
 #include "design/BuildFace.h"
 #include "design/ClockDesign.h"
-#include "design/Real6.h"
+#include "framework/Real6.h"
 
 namespace horalux::bench {
 

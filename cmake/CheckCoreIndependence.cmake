@@ -4,7 +4,7 @@
 #    platform/.
 #  - No core source includes platform/ or idlehook/: the core reaches the
 #    platform, and the user's input, through the framework interface only.
-#  - The framework interface (shell/framework/) is the ground floor: it
+#  - The framework interface (framework/) is the ground floor: it
 #    includes the standard library and itself, nothing else of the program.
 set(bad "")
 foreach(folder IN LISTS FOLDERS)
@@ -19,16 +19,16 @@ foreach(folder IN LISTS FOLDERS)
     file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(platform|idlehook)/")
     foreach(line IN LISTS lines)
       file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
-      string(APPEND bad "  ${rel}: ${line} (the core reaches the platform through shell/framework/)\n")
+      string(APPEND bad "  ${rel}: ${line} (the core reaches the platform through framework/)\n")
     endforeach()
   endforeach()
 endforeach()
 
-file(GLOB_RECURSE framework "${SOURCE_DIR}/shell/framework/*.h" "${SOURCE_DIR}/shell/framework/*.cpp")
+file(GLOB_RECURSE framework "${SOURCE_DIR}/framework/*.h" "${SOURCE_DIR}/framework/*.cpp")
 foreach(file IN LISTS framework)
   file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS lines)
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"shell/framework/")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"framework/")
       file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
       string(APPEND bad "  ${rel}: ${line} (the framework interface includes only itself)\n")
     endif()

@@ -1,12 +1,13 @@
-# The core folders (design/, hands/, timekeeping/, shell/, resources/) build
-# one object library each; horalux_core bundles them into one static library.
+# The core folders (framework/, resources/, hands/, design/, timekeeping/,
+# shell/) build one object library each; horalux_core bundles them into one
+# static library.
 # The core must never see Qt or X11: horalux_finish_core() refuses a core
 # target that links anything but another core target, and every build of the
 # core first scans its sources for a Qt or X11 include. IDLEHOOK is not part
 # of the core: the core reaches the user's input through the platform
 # interface, and the Qt platform calls the library.
 
-set(HORALUX_CORE_FOLDERS design hands timekeeping shell resources)
+set(HORALUX_CORE_FOLDERS framework resources hands design timekeeping shell)
 set_property(GLOBAL PROPERTY HORALUX_CORE_TARGETS "")
 
 # horalux_core_library(<name> <sources...>) declares the target of one folder.

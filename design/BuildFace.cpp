@@ -9,10 +9,10 @@
 
 #include "design/ClockDesign.h"
 #include "design/FaceShape.h"
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
+#include "framework/Rounding.h"
 #include "hands/PixelScale.h"
 #include "hands/RealBounds.h"
-#include "hands/Rounding.h"
 
 namespace horalux {
 

@@ -21,7 +21,7 @@
 // value of 999 or more ends the description. N is the ring count: 0 builds
 // one shape, 4, 8, 12, 48 or 60 build that many copies around the ring of
 // centre (A, B) and radius R. Coordinates are design units from the face
-// centre, y growing downwards (the convention of hands/DialGeometry.h).
+// centre, y growing downwards (the convention of framework/DialGeometry.h).
 // Every value that is used as an integer (opcode, colour, count, flag) is
 // rounded to the nearest integer, an exact half to the even one.
 //
@@ -44,9 +44,9 @@
 #include <vector>
 
 #include "design/FaceShape.h"
-#include "design/Real6.h"
-#include "shell/framework/Rect.h"
-#include "shell/framework/Result.h"
+#include "framework/Real6.h"
+#include "framework/Rect.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -9,10 +9,10 @@
 #include "design/LittleEndian.h"
 #include "design/PaintFace.h"
 #include "design/StringList.h"
-#include "hands/DialGeometry.h"
-#include "hands/Rounding.h"
-#include "shell/framework/SystemClock.h"
-#include "shell/framework/Window.h"
+#include "framework/DialGeometry.h"
+#include "framework/Rounding.h"
+#include "framework/SystemClock.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

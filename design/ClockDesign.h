@@ -28,7 +28,7 @@
 // client area (design/BuildFace.h) and lays the hands out on it; Paint
 // draws the face shapes that meet the paint rectangle (design/PaintFace.h)
 // and then the hands. Tick, once a second, moves the hands that changed and
-// tests the alarm; it lives in hands/ClockTick.cpp with the rest of the
+// tests the alarm; it lives in design/ClockTick.cpp with the rest of the
 // clock's motion, and the other operations here in ClockDesign.cpp.
 
 #include <array>
@@ -45,11 +45,11 @@
 #include "design/Object.h"
 #include "design/ObjectList.h"
 #include "design/ObjectStream.h"
-#include "design/Real6.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
+#include "framework/Rect.h"
 #include "hands/Alarm.h"
 #include "hands/ClockHand.h"
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Rect.h"
 
 namespace horalux {
 
@@ -239,7 +239,7 @@ class ClockDesign : public Object {
 
   // Makes the hour, minute and second hands from the HandBlock, each with
   // the design's Radius, and takes the current minute, second and hour
-  // position (HourPosition, hands/DialGeometry.h) from the clock. The
+  // position (HourPosition, framework/DialGeometry.h) from the clock. The
   // previous positions are left as they are. The window is not needed.
   void SetupHands(Window& window, SystemClock& clock);
 

@@ -16,8 +16,8 @@
 #include <span>
 #include <vector>
 
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Rect.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

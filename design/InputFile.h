@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -26,8 +26,8 @@
 
 #include "design/InputFile.h"
 #include "design/Object.h"
-#include "design/Real6.h"
-#include "shell/framework/Result.h"
+#include "framework/Real6.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -9,8 +9,8 @@
 // looks the same as a full one.
 
 #include "design/FaceShape.h"
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Rect.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

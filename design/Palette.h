@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "timekeeping/DateCalc.h"
+#include "framework/DateCalc.h"
 
 namespace horalux {
 namespace {

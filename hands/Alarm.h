@@ -43,7 +43,7 @@ SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm);
 
 // How many alarm times lie in the seconds after `from` up to and including
 // `to`, whether or not the alarm is on. Both are seconds on the count of
-// LocalSeconds (timekeeping/DateCalc.h); an empty or backward span holds
+// LocalSeconds (framework/DateCalc.h); an empty or backward span holds
 // none.
 int AlarmTimesBetween(const AlarmTime& alarm, std::int64_t from, std::int64_t to);
 

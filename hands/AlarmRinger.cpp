@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/framework/Platform.h"
+#include "framework/Platform.h"
 
 namespace horalux {
 

@@ -15,7 +15,7 @@
 //   is reported as missed, once;
 // - a new zone moves the moments: the alarm follows the new local time.
 // Moments are whole seconds since 1970 UTC; a local time is the count of
-// LocalSeconds (timekeeping/DateCalc.h): local days since 1970 times
+// LocalSeconds (framework/DateCalc.h): local days since 1970 times
 // 86400 plus the second of the day.
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include <memory>
 #include <span>
 
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
+#include "framework/Rounding.h"
+#include "framework/Window.h"
 #include "hands/PixelScale.h"
-#include "hands/Rounding.h"
-#include "shell/framework/Window.h"
 
 namespace horalux {
 

@@ -2,7 +2,7 @@
 
 // One hand of the clock: a filled polygon, symmetric about its own axis,
 // that turns about a pivot. Plane and angle conventions are those of
-// hands/DialGeometry.h.
+// framework/DialGeometry.h.
 //
 // The outline holds one side of the hand: element 0 is the point count u,
 // point j is (element 2j + 1, element 2j + 2), x running along the hand from
@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "design/Real6.h"
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Rect.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

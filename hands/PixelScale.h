@@ -6,8 +6,8 @@
 // held at the precision of the design files' six-byte reals, so that every
 // layout of a design rounds to the same pixels as it always has.
 
-#include "design/Real6.h"
-#include "shell/framework/Rect.h"
+#include "framework/Real6.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/framework/DialogTemplate.h"
+#include "framework/DialogTemplate.h"
 
 namespace horalux {
 

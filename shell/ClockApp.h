@@ -3,8 +3,8 @@
 // The application: it makes the main window, shows it and runs the message
 // loop until the window is destroyed.
 
+#include "framework/Platform.h"
 #include "shell/ClockWindow.h"
-#include "shell/framework/Platform.h"
 
 namespace horalux {
 

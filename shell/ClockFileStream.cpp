@@ -1,8 +1,8 @@
 #include "shell/ClockFileStream.h"
 
+#include "framework/Dialog.h"
+#include "framework/Platform.h"
 #include "resources/StringTable.h"
-#include "shell/framework/Dialog.h"
-#include "shell/framework/Platform.h"
 
 namespace horalux {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -4,11 +4,11 @@
 
 #include "design/ClockDesign.h"
 #include "design/ObjectStream.h"
+#include "framework/DateCalc.h"
 #include "resources/MainMenu.h"
 #include "resources/StringTable.h"
 #include "shell/WindowPlacement.h"
 #include "shell/WorkingDirectory.h"
-#include "timekeeping/DateCalc.h"
 
 namespace horalux {
 

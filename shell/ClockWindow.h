@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/Platform.h"
+#include "framework/Window.h"
 #include "hands/AlarmRinger.h"
 #include "hands/AlarmSchedule.h"
 #include "shell/ClockQueue.h"
 #include "shell/Settings.h"
-#include "shell/framework/Platform.h"
-#include "shell/framework/Window.h"
 #include "timekeeping/TimeService.h"
 
 namespace horalux {

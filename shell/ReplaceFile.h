@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -11,9 +11,9 @@
 
 #include "design/InputFile.h"
 #include "design/LittleEndian.h"
+#include "framework/Platform.h"
 #include "resources/StringTable.h"
 #include "shell/ReplaceFile.h"
-#include "shell/framework/Platform.h"
 
 namespace horalux {
 namespace {

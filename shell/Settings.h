@@ -17,8 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "framework/Result.h"
 #include "hands/Alarm.h"
-#include "shell/framework/Result.h"
 
 namespace horalux {
 

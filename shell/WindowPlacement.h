@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "shell/framework/Rect.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/framework/Dialog.h"
+#include "framework/Dialog.h"
 
 namespace horalux {
 

@@ -5,8 +5,8 @@
 // between the queued clocks. It reads and writes the settings directly, and
 // only a confirmed OK with both fields valid stores anything.
 
+#include "framework/Dialog.h"
 #include "shell/Settings.h"
-#include "shell/framework/Dialog.h"
 
 namespace horalux {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
+#include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 #include "shell/Settings.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/FieldNumber.h"
 #include "timekeeping/SetTimeDialog.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "shell/framework/Dialog.h"
+#include "framework/Dialog.h"
 
 namespace horalux {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/DriftCorrection.h"
 #include "timekeeping/FieldNumber.h"
 #include "timekeeping/TimeService.h"

@@ -23,8 +23,8 @@
 #include <memory>
 #include <string>
 
-#include "shell/framework/Dialog.h"
-#include "shell/framework/SystemClock.h"
+#include "framework/Dialog.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

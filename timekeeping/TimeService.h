@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

@@ -6,8 +6,8 @@
 #include <QRect>
 #include <cmath>
 
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Rect.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 class QObject;
 

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
+#include "framework/ForwardingSurface.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
-#include "shell/framework/ForwardingSurface.h"
 
 namespace horalux {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Dialog.h"
-#include "shell/framework/DialogTemplate.h"
+#include "framework/Dialog.h"
+#include "framework/DialogTemplate.h"
 
 class QButtonGroup;
 class QDialog;

@@ -9,7 +9,7 @@
 #include <QRegion>
 #include <span>
 
-#include "shell/framework/Rect.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/framework/Dialog.h"
+#include "framework/Dialog.h"
 
 class QWidget;
 

@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/framework/Platform.h"
+#include "framework/Platform.h"
 
 namespace horalux {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/DrawingSurface.h"
 #include "platform/qt/QtWindow.h"
-#include "shell/framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Platform.h"
 #include "platform/qt/QtBeep.h"
 #include "platform/qt/QtDesktop.h"
 #include "platform/qt/QtFileWatch.h"
@@ -37,7 +38,6 @@
 #include "platform/qt/QtSystemClock.h"
 #include "platform/qt/QtTimeChange.h"
 #include "platform/qt/QtWindow.h"
-#include "shell/framework/Platform.h"
 
 namespace horalux {
 

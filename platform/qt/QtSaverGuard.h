@@ -23,7 +23,7 @@
 #include <memory>
 #include <optional>
 
-#include "shell/framework/Platform.h"
+#include "framework/Platform.h"
 
 namespace horalux {
 

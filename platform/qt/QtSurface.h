@@ -29,7 +29,7 @@
 
 #include <QPainter>
 
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -6,8 +6,8 @@
 
 #include <ctime>
 
+#include "framework/SystemClock.h"
 #include "platform/qt/QtTimeService.h"
-#include "shell/framework/SystemClock.h"
 
 namespace horalux {
 

@@ -25,7 +25,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/framework/Messages.h"
+#include "framework/Messages.h"
 
 class QSocketNotifier;
 

@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 class QObject;
 

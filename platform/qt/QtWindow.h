@@ -82,8 +82,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/Window.h"
 #include "platform/qt/WindowTimers.h"
-#include "shell/framework/Window.h"
 
 class QMenuBar;
 class QPainter;

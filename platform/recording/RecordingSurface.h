@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
 
 namespace horalux {
 

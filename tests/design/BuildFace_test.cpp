@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "design/FaceShape.h"
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
 #include "platform/recording/RecordingSurface.h"
 #include "tests/support/DesignInMemory.h"
 

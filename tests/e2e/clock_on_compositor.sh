@@ -111,12 +111,20 @@ x_click() { # X Y within the window
     xdotool mousemove --window "$saver_window" "$1" "$2" click 1
   fi
 }
+# On a loaded machine a played key can stay down past the server's repeat
+# delay, and XWayland then repeats it without end: to the clock that is a
+# held key, which rightly keeps the screen saver off. The keys are played
+# with the server's repeat off, and let go again after.
 x_keys() {
+  local server=$display
+  [ "$compositor" = weston ] && server=$host
+  DISPLAY=$server xset r off
   if [ "$compositor" = weston ]; then
     DISPLAY=$host xdotool key "$@"
   else
     xdotool key --window "$saver_window" "$@"
   fi
+  DISPLAY=$server xdotool keyup "$@"
 }
 # What Weston shows at a point of its output.
 weston_pixel() { # X Y

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/Rect.h"
 #include "platform/qt/QtOutlineCuts.h"
-#include "shell/framework/Rect.h"
 
 // Figures that run far outside the window cost what their stretch inside
 // it costs. The case is a ring of sixty thin bars, each many times taller

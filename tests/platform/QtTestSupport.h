@@ -45,7 +45,7 @@ inline void PumpFor(int milliseconds) {
 #include <string>
 #include <vector>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Platform.h"
+#include "framework/Platform.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {

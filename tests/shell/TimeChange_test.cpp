@@ -11,7 +11,7 @@
 #include <string>
 
 #include "design/ClockDesign.h"
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
 #include "tests/support/ClockWindowFixture.h"
 
 namespace horalux {

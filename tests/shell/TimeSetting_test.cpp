@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "resources/MainMenu.h"
 #include "shell/ClockWindow.h"
 #include "shell/Settings.h"
 #include "tests/support/DesignFileWriter.h"
 #include "tests/support/FakePlatform.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/DriftCorrection.h"
 
 namespace horalux {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "design/Real6.h"
+#include "framework/Real6.h"
 
 namespace horalux::fixture {
 

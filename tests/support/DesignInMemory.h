@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
-#include "design/Real6.h"
+#include "framework/Real6.h"
 #include "hands/ClockHand.h"
 #include "shell/Settings.h"
 #include "tests/support/FakePlatform.h"

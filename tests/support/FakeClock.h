@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

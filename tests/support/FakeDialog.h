@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Dialog.h"
-#include "shell/framework/DialogTemplate.h"
-#include "shell/framework/Window.h"
+#include "framework/Dialog.h"
+#include "framework/DialogTemplate.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

@@ -58,7 +58,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/framework/Platform.h"
+#include "framework/Platform.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeDialog.h"
 #include "tests/support/FakeWindow.h"

@@ -57,7 +57,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

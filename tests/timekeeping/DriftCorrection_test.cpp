@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/DateCalc.h"
 #include "shell/Settings.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakePlatform.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/TimeService.h"
 
 namespace horalux {

@@ -14,10 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "shell/Settings.h"
 #include "tests/support/FakeClock.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/DriftCorrection.h"
 #include "timekeeping/SetTimeDialog.h"
 #include "timekeeping/TimeService.h"

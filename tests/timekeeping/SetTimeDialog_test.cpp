@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "tests/support/FakePlatform.h"
-#include "timekeeping/DateCalc.h"
 #include "timekeeping/TimeService.h"
 
 namespace horalux {

@@ -24,11 +24,11 @@
 #include "design/ClockDesign.h"
 #include "design/PaintFace.h"
 #include "design/Palette.h"
+#include "framework/SystemClock.h"
 #include "hands/PixelScale.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSurface.h"
 #include "resources/StringTable.h"
-#include "shell/framework/SystemClock.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/offline/OfflineClock.h"
 

@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "design/ObjectStream.h"
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 #include "tools/clkc/SourceLexer.h"
 
 namespace horalux {

@@ -8,7 +8,7 @@
 #include <limits>
 #include <system_error>
 
-#include "hands/Rounding.h"
+#include "framework/Rounding.h"
 
 namespace horalux {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "design/Real6.h"
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Result.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Real6.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

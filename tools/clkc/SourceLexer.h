@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "design/Real6.h"
+#include "framework/Real6.h"
 
 namespace horalux {
 

@@ -22,8 +22,8 @@
 
 #include "design/ClockDesign.h"
 #include "design/InputFile.h"
+#include "framework/Result.h"
 #include "shell/ReplaceFile.h"
-#include "shell/framework/Result.h"
 #include "tools/clkc/DesignSource.h"
 #include "tools/clkc/WatchSource.h"
 

@@ -28,9 +28,9 @@
 
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
+#include "framework/Result.h"
+#include "framework/SystemClock.h"
 #include "platform/qt/QtConversions.h"
-#include "shell/framework/Result.h"
-#include "shell/framework/SystemClock.h"
 #include "tools/offline/OfflineClock.h"
 
 namespace horalux {

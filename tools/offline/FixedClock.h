@@ -3,7 +3,7 @@
 // A system clock that stands at one moment: the time the tools set the
 // hands to, whatever the machine's clock says. It is never moved.
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

@@ -1,6 +1,6 @@
 #include "tools/offline/OfflineWindow.h"
 
-#include "shell/framework/ForwardingSurface.h"
+#include "framework/ForwardingSurface.h"
 
 namespace horalux {
 

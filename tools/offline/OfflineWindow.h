@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

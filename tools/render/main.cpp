@@ -23,11 +23,11 @@
 #include "design/BuildFace.h"
 #include "design/ClockDesign.h"
 #include "design/Palette.h"
+#include "framework/Result.h"
+#include "framework/SystemClock.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtSystemClock.h"
 #include "platform/recording/RecordingSurface.h"
-#include "shell/framework/Result.h"
-#include "shell/framework/SystemClock.h"
 #include "tools/offline/OfflineClock.h"
 
 namespace horalux {

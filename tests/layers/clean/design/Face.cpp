@@ -1,3 +1,3 @@
 #include "design/Face.h"
 
-#include "shell/framework/Window.h"
+#include "framework/Window.h"

@@ -1,4 +1,4 @@
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
 
 #include <cmath>
 #include <numbers>

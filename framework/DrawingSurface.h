@@ -19,7 +19,7 @@
 #include <functional>
 #include <span>
 
-#include "shell/framework/Rect.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -1,4 +1,4 @@
-#include "design/Real6.h"
+#include "framework/Real6.h"
 
 #include <bit>
 

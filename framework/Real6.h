@@ -16,7 +16,7 @@
 #include <span>
 #include <string_view>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

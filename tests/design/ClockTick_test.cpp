@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "framework/DateCalc.h"
 #include "tests/support/DesignInMemory.h"
-#include "timekeeping/DateCalc.h"
 
 namespace horalux {
 namespace {

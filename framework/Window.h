@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/framework/DrawingSurface.h"
-#include "shell/framework/Messages.h"
-#include "shell/framework/Rect.h"
+#include "framework/DrawingSurface.h"
+#include "framework/Messages.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -1,4 +1,4 @@
-#include "timekeeping/DateCalc.h"
+#include "framework/DateCalc.h"
 
 #include <algorithm>
 #include <cassert>

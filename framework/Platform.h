@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/framework/Dialog.h"
-#include "shell/framework/DialogTemplate.h"
-#include "shell/framework/Rect.h"
-#include "shell/framework/SystemClock.h"
-#include "shell/framework/Window.h"
+#include "framework/Dialog.h"
+#include "framework/DialogTemplate.h"
+#include "framework/Rect.h"
+#include "framework/SystemClock.h"
+#include "framework/Window.h"
 
 namespace horalux {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "design/ClockDesign.h"
+#include "framework/DateCalc.h"
+#include "framework/DialGeometry.h"
+#include "framework/SystemClock.h"
+#include "framework/Window.h"
 #include "hands/Alarm.h"
-#include "hands/DialGeometry.h"
-#include "shell/framework/SystemClock.h"
-#include "shell/framework/Window.h"
-#include "timekeeping/DateCalc.h"
 
 namespace horalux {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/framework/Rect.h"
+#include "framework/Rect.h"
 
 namespace horalux {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "shell/framework/SystemClock.h"
+#include "framework/SystemClock.h"
 
 namespace horalux {
 

@@ -3,7 +3,7 @@
 // A surface that hands each drawing call on to another surface, which it
 // does not own, or draws nowhere when it has none.
 
-#include "shell/framework/DrawingSurface.h"
+#include "framework/DrawingSurface.h"
 
 namespace horalux {
 

@@ -1,4 +1,4 @@
-#include "hands/DialGeometry.h"
+#include "framework/DialGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "framework/Rounding.h"
 #include "hands/RealBounds.h"
-#include "hands/Rounding.h"
 
 namespace horalux {
 namespace {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/framework/Result.h"
+#include "framework/Result.h"
 
 namespace horalux {
 

@@ -1,0 +1,4 @@
+#pragma once
+#include <string>
+
+#include "framework/Rect.h"

@@ -1,4 +1,0 @@
-#pragma once
-#include <string>
-
-#include "shell/framework/Rect.h"
