@@ -26,6 +26,10 @@ start_x_session() {
   display=":$number"
   wait_until 10 "Xvfb to answer on $display" x_answers ||
     { echo "Xvfb did not start on $display" >&2; return 1; }
+  # A key played by a test may stay down past the repeat delay on a loaded
+  # machine, and the server would then repeat it: no test here wants
+  # repeats, so the server makes none.
+  DISPLAY=$display xset r off || { echo "cannot turn key repeat off on $display" >&2; return 1; }
   DISPLAY=$display openbox >"$logs/openbox${display#:}.log" 2>&1 &
   pids+=($!)
   wait_until 10 "openbox to take $display" window_manager_runs ||
