@@ -138,13 +138,15 @@ painted() {
 
 # focus WINDOW: makes the window active and waits until it has the focus.
 focus() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null || true
+  # xdotool's --sync waits without an end of its own.
+  timeout 10 xdotool windowactivate --sync "$1" 2>/dev/null ||
+    timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || true
   wait_until 10 "the focus on window $1" focused "$1"
 }
 
-# menu_key KEY...: a key that opens a menu (alt+s), and the one that picks
-# its entry, each after what the last one did is on the screen: the menu
-# shown, then closed again.
+# menu_keys OPEN PICK: the key that opens a menu (alt+s), then the one that
+# picks its entry, each once what the last one did is on the screen: the
+# menu shown, then closed again.
 menu_keys() {
   xdotool key --clearmodifiers "$1"
   wait_until 10 "the menu that $1 opens" menu_open || return 1
