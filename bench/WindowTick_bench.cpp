@@ -72,10 +72,9 @@ void BM_WindowTick(benchmark::State& state) {
   Pump();
   TickSettings settings;
   settings.secondHand = true;
-  bool flashing = false;
   for (auto _ : state) {
     now.second = (now.second + 1) % 60;
-    design.Tick(*window, settings, flashing, now, 0);
+    design.Tick(*window, settings, now);
     Pump();
   }
   const Rect client = window->ClientRect();

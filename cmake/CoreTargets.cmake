@@ -8,6 +8,11 @@
 # interface, and the Qt platform calls the library.
 
 set(HORALUX_CORE_FOLDERS framework resources hands design timekeeping shell)
+# The top folders from the ground up: each may include itself and the
+# folders before it, never one after (README.md, "What may include what").
+# The idle library stands apart: it includes only itself.
+set(HORALUX_LAYERS ${HORALUX_CORE_FOLDERS} platform tools)
+set(HORALUX_APART idlehook)
 set_property(GLOBAL PROPERTY HORALUX_CORE_TARGETS "")
 
 # horalux_core_library(<name> <sources...>) declares the target of one folder.
@@ -24,9 +29,10 @@ function(horalux_finish_core)
   get_property(targets GLOBAL PROPERTY HORALUX_CORE_TARGETS)
   add_custom_target(horalux_core_independence
     COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-            "-DFOLDERS=${HORALUX_CORE_FOLDERS}"
+            "-DFOLDERS=${HORALUX_CORE_FOLDERS}" "-DLAYERS=${HORALUX_LAYERS}"
+            "-DAPART=${HORALUX_APART}"
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckCoreIndependence.cmake
-    COMMENT "Checking that the core includes neither Qt nor X11"
+    COMMENT "Checking the layers: no Qt or X11 in the core, no include back up"
     VERBATIM)
   set(objects "")
   foreach(target IN LISTS targets)

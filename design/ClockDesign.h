@@ -28,8 +28,9 @@
 // client area (design/BuildFace.h) and lays the hands out on it; Paint
 // draws the face shapes that meet the paint rectangle (design/PaintFace.h)
 // and then the hands. Tick, once a second, moves the hands that changed and
-// tests the alarm; it lives in design/ClockTick.cpp with the rest of the
-// clock's motion, and the other operations here in ClockDesign.cpp.
+// flashes the caption of an unanswered alarm; it lives in
+// design/ClockTick.cpp with the rest of the clock's motion, and the other
+// operations here in ClockDesign.cpp.
 
 #include <array>
 #include <cstddef>
@@ -48,7 +49,6 @@
 #include "framework/DrawingSurface.h"
 #include "framework/Real6.h"
 #include "framework/Rect.h"
-#include "hands/Alarm.h"
 #include "hands/ClockHand.h"
 
 namespace horalux {
@@ -185,8 +185,8 @@ class HandBlock {
 
 // What the clock's tick reads of the settings.
 struct TickSettings {
-  bool secondHand = false;  // SecondHand
-  AlarmTime alarm;
+  bool secondHand = false;     // SecondHand
+  bool alarmFlashing = false;  // AlarmFlashing: an alarm has rung and is not answered yet
 };
 
 class ClockDesign : public Object {
@@ -261,18 +261,14 @@ class ClockDesign : public Object {
   // then minute.
   void Paint(Window& window, DrawingSurface& dc, const Rect& paintRect, bool secondHand);
 
-  // The clock's tick, with now read from the system clock and
-  // previousTickSeconds the LocalSeconds of the tick before. Moves the hands
+  // The clock's tick, with now read from the system clock. Moves the hands
   // whose positions changed, each with an immediate repaint of the area it
-  // covered and covers; flashes the caption while alarmFlashing (the
-  // AlarmFlashing setting) is set; then counts the alarm times in the
-  // seconds that AlarmSecondsOfTick gives for the two readings
-  // (hands/Alarm.h). With the alarm on and at least one, it sets
-  // alarmFlashing and returns how many (the window rings AlarmBeeps beeps
-  // for each); otherwise it returns 0 and leaves alarmFlashing alone. The
-  // tick that rings does not flash; the next one does.
-  int Tick(Window& window, const TickSettings& settings, bool& alarmFlashing, const DateTime& now,
-           std::int64_t previousTickSeconds);
+  // covered and covers, and flashes the caption while settings.alarmFlashing
+  // is set. The alarm itself is not the design's: the main window rings it by
+  // the moments of its AlarmSchedule (hands/AlarmSchedule.h), which follow
+  // the zone's rules and every move of the clock, and sets AlarmFlashing
+  // then, so that the ticks after the ring flash.
+  void Tick(Window& window, const TickSettings& settings, const DateTime& now);
 
   const ClockHand& Hand(HandKind hand) const;
   // What the last Resize built: its scale, centre and face problems.

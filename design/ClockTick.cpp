@@ -1,15 +1,13 @@
-// The clock's tick: ClockDesign::Tick, with the motion of the hands and the
-// alarm test. The main window calls it once a second (once a minute while
-// it is minimised) and rings the alarm itself when Tick says so.
+// The clock's tick: ClockDesign::Tick, the motion of the hands and the
+// caption's flashing. The main window calls it once a second (once a minute
+// while it is minimised).
 
 #include <cstdint>
 
 #include "design/ClockDesign.h"
-#include "framework/DateCalc.h"
 #include "framework/DialGeometry.h"
 #include "framework/SystemClock.h"
 #include "framework/Window.h"
-#include "hands/Alarm.h"
 
 namespace horalux {
 
@@ -25,8 +23,7 @@ void Move(Window& window, ClockHand& hand, int position) {
 
 }  // namespace
 
-int ClockDesign::Tick(Window& window, const TickSettings& settings, bool& alarmFlashing,
-                      const DateTime& now, std::int64_t previousTickSeconds) {
+void ClockDesign::Tick(Window& window, const TickSettings& settings, const DateTime& now) {
   previousSecond_ = currentSecond_;
   previousMinute_ = currentMinute_;
   previousHour_ = currentHour_;
@@ -41,16 +38,7 @@ int ClockDesign::Tick(Window& window, const TickSettings& settings, bool& alarmF
   if (currentMinute_ != previousMinute_) Move(window, minuteHand_, currentMinute_);
   if (currentHour_ != previousHour_) Move(window, hourHand_, currentHour_);
 
-  // Before the alarm test, so that the tick that rings does not flash yet.
-  if (alarmFlashing) window.FlashWindow(true);
-
-  // Every alarm second since the tick before rings, not only the second
-  // this tick happens to read: a late or a minimised tick still rings.
-  const AlarmSeconds seconds = AlarmSecondsOfTick(previousTickSeconds, LocalSeconds(now));
-  const int alarms = AlarmTimesBetween(settings.alarm, seconds.from, seconds.to);
-  if (!settings.alarm.on || alarms <= 0) return 0;
-  alarmFlashing = true;
-  return alarms;
+  if (settings.alarmFlashing) window.FlashWindow(true);
 }
 
 }  // namespace horalux

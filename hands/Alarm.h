@@ -8,14 +8,13 @@
 // with AlarmAM, which rings at 00:mm:ss and at 12:mm:ss.
 //
 // The main window rings the alarm by the moments of AlarmSchedule.h, which
-// follow the zone's rules and every move of the clock. The tests on spans
-// of local readings below serve the design's Tick, for a caller without a
-// schedule: a tick does not always come exactly once a second, so the alarm
-// is tested against every second since the previous tick, not only against
-// the second a tick happens to read.
+// follow the zone's rules and every move of the clock; the design's tick
+// only flashes the caption while an alarm is unanswered.
 
 #include <array>
 #include <cstdint>
+
+#include "hands/AlarmFields.h"
 
 namespace horalux {
 
@@ -29,6 +28,12 @@ struct AlarmTime {
   friend bool operator==(const AlarmTime&, const AlarmTime&) = default;
 };
 
+// The time of the stored alarm fields.
+inline AlarmTime AlarmTimeOf(const AlarmFields& fields) {
+  return AlarmTime{fields.AlarmOn, fields.AlarmHour, fields.AlarmMinute, fields.AlarmSecond,
+                   fields.AlarmAM};
+}
+
 // The seconds of the day (0..86399) at which the alarm rings: none (a
 // minute or second out of range), one, or two (12 with AlarmAM).
 struct SecondsOfDay {
@@ -40,30 +45,5 @@ struct SecondsOfDay {
   }
 };
 SecondsOfDay AlarmSecondsOfDay(const AlarmTime& alarm);
-
-// How many alarm times lie in the seconds after `from` up to and including
-// `to`, whether or not the alarm is on. Both are seconds on the count of
-// LocalSeconds (framework/DateCalc.h); an empty or backward span holds
-// none.
-int AlarmTimesBetween(const AlarmTime& alarm, std::int64_t from, std::int64_t to);
-
-// The furthest back a tick looks: two minimised tick intervals. A minimised
-// tick that comes a little late still sees every second since the tick
-// before, but an alarm more than two minutes past (the machine slept, or the
-// clock was set forward) does not ring late.
-inline constexpr std::int64_t kAlarmLookBack = 120;
-
-// The seconds a tick tests: those after `from` up to and including `to`.
-struct AlarmSeconds {
-  std::int64_t from = 0;
-  std::int64_t to = 0;
-};
-
-// What a tick reading `now` tests when the tick before read `previous`:
-// - the clock moved forward: the seconds since `previous`, but none more
-//   than kAlarmLookBack before `now`;
-// - it reads the same second: none, that second was tested already;
-// - it moved back (the clock was set back): only the second it reads now.
-AlarmSeconds AlarmSecondsOfTick(std::int64_t previous, std::int64_t now);
 
 }  // namespace horalux

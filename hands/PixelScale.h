@@ -3,8 +3,9 @@
 // How design units become pixels, for the face and the hands alike. The
 // face centre is the middle of the client area, and a point at distance
 // Radius from it lands at 90 % of half the smaller client side. The scale is
-// held at the precision of the design files' six-byte reals, so that every
-// layout of a design rounds to the same pixels as it always has.
+// held at the precision of the design files' six-byte reals, so that a
+// design at one size lands on the same pixels in the program and in every
+// tool that lays it out, whatever the precision of the arithmetic around.
 
 #include "framework/Real6.h"
 #include "framework/Rect.h"

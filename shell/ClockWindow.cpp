@@ -317,9 +317,10 @@ void ClockWindow::OnTimer(int id) {
 void ClockWindow::OnTick() {
   const bool jumped = WallClockJumped();
   if (design_) {
-    // The hands only: the alarm is the schedule's, which knows moments.
-    const TickSettings tick{settings_.SecondHand, AlarmTime{}};
-    design_->Tick(*window_, tick, settings_.AlarmFlashing, platform_.Now(), 0);
+    // The hands and the flashing only: the alarm is the schedule's, which
+    // knows moments.
+    const TickSettings tick{settings_.SecondHand, settings_.AlarmFlashing};
+    design_->Tick(*window_, tick, platform_.Now());
   }
   if (window_->IsIconic()) UpdateIconCaption();
   // The icon shows no second hand: its picture can change only when the

@@ -244,7 +244,10 @@ class ClockWindow final : public WindowProcedure {
   WindowAttributes attributes_;
   Window* window_ = nullptr;
 
-  // The window's state, in the order the program has always kept it.
+  // The window's state. The members are made in this order and destroyed in
+  // the reverse: steps_ takes platform_, made before it, and lifetime_, the
+  // last, goes first, so that an answer that comes while the rest goes finds
+  // the window gone.
   std::unique_ptr<ClockDesign> design_;
   MenuHandle savedMenu_ = 0;
   bool saverActive_ = false;

@@ -184,7 +184,9 @@ Result<std::optional<Settings>, SettingsError> LoadSettings(
   if (status.type() == std::filesystem::file_type::not_found) return std::optional<Settings>();
   if (ec) return fail("cannot be examined: " + ec.message());
 
-  // A longer file is read as far as the record goes, as it always was.
+  // A longer file is read as far as the record goes: its first 147 bytes are
+  // the record, and bytes behind them are no reason to start from the
+  // defaults.
   auto file = InputFile::Open(path, std::numeric_limits<std::uint64_t>::max(), "a settings record");
   if (!file) {
     if (std::filesystem::status(path, ec).type() == std::filesystem::file_type::not_found) {

@@ -18,7 +18,9 @@
 #include <string_view>
 
 #include "framework/Result.h"
-#include "hands/Alarm.h"
+#include "hands/AlarmFields.h"
+#include "timekeeping/DriftRecord.h"
+#include "timekeeping/SaverTimes.h"
 
 namespace horalux {
 
@@ -124,22 +126,25 @@ struct SettingsError {
 // start, byte for byte. Values are kept exactly as read, even ones that no
 // dialog would make; the accessors below give the safe form where a field is
 // used.
-struct Settings {
+//
+// The fields that one part of the program owns are a part of their own, a
+// base of the record: the drift correction (DriftRecord: Correction,
+// LastSetMinutes, LastCorrectedMinutes, NoSettingYet, SettingsInCycle,
+// LastCorrectionDay), the alarm (AlarmFields: AlarmOn to AlarmInterval) and
+// the screen saver (SaverTimes: SaverDelay, SaverChangeTime). Each is handed
+// its part, so a dialog or the correction sees only its own fields, and
+// none of them needs this header. The record is still one flat set of
+// fields to read and write, and the byte layout above places each.
+struct Settings : DriftRecord, AlarmFields, SaverTimes {
   std::int16_t WindowX = 50;
   std::int16_t WindowY = 50;
   std::int16_t WindowWidth = 350;  // outer size
   std::int16_t WindowHeight = 350;
-  std::int32_t Correction = 0;  // hundredths of a second per day
-  std::int32_t LastSetMinutes = 0;
-  std::int32_t LastCorrectedMinutes = 0;
-  bool NoSettingYet = true;
   bool WasMinimized = false;
-  std::uint16_t SettingsInCycle = 0;
   // Zero-terminated, but a file may hold all 79 bytes without a terminator;
   // read it through ClockFileName() and change it through SetClockFile().
   std::array<char, kClockFileBytes> ClockFile = {'d', 'e', 'f', 'a', 'u', 'l',
                                                  't', '.', 'c', 'l', 'k'};
-  std::uint16_t LastCorrectionDay = 0;
   // Unused; kept as read so that a file keeps them.
   std::array<std::uint8_t, 2> Reserved105{};
   std::array<std::uint8_t, 2> Reserved107{};
@@ -148,17 +153,8 @@ struct Settings {
   bool Use24Hour = false;
   bool TitleBar = true;
   bool AlwaysOnTop = true;
-  bool AlarmOn = false;
-  std::int32_t AlarmHour = 12;  // 0..23
-  std::int32_t AlarmMinute = 0;
-  std::int32_t AlarmSecond = 0;
-  bool AlarmAM = true;
-  std::int32_t AlarmBeeps = 5;
-  std::int32_t AlarmInterval = 500;  // milliseconds
-  bool AlarmFlashing = false;
-  std::int32_t SaverDelay = 1;        // minutes; 0 turns the screen saver off
-  std::int32_t SaverChangeTime = 10;  // seconds
-  std::int16_t QueuePosition = 0;     // byte offset into the clock queue
+  bool AlarmFlashing = false;      // an alarm has rung and is not answered yet
+  std::int16_t QueuePosition = 0;  // byte offset into the clock queue
 
   // The clock file name: the bytes up to the first zero, and never more than
   // 78 of them. A 79th byte where the terminator belongs is not part of the
@@ -168,11 +164,6 @@ struct Settings {
   // 78 characters, or one holding a zero byte, is refused and the field is
   // left as it was.
   Result<void, SettingsError> SetClockFile(std::string_view name);
-
-  // The alarm fields, AlarmOn to AlarmAM, as the clock's tick tests them.
-  AlarmTime Alarm() const {
-    return AlarmTime{AlarmOn, AlarmHour, AlarmMinute, AlarmSecond, AlarmAM};
-  }
 
   // Safe forms of the counts, for the places that use them:
   // The number of beeps, 0..65535 (a negative count rings none).

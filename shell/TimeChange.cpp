@@ -41,10 +41,8 @@ bool ClockWindow::WallClockJumped() {
 
 void ClockWindow::ShowTimeNow() {
   if (design_) {
-    // A look at the clock, not a tick: it leaves the flashing alone.
-    bool noFlash = false;
-    design_->Tick(*window_, TickSettings{settings_.SecondHand, AlarmTime{}}, noFlash,
-                  platform_.Now(), 0);
+    // A look at the clock, not a tick: it does not flash the caption.
+    design_->Tick(*window_, TickSettings{settings_.SecondHand, false}, platform_.Now());
   }
   if (window_->IsIconic()) {
     UpdateIconCaption();
@@ -61,7 +59,7 @@ void ClockWindow::UpdateIconCaption() {
 }
 
 void ClockWindow::CatchUpAlarm(std::optional<TimeChange> cause) {
-  const AlarmTime alarm = settings_.Alarm();
+  const AlarmTime alarm = AlarmTimeOf(settings_);
   const std::int64_t now = NowSeconds();
   const AlarmSchedule::Outcome due = alarm_.Check(alarm, now);
   if (due.rings > 0) Ring(due.rings);
@@ -80,7 +78,7 @@ void ClockWindow::Ring(int times) {
 }
 
 void ClockWindow::AlarmSettingsChanged() {
-  alarm_.Recompute(settings_.Alarm(), NowSeconds(), true);
+  alarm_.Recompute(AlarmTimeOf(settings_), NowSeconds(), true);
   if (window_ != nullptr) ArmTickTimer();
 }
 

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
 #include "timekeeping/TimeService.h"
 
 namespace horalux {
@@ -55,51 +54,51 @@ std::int32_t SettingError(std::int32_t enteredTime, std::int32_t systemTimeAtSet
   return static_cast<std::int32_t>(error);
 }
 
-std::string LearnCorrection(Settings& settings, SystemClock& clock, std::int32_t enteredTime,
+std::string LearnCorrection(DriftRecord& record, SystemClock& clock, std::int32_t enteredTime,
                             std::int32_t systemTimeAtSet) {
-  settings.LastCorrectionDay = clock.Now().day;
+  record.LastCorrectionDay = clock.Now().day;
   const std::int32_t nowMinutes = UtcMinutesNow(clock);
   double days = 0.0;
-  if (settings.NoSettingYet) {
-    settings.NoSettingYet = false;
+  if (record.NoSettingYet) {
+    record.NoSettingYet = false;
   } else {
-    days = DaysBetween(settings.LastSetMinutes, nowMinutes);
+    days = DaysBetween(record.LastSetMinutes, nowMinutes);
   }
-  settings.LastSetMinutes = nowMinutes;
-  settings.LastCorrectedMinutes = nowMinutes;
+  record.LastSetMinutes = nowMinutes;
+  record.LastCorrectedMinutes = nowMinutes;
 
   std::string text;
-  if (days > kLearnFromDays && days < kLearnUntilDays && settings.SettingsInCycle < kCycleLimit) {
-    settings.Correction =
+  if (days > kLearnFromDays && days < kLearnUntilDays && record.SettingsInCycle < kCycleLimit) {
+    record.Correction =
         static_cast<std::int32_t>(RoundHalfEven(SettingError(enteredTime, systemTimeAtSet) / days));
     char number[32];
     std::snprintf(number, sizeof number, "%6.2f", days);
     text = LoadString(IDS_DAYS_ELAPSED, 140) + number + LoadString(IDS_CORRECTION_SET, 140);
   } else {
-    settings.SettingsInCycle = 0;
-    settings.Correction = 0;
+    record.SettingsInCycle = 0;
+    record.Correction = 0;
     text = LoadString(IDS_SET_AGAIN, 140);
   }
-  ++settings.SettingsInCycle;
+  ++record.SettingsInCycle;
   return text;
 }
 
-void EndLearningCycle(Settings& settings, SystemClock& clock) {
-  settings.NoSettingYet = true;
-  settings.SettingsInCycle = 0;
-  settings.LastCorrectedMinutes = UtcMinutesNow(clock);
-  settings.LastCorrectionDay = clock.Now().day;
+void EndLearningCycle(DriftRecord& record, SystemClock& clock) {
+  record.NoSettingYet = true;
+  record.SettingsInCycle = 0;
+  record.LastCorrectedMinutes = UtcMinutesNow(clock);
+  record.LastCorrectionDay = clock.Now().day;
 }
 
-std::optional<DueCorrection> DueStartupCorrection(const Settings& settings, SystemClock& clock) {
+std::optional<DueCorrection> DueStartupCorrection(const DriftRecord& record, SystemClock& clock) {
   const DateTime now = clock.Now();
-  if (now.day == settings.LastCorrectionDay) return std::nullopt;
-  const std::int64_t rate = settings.Correction;
+  if (now.day == record.LastCorrectionDay) return std::nullopt;
+  const std::int64_t rate = record.Correction;
   if (rate == 0 || rate > kLargestCorrection || rate < -kLargestCorrection) return std::nullopt;
   DueCorrection due;
   due.nowMinutes = UtcMinutesNow(clock);
   due.today = now.day;
-  const double days = DaysBetween(settings.LastCorrectedMinutes, due.nowMinutes);
+  const double days = DaysBetween(record.LastCorrectedMinutes, due.nowMinutes);
   // A date moved back gives no time to correct for: only the reference
   // moves.
   if (days <= 0.0) return due;
@@ -137,27 +136,27 @@ std::string TooLargeText(const DueCorrection& due) {
   return text;
 }
 
-StartupCorrection ApplyCorrection(Settings& settings, SystemClock& clock, ClockSteps& steps,
+StartupCorrection ApplyCorrection(DriftRecord& record, SystemClock& clock, ClockSteps& steps,
                                   const std::function<bool()>& save,
                                   std::function<void(const TimeStepResult&)> landed,
                                   DueCorrection* seen) {
-  const std::optional<DueCorrection> due = DueStartupCorrection(settings, clock);
+  const std::optional<DueCorrection> due = DueStartupCorrection(record, clock);
   if (!due) return StartupCorrection::NotDue;
   if (seen != nullptr) *seen = *due;
-  const std::int32_t oldMinutes = settings.LastCorrectedMinutes;
-  const std::uint16_t oldDay = settings.LastCorrectionDay;
-  settings.LastCorrectedMinutes = due->nowMinutes;
-  settings.LastCorrectionDay = due->today;
+  const std::int32_t oldMinutes = record.LastCorrectedMinutes;
+  const std::uint16_t oldDay = record.LastCorrectionDay;
+  record.LastCorrectedMinutes = due->nowMinutes;
+  record.LastCorrectionDay = due->today;
   if (due->tooLarge) return StartupCorrection::TooLarge;
   if (due->stepHundredths == 0) return StartupCorrection::ReferenceMoved;
   if (!save()) {
-    settings.LastCorrectedMinutes = oldMinutes;
-    settings.LastCorrectionDay = oldDay;
+    record.LastCorrectedMinutes = oldMinutes;
+    record.LastCorrectionDay = oldDay;
     return StartupCorrection::NotSaved;
   }
   const std::int64_t step = due->stepHundredths * 10'000;
   steps.Step([step]() -> std::optional<std::int64_t> { return step; }, /*interactive=*/false,
-             [&settings, oldMinutes, reference = due->nowMinutes,
+             [&record, oldMinutes, reference = due->nowMinutes,
               landed = std::move(landed)](TimeStepResult result) {
                using Cause = TimeServiceError::Cause;
                // Only a step that certainly did not land is made up later,
@@ -165,8 +164,8 @@ StartupCorrection ApplyCorrection(Settings& settings, SystemClock& clock, ClockS
                if (!result &&
                    (result.error().cause == Cause::Refused ||
                     result.error().cause == Cause::NoTimeService) &&
-                   settings.LastCorrectedMinutes == reference) {
-                 settings.LastCorrectedMinutes = oldMinutes;
+                   record.LastCorrectedMinutes == reference) {
+                 record.LastCorrectedMinutes = oldMinutes;
                }
                landed(result);
              });

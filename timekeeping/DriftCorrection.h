@@ -6,14 +6,16 @@
 // between them is the rate, `Correction`, in hundredths of a second per day
 // (positive when the PC clock runs slow). Each start on a new day of the
 // month then moves the clock by the rate times the days since the last
-// correction. The state lives in the settings record.
+// correction. The state lives in the settings record, in its part
+// DriftRecord.
 //
 // The minute counts of the record, LastSetMinutes and LastCorrectedMinutes,
 // are whole minutes since 1 January 1994 00:00 UTC, so that the days
 // between two of them are the days that really passed: a change of time
-// zone or of daylight saving between them changes nothing. (A record
-// written before they were counted so holds local minutes; the first span
-// measured from one is off by the zone's offset from UTC at most.)
+// zone or of daylight saving between them changes nothing. A record that
+// holds local minutes there is read all the same: the first span measured
+// from one is off by the zone's offset from UTC at most, and the next
+// setting puts it right.
 // LastCorrectionDay is the local day of the month of the last start-up
 // correction asked for (made or not) or of the last Set Time.
 
@@ -23,10 +25,10 @@
 #include <string>
 
 #include "framework/SystemClock.h"
+#include "timekeeping/DriftRecord.h"
 
 namespace horalux {
 
-struct Settings;
 class ClockSteps;
 
 inline constexpr std::int32_t kHundredthsPerDay = 8'640'000;
@@ -51,7 +53,7 @@ std::int32_t UtcMinutesNow(SystemClock& clock);
 // the setting either teaches the rate or becomes the new reference. Returns
 // the text of the one message the user is to see (caption "Clock",
 // information icon, owned by the main window).
-std::string LearnCorrection(Settings& settings, SystemClock& clock, std::int32_t enteredTime,
+std::string LearnCorrection(DriftRecord& record, SystemClock& clock, std::int32_t enteredTime,
                             std::int32_t systemTimeAtSet);
 
 // Someone other than the clock moved the system clock (or the clock's own
@@ -59,7 +61,7 @@ std::string LearnCorrection(Settings& settings, SystemClock& clock, std::int32_t
 // references no longer tell the drift. The learning cycle ends, so the next
 // Set Time is taken as a first setting, and the start-up reference moves to
 // now; the learned Correction is kept.
-void EndLearningCycle(Settings& settings, SystemClock& clock);
+void EndLearningCycle(DriftRecord& record, SystemClock& clock);
 
 // A start-up correction that is due: how far to move the clock, and the
 // reference it moves to.
@@ -75,7 +77,7 @@ struct DueCorrection {
 // What the start-up correction would do now; none when nothing is due (the
 // same day of the month as the last correction, no rate, or a rate no
 // setting could have taught).
-std::optional<DueCorrection> DueStartupCorrection(const Settings& settings, SystemClock& clock);
+std::optional<DueCorrection> DueStartupCorrection(const DriftRecord& record, SystemClock& clock);
 
 enum class StartupCorrection {
   NotDue,          // nothing changed
@@ -97,9 +99,9 @@ enum class StartupCorrection {
 // step up; LastCorrectionDay stays today, so that the clock asks, and tells
 // of a refusal, at most once a day. Network time declining the step and a
 // service that never answered leave the reference moved. landed then hears
-// the outcome. settings must outlive the answer.
+// the outcome. record must outlive the answer.
 // When seen is given, it gets the correction that was due.
-StartupCorrection ApplyCorrection(Settings& settings, SystemClock& clock, ClockSteps& steps,
+StartupCorrection ApplyCorrection(DriftRecord& record, SystemClock& clock, ClockSteps& steps,
                                   const std::function<bool()>& save,
                                   std::function<void(const TimeStepResult&)> landed,
                                   DueCorrection* seen = nullptr);

@@ -21,11 +21,12 @@ void Refuse(DialogControls& dialog, int field, int message) {
 
 void SaverDialog::Setup(DialogControls& dialog) {
   dialog.SetTopmost();
-  // Written as unsigned numbers, as the fields have always shown them.
+  // Shown as the unsigned numbers the record holds them as, the form the Set
+  // Alarm dialog shows its numbers in too.
   dialog.SetItemText(IDC_SAVER_DELAY,
-                     std::to_string(static_cast<std::uint32_t>(settings_.SaverDelay)));
+                     std::to_string(static_cast<std::uint32_t>(times_.SaverDelay)));
   dialog.SetItemText(IDC_SAVER_CHANGE_TIME,
-                     std::to_string(static_cast<std::uint32_t>(settings_.SaverChangeTime)));
+                     std::to_string(static_cast<std::uint32_t>(times_.SaverChangeTime)));
   FocusFirstField(dialog, IDC_SAVER_DELAY);
 }
 
@@ -45,8 +46,8 @@ void SaverDialog::Ok(DialogControls& dialog) {
   const auto changeTime = ReadFieldNumber(dialog, IDC_SAVER_CHANGE_TIME, 1, 99, kReadLimit);
   if (!changeTime) Refuse(dialog, IDC_SAVER_CHANGE_TIME, IDS_INVALID_CHANGE_TIME);
   if (!delay || !changeTime) return;
-  settings_.SaverDelay = *delay;
-  settings_.SaverChangeTime = *changeTime;
+  times_.SaverDelay = *delay;
+  times_.SaverChangeTime = *changeTime;
   dialog.End(IDOK);
 }
 

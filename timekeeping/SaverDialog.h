@@ -2,11 +2,11 @@
 
 // The Screen Saver dialog (resource "scr_svr"): the idle minutes before the
 // clock takes over the screen (0 turns the screen saver off) and the seconds
-// between the queued clocks. It reads and writes the settings directly, and
+// between the queued clocks. It reads and writes the SaverTimes it is given, and
 // only a confirmed OK with both fields valid stores anything.
 
 #include "framework/Dialog.h"
-#include "shell/Settings.h"
+#include "timekeeping/SaverTimes.h"
 
 namespace horalux {
 
@@ -15,7 +15,7 @@ class SaverDialog final : public DialogProcedure {
   // Only the first two characters of each field count.
   static constexpr int kReadLimit = 2;
 
-  explicit SaverDialog(Settings& settings) : settings_(settings) {}
+  explicit SaverDialog(SaverTimes& times) : times_(times) {}
 
   void Setup(DialogControls& dialog) override;
   void Command(DialogControls& dialog, int controlId, Notification notification) override;
@@ -23,7 +23,7 @@ class SaverDialog final : public DialogProcedure {
  private:
   void Ok(DialogControls& dialog);
 
-  Settings& settings_;
+  SaverTimes& times_;
 };
 
 }  // namespace horalux

@@ -6,20 +6,17 @@
 #include "framework/DateCalc.h"
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
-#include "shell/Settings.h"
 #include "timekeeping/FieldNumber.h"
 #include "timekeeping/SetTimeDialog.h"
 
 namespace horalux {
 
-SetAlarmDialog::SetAlarmDialog(Settings& settings, bool use24Hour)
-    : settings_(settings), use24Hour_(use24Hour) {}
+SetAlarmDialog::SetAlarmDialog(AlarmFields& alarm, bool use24Hour)
+    : alarm_(alarm), use24Hour_(use24Hour) {}
 
 void SetAlarmDialog::Setup(DialogControls& dialog) {
   dialog.SetTopmost();
-  working_ = AlarmFields{settings_.AlarmOn,      settings_.AlarmHour, settings_.AlarmMinute,
-                         settings_.AlarmSecond,  settings_.AlarmAM,   settings_.AlarmBeeps,
-                         settings_.AlarmInterval};
+  working_ = alarm_;
   dialog.CheckButton(IDC_ALARM_ON, false);
   dialog.CheckButton(IDC_ALARM_OFF, false);
   dialog.CheckButton(working_.AlarmOn ? IDC_ALARM_ON : IDC_ALARM_OFF, true);
@@ -89,13 +86,7 @@ void SetAlarmDialog::Ok(DialogControls& dialog) {
   if (!valid) return;
 
   working_.AlarmAM = working_.AlarmHour < 12;
-  settings_.AlarmOn = working_.AlarmOn;
-  settings_.AlarmHour = working_.AlarmHour;
-  settings_.AlarmMinute = working_.AlarmMinute;
-  settings_.AlarmSecond = working_.AlarmSecond;
-  settings_.AlarmAM = working_.AlarmAM;
-  settings_.AlarmBeeps = working_.AlarmBeeps;
-  settings_.AlarmInterval = working_.AlarmInterval;
+  alarm_ = working_;
   dialog.End(IDOK);
 }
 

@@ -8,21 +8,9 @@
 #include <cstdint>
 
 #include "framework/Dialog.h"
+#include "hands/AlarmFields.h"
 
 namespace horalux {
-
-struct Settings;
-
-// The alarm settings this dialog edits.
-struct AlarmFields {
-  bool AlarmOn = false;
-  std::int32_t AlarmHour = 12;
-  std::int32_t AlarmMinute = 0;
-  std::int32_t AlarmSecond = 0;
-  bool AlarmAM = true;
-  std::int32_t AlarmBeeps = 5;
-  std::int32_t AlarmInterval = 500;
-};
 
 // The most beeps a ring can sound: the count is rung as an unsigned 16-bit
 // number, so a larger one is refused like a negative one.
@@ -32,7 +20,7 @@ inline constexpr std::int32_t kLongestAlarmInterval = 999;
 class SetAlarmDialog final : public DialogProcedure {
  public:
   // use24Hour: a copy of the setting, taken now.
-  SetAlarmDialog(Settings& settings, bool use24Hour);
+  SetAlarmDialog(AlarmFields& alarm, bool use24Hour);
 
   void Setup(DialogControls& dialog) override;
   void Command(DialogControls& dialog, int controlId, Notification notification) override;
@@ -42,7 +30,7 @@ class SetAlarmDialog final : public DialogProcedure {
  private:
   void Ok(DialogControls& dialog);
 
-  Settings& settings_;
+  AlarmFields& alarm_;
   bool use24Hour_;
   AlarmFields working_;
 };

@@ -40,7 +40,10 @@ std::string FirstCharacters(const QString& text, int maxChars) {
 
 DialogBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  // The average over the letters, as dialog units have always been measured.
+  // The base width is the font's average letter width, taken over the 52
+  // letters of both cases and rounded to whole pixels: the width of lower
+  // case alone or of one letter would make a template's text, laid out in
+  // these units, too wide or too narrow for its controls in other fonts.
   static const QString letters =
       QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
   const int width = metrics.horizontalAdvance(letters);

@@ -1,6 +1,6 @@
-// ClockDesign::Tick: which hands move and repaint, the caption flashing, and
-// what the tick adds to the alarm test (the alarm times themselves are
-// Alarm_test's business).
+// ClockDesign::Tick: which hands move and repaint, and the caption flashing.
+// The alarm rings by the main window's schedule, not by the tick (AlarmTest
+// in tests/shell/ClockWindow_test.cpp).
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
-#include "framework/DateCalc.h"
 #include "tests/support/DesignInMemory.h"
 
 namespace horalux {
@@ -44,10 +43,9 @@ struct Clock {
     w.Platform().ClearLog();
     w.Window().ClearPaints();
   }
-  int Tick(const DateTime& now, const DateTime& previous) {
-    Settings& s = w.WindowSettings();
-    return design->Tick(w.Window(), TickSettings{s.SecondHand, s.Alarm()}, s.AlarmFlashing, now,
-                        LocalSeconds(previous));
+  void Tick(const DateTime& now) {
+    const Settings& s = w.WindowSettings();
+    design->Tick(w.Window(), TickSettings{s.SecondHand, s.AlarmFlashing}, now);
   }
   Settings& settings() { return w.WindowSettings(); }
 
@@ -68,7 +66,7 @@ TEST(ClockTickTest, HourPositionSteps6DegreesEvery12Minutes) {
   };
   for (const auto& c : cases) {
     Clock clock(At(9, 0, 0));
-    clock.Tick(c.now, At(8, 59, 59));
+    clock.Tick(c.now);
     EXPECT_EQ(clock.design->CurrentHour(), c.hour) << c.now.hour << ':' << c.now.minute;
     EXPECT_EQ(clock.design->CurrentMinute(), c.minute);
     EXPECT_EQ(clock.design->CurrentSecond(), c.now.second);
@@ -83,7 +81,7 @@ TEST(ClockTickTest, SecondHandRepaintsOnEveryTickWhileShown) {
   Clock clock(At(10, 0, 5));
   clock.settings().SecondHand = true;
   // The same second again: still set and repainted.
-  clock.Tick(At(10, 0, 5), At(10, 0, 4));
+  clock.Tick(At(10, 0, 5));
   const Rect rect = clock.design->GetSecondHandRect();
   EXPECT_EQ(clock.w.Platform().LogStartingWith("InvalidateRect"),
             std::vector<std::string>{Invalidation(rect)});
@@ -93,14 +91,14 @@ TEST(ClockTickTest, SecondHandRepaintsOnEveryTickWhileShown) {
   EXPECT_TRUE(clock.w.Window().Paints()[0].erased);
 
   clock.w.Platform().ClearLog();
-  clock.Tick(At(10, 0, 6), At(10, 0, 5));
+  clock.Tick(At(10, 0, 6));
   EXPECT_EQ(clock.design->Hand(HandKind::Second).Position(), 6);
   EXPECT_EQ(clock.w.Platform().LogStartingWith("InvalidateRect"),
             std::vector<std::string>{Invalidation(clock.design->GetSecondHandRect())});
 
   clock.settings().SecondHand = false;
   clock.w.Platform().ClearLog();
-  clock.Tick(At(10, 0, 7), At(10, 0, 6));
+  clock.Tick(At(10, 0, 7));
   EXPECT_TRUE(clock.w.Platform().LogStartingWith("InvalidateRect").empty());
   EXPECT_EQ(clock.design->Hand(HandKind::Second).Position(), 6);
 }
@@ -108,7 +106,7 @@ TEST(ClockTickTest, SecondHandRepaintsOnEveryTickWhileShown) {
 TEST(ClockTickTest, MinuteAndHourHandsMoveWhenTheirPositionsChange) {
   Clock clock(At(10, 11, 59));
   clock.settings().SecondHand = true;
-  clock.Tick(At(10, 12, 0), At(10, 11, 59));
+  clock.Tick(At(10, 12, 0));
   // Second, then minute (11 -> 12), then hour (50 -> 51), each painted at
   // once before the next moves.
   EXPECT_EQ(clock.w.Platform().LogStartingWith("InvalidateRect"),
@@ -122,7 +120,7 @@ TEST(ClockTickTest, MinuteAndHourHandsMoveWhenTheirPositionsChange) {
 
   // Within the same twelve minutes the hour hand stays.
   clock.w.Platform().ClearLog();
-  clock.Tick(At(10, 13, 0), At(10, 12, 59));
+  clock.Tick(At(10, 13, 0));
   EXPECT_EQ(clock.w.Platform().LogStartingWith("InvalidateRect").size(), 2u);
 }
 
@@ -131,7 +129,7 @@ TEST(ClockTickTest, MinimisedClockMovesMinuteAndHourButNotTheSecondHand) {
   clock.settings().SecondHand = true;
   clock.w.Window().Show(ShowCommand::Minimize);
   clock.w.Platform().ClearLog();
-  clock.Tick(At(10, 12, 20), At(10, 11, 20));
+  clock.Tick(At(10, 12, 20));
   EXPECT_EQ(clock.design->Hand(HandKind::Second).Position(), 20);
   EXPECT_EQ(clock.design->Hand(HandKind::Minute).Position(), 12);
   EXPECT_EQ(clock.design->Hand(HandKind::Hour).Position(), 51);
@@ -142,61 +140,27 @@ TEST(ClockTickTest, MinimisedClockMovesMinuteAndHourButNotTheSecondHand) {
             }));
 }
 
-// The alarm at 07:30:00 in the morning.
-void SetAlarm(Settings& settings, bool on) {
-  settings.AlarmOn = on;
-  settings.AlarmHour = 7;
-  settings.AlarmMinute = 30;
-  settings.AlarmSecond = 0;
-  settings.AlarmAM = true;
-}
-
-TEST(ClockTickTest, AlarmRingsForTheAlarmSecondsSinceTheTickBefore) {
-  const struct {
-    const char* name;
-    DateTime previous;
-    DateTime now;
-    int rings;
-  } cases[] = {
-      {"on time", At(7, 29, 59), At(7, 30, 0), 1},
-      {"a late tick", At(7, 29, 57), At(7, 30, 3), 1},
-      {"a minimised tick a minute apart", At(7, 29, 40), At(7, 30, 40), 1},
-      {"just before", At(7, 29, 58), At(7, 29, 59), 0},
-      {"the tick after (rung already)", At(7, 30, 0), At(7, 30, 1), 0},
-      {"evening", At(19, 29, 59), At(19, 30, 0), 0},
-  };
-  for (const auto& c : cases) {
-    Clock clock(c.previous);
-    SetAlarm(clock.settings(), true);
-    EXPECT_EQ(clock.Tick(c.now, c.previous), c.rings) << c.name;
-    EXPECT_EQ(clock.settings().AlarmFlashing, c.rings > 0) << c.name;
-  }
-}
-
-TEST(ClockTickTest, AlarmOffLeavesTheFlashingAsItIs) {
+// A tick on the alarm second with the alarm on rings nothing: the ring, and
+// the AlarmFlashing it sets, are the main window's. The tick flashes the
+// caption while AlarmFlashing is set, and only then.
+TEST(ClockTickTest, FlashesTheCaptionOnlyWhileAnAlarmIsUnanswered) {
   for (bool flashing : {false, true}) {
+    SCOPED_TRACE(flashing ? "flashing" : "not flashing");
     Clock clock(At(7, 29, 59));
-    SetAlarm(clock.settings(), false);
-    clock.settings().AlarmFlashing = flashing;
-    EXPECT_EQ(clock.Tick(At(7, 30, 0), At(7, 29, 59)), 0);
-    EXPECT_EQ(clock.settings().AlarmFlashing, flashing);
-    EXPECT_EQ(clock.w.Platform().LogStartingWith("FlashWindow").size(), flashing ? 1u : 0u);
+    Settings& settings = clock.settings();
+    settings.AlarmOn = true;
+    settings.AlarmHour = 7;
+    settings.AlarmMinute = 30;
+    settings.AlarmSecond = 0;
+    settings.AlarmAM = true;
+    settings.AlarmFlashing = flashing;
+    clock.Tick(At(7, 30, 0));
+    EXPECT_EQ(clock.w.Platform().LogStartingWith("FlashWindow"),
+              flashing ? std::vector<std::string>{"FlashWindow 1"} : std::vector<std::string>{});
+    EXPECT_EQ(clock.w.Window().IsCaptionInverted(), flashing);
+    clock.Tick(At(7, 30, 1));
+    EXPECT_FALSE(clock.w.Window().IsCaptionInverted());
   }
-}
-
-TEST(ClockTickTest, CaptionFlashesFromTheTickAfterTheAlarm) {
-  Clock clock(At(7, 29, 59));
-  SetAlarm(clock.settings(), true);
-  EXPECT_EQ(clock.Tick(At(7, 30, 0), At(7, 29, 59)), 1);
-  EXPECT_TRUE(clock.settings().AlarmFlashing);
-  EXPECT_TRUE(clock.w.Platform().LogStartingWith("FlashWindow").empty());
-
-  EXPECT_EQ(clock.Tick(At(7, 30, 1), At(7, 30, 0)), 0);
-  EXPECT_EQ(clock.w.Platform().LogStartingWith("FlashWindow"),
-            std::vector<std::string>{"FlashWindow 1"});
-  EXPECT_TRUE(clock.w.Window().IsCaptionInverted());
-  clock.Tick(At(7, 30, 2), At(7, 30, 1));
-  EXPECT_FALSE(clock.w.Window().IsCaptionInverted());
 }
 
 }  // namespace

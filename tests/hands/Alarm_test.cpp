@@ -9,8 +9,14 @@ AlarmTime AlarmAt(int hour, bool am, int minute = 30, int second = 0) {
   return AlarmTime{true, hour, minute, second, am};
 }
 
-std::int64_t At(int day, int hour, int minute, int second) {
-  return day * 86400LL + hour * 3600 + minute * 60 + second;
+// Whether the alarm rings at the second of the day hour:minute:second.
+bool RingsAt(const AlarmTime& alarm, int hour, int minute, int second) {
+  const SecondsOfDay seconds = AlarmSecondsOfDay(alarm);
+  const std::int64_t s = hour * 3600 + minute * 60 + second;
+  for (int i = 0; i < seconds.count; ++i) {
+    if (seconds.second[i] == s) return true;
+  }
+  return false;
 }
 
 TEST(Alarm, BothReadingsOfTheAlarmHour) {
@@ -35,69 +41,33 @@ TEST(Alarm, BothReadingsOfTheAlarmHour) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const AlarmTime s = AlarmAt(c.alarmHour, c.alarmAM);
-    EXPECT_EQ(AlarmTimesBetween(s, At(3, c.hour, 29, 59), At(3, c.hour, 30, 0)), c.rings ? 1 : 0);
-    EXPECT_EQ(AlarmTimesBetween(s, At(3, c.hour, 30, 0), At(3, c.hour, 30, 1)), 0);
+    EXPECT_EQ(RingsAt(s, c.hour, 30, 0), c.rings);
+    EXPECT_FALSE(RingsAt(s, c.hour, 30, 1));
   }
 }
 
-TEST(Alarm, EverySecondSinceThePreviousTickCounts) {
-  const AlarmTime s = AlarmAt(7, true);
-  struct Case {
+TEST(Alarm, TwelveAmRingsAtMidnightAndNoonOthersOnce) {
+  const struct {
     const char* name;
-    std::int64_t from;
-    std::int64_t to;
-    int times;
+    AlarmTime alarm;
+    int count;
   } cases[] = {
-      {"a tick that reads the alarm second", At(1, 7, 29, 59), At(1, 7, 30, 0), 1},
-      {"a late tick that skipped it", At(1, 7, 29, 59), At(1, 7, 30, 1), 1},
-      {"the previous tick read it already", At(1, 7, 30, 0), At(1, 7, 30, 1), 0},
-      {"a minute of a minimised clock", At(1, 7, 29, 30), At(1, 7, 30, 30), 1},
-      {"the clock was set back", At(1, 7, 30, 5), At(1, 7, 29, 0), 0},
-      {"two whole days", At(1, 0, 0, 0), At(3, 0, 0, 0), 2},
+      {"12 a.m.: 00:00:00 and 12:00:00", AlarmAt(12, true, 0, 0), 2},
+      {"12 p.m.: 12:00:00 only", AlarmAt(12, false, 0, 0), 1},
+      {"7 a.m.: 07:30:00 only", AlarmAt(7, true), 1},
+      {"19: 19:30:00 only", AlarmAt(19, false), 1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(AlarmTimesBetween(s, c.from, c.to), c.times);
+  for (const auto& c : cases) {
+    EXPECT_EQ(AlarmSecondsOfDay(c.alarm).count, c.count) << c.name;
   }
-}
-
-TEST(Alarm, AcrossMidnightAndTwelveAm) {
-  const AlarmTime midnight = AlarmAt(12, true, 0, 0);  // 00:00:00 and 12:00:00
-  EXPECT_EQ(AlarmTimesBetween(midnight, At(4, 23, 59, 59), At(5, 0, 0, 0)), 1);
-  EXPECT_EQ(AlarmTimesBetween(midnight, At(4, 0, 0, 0), At(5, 0, 0, 0)), 2);
+  EXPECT_TRUE(RingsAt(AlarmAt(12, true, 0, 0), 0, 0, 0));
+  EXPECT_TRUE(RingsAt(AlarmAt(12, true, 0, 0), 12, 0, 0));
 }
 
 TEST(Alarm, ValuesNoDialogMakesNeverRing) {
   for (const AlarmTime& s :
        {AlarmAt(24, false), AlarmAt(-1, true), AlarmAt(7, true, 60), AlarmAt(7, true, 30, -1)}) {
-    EXPECT_EQ(AlarmTimesBetween(s, At(1, 0, 0, 0), At(2, 0, 0, 0)), 0);
-  }
-}
-
-// Which seconds a tick tests, from the clock's reading at the tick before
-// and at this one.
-TEST(Alarm, SecondsOfATickFollowTheClock) {
-  const std::int64_t t = At(1, 7, 30, 0);
-  struct Case {
-    const char* name;
-    std::int64_t previous;
-    std::int64_t now;
-    std::int64_t from;  // the seconds after from up to now
-  } cases[] = {
-      {"a second on", t - 1, t, t - 1},
-      {"a late tick", t - 3, t, t - 3},
-      {"a minimised tick a little over a minute on", t - 61, t, t - 61},
-      {"two minutes on", t - 120, t, t - 120},
-      {"an hour on (asleep): two minutes back only", t - 3600, t, t - 121},
-      {"the same second again: none", t, t, t},
-      {"set back a second: this second only", t + 1, t, t - 1},
-      {"set back hours: this second only", t + 5400, t, t - 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const AlarmSeconds seconds = AlarmSecondsOfTick(c.previous, c.now);
-    EXPECT_EQ(seconds.from, c.from);
-    EXPECT_EQ(seconds.to, c.now);
+    EXPECT_EQ(AlarmSecondsOfDay(s).count, 0);
   }
 }
 

@@ -68,8 +68,8 @@ TEST(QtMessageBoxTest, RunningTheBoxReturnsOk) {
   EXPECT_TRUE(seen);
 }
 
-// The warning of a queue in a folder 4,542 characters deep was once wider
-// than the screen, its OK button out of reach.
+// The warning of a queue in a folder 4,542 characters deep must fit the
+// screen: a box wider than it leaves its OK button out of reach.
 TEST(QtMessageBoxTest, ABoxWithADeepPathFitsTheScreenAndNamesTheFile) {
   std::string path;
   for (int level = 0; level < 18; ++level) path += "/" + std::string(250, 'd');

@@ -59,7 +59,6 @@ class DesignProcedure : public WindowProcedure {
   void SetDesign(ClockDesign& design) { design_ = &design; }
 
   TickSettings settings;
-  bool alarmFlashing = false;
 
  private:
   ClockDesign* design_;
@@ -110,9 +109,7 @@ class TickingWindow {
   }
   ClockDesign& Design() { return *loaded_.value(); }
   QtWindow& Window() { return *window_; }
-  void Tick(const DateTime& now) {
-    Design().Tick(*window_, procedure_->settings, procedure_->alarmFlashing, now, 0);
-  }
+  void Tick(const DateTime& now) { Design().Tick(*window_, procedure_->settings, now); }
   // As the clock changes its design: the new one takes over the window's
   // background, hands and face, and the whole window is repainted.
   bool ChangeDesign(const std::string& name, const DateTime& now) {

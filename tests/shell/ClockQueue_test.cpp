@@ -112,9 +112,10 @@ TEST_F(ClockQueueTest, MissingOrEmptyFileIsAnEmptyQueue) {
   EXPECT_EQ(queue.NameAt(0), "");
 }
 
-// A queue file linked to /dev/zero was once read until memory ran out, and
-// a FIFO held the clock in open() at start-up for ever. Only a regular file
-// of a sensible size is read; anything else is an empty queue and a reason.
+// A queue file linked to /dev/zero would be read until memory ran out, and
+// a FIFO would hold the clock in open() at start-up for ever. Only a regular
+// file of a sensible size is read; anything else is an empty queue and a
+// reason.
 TEST_F(ClockQueueTest, QueueThatIsNoRegularFileOrTooLargeIsRefusedWithoutWaiting) {
   const fs::path file = dir_ / "horalux.que";
   const struct {

@@ -269,8 +269,8 @@ TEST_F(ClockWindowTest, StaleQueuePositionResetsWhenTheQueueIsRead) {
   EXPECT_EQ(window_->CurrentSettings().QueuePosition, 0);
 }
 
-// A FIFO in place of horalux.que once held the clock in open() at start-up
-// for ever; now the clock says why the queue cannot be used and starts.
+// A FIFO in place of horalux.que would hold the clock in open() at start-up
+// for ever: the clock says why the queue cannot be used, and starts.
 TEST_F(ClockWindowTest, QueueThatIsAFifoGivesAWarningAndTheClockStarts) {
   WriteDesign("default.clk");
   WriteSettings(Settings{});

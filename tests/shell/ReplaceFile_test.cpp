@@ -227,7 +227,7 @@ TEST(ReplaceFile, ASettingsLinkToAnythingButARecordIsReplacedAndItsTargetKept) {
 }
 
 // The queue file and the compiler's output are followed through links to
-// whatever they lead to, as before; only the settings record asks.
+// whatever they lead to; only the settings record asks what the target is.
 TEST(ReplaceFile, WithoutAChoiceALinkIsFollowedToAnyRegularFile) {
   const fixture::TemporaryDirectory dir("hx-link");
   WriteText(dir / "out.real", "old contents of another length");
@@ -295,8 +295,9 @@ TEST(ReplaceFile, ALinkPlantedUnderATemporaryNameIsNotFollowed) {
   }
 }
 
-// The names the queue file and the design compiler's output were once
-// written through, planted as links: neither is used any more.
+// A link planted under the temporary name beside the queue file or the
+// design compiler's output must not be written through: no fixed temporary
+// name is used.
 TEST(ReplaceFile, TheQueueFileIsNotWrittenThroughALinkPlantedBesideIt) {
   const fixture::TemporaryDirectory dir("hx-plant");
   WriteText(dir / "victim", "not the clock's");

@@ -281,9 +281,9 @@ INSTANTIATE_TEST_SUITE_P(, SettingsSaveFaultTest,
                                                                                 : "_ClockShutdown");
                          });
 
-// A removed working folder used to give "cannot create the temporary file
-// ./.horal.dat.Ab3dE5fG.tmp: No such file or directory", which names neither
-// the folder nor what is wrong with it.
+// A removed working folder is named as the fault, not as "cannot create the
+// temporary file ./.horal.dat.Ab3dE5fG.tmp: No such file or directory",
+// which names neither the folder nor what is wrong with it.
 TEST(SettingsSaveFault, ARemovedWorkingFolderIsNamedRatherThanATemporaryFileInIt) {
   const fixture::TemporaryDirectory holder("hx-gone");
   const fs::path gone = holder / "gone";

@@ -16,7 +16,8 @@ constexpr const char* kInvalidChangeTime = "Invalid change time - please try aga
 
 // Runs the dialog on settings as the Screen Saver command does, with the
 // user's actions in script; the dialog it left.
-const FakeDialog& RunSaverDialog(FakePlatform& platform, Settings& settings, DialogScript script) {
+const FakeDialog& RunSaverDialog(FakePlatform& platform, SaverTimes& settings,
+                                 DialogScript script) {
   SaverDialog procedure(settings);
   platform.ScriptDialog(std::move(script));
   platform.RunDialog(nullptr, ScreenSaverBox(), procedure);
@@ -68,7 +69,7 @@ TEST(SaverDialog, TheTemplate) {
 
 TEST(SaverDialog, ShowsTheSettingsTopmostWithTheFocusInTheDelay) {
   FakePlatform platform;
-  Settings settings;  // no settings file: 1 and 10
+  SaverTimes settings;  // no settings file: 1 and 10
   const FakeDialog& dialog =
       RunSaverDialog(platform, settings, [](FakeDialog& d, DialogProcedure&) {
         EXPECT_EQ(d.Text(100), "1");
@@ -83,7 +84,7 @@ TEST(SaverDialog, ShowsTheSettingsTopmostWithTheFocusInTheDelay) {
 // The delay's text is selected, so that typing replaces it.
 TEST(SaverDialog, TypingReplacesTheDelay) {
   FakePlatform platform;
-  Settings settings;
+  SaverTimes settings;
   RunSaverDialog(platform, settings, [](FakeDialog& d, DialogProcedure&) {
     EXPECT_EQ(d.SelectedItem(), 100);
     d.TypeKeys(100, "5");
@@ -119,7 +120,7 @@ TEST(SaverDialog, OkChecksBothFieldsEveryTime) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakePlatform platform;
-    Settings settings;
+    SaverTimes settings;
     settings.SaverDelay = 3;
     settings.SaverChangeTime = 30;
     const FakeDialog& dialog =
@@ -158,8 +159,8 @@ TEST(SaverDialog, OkChecksBothFieldsEveryTime) {
 
 TEST(SaverDialog, CancelChangesNothing) {
   FakePlatform platform;
-  Settings settings;
-  const Settings before = settings;
+  SaverTimes settings;
+  const SaverTimes before = settings;
   const FakeDialog& dialog =
       RunSaverDialog(platform, settings, [](FakeDialog& d, DialogProcedure&) {
         d.Type(100, "42");

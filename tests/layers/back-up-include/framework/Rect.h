@@ -1,0 +1,3 @@
+#pragma once
+// The ground floor reaches up to the resources.
+#include "resources/StringTable.h"

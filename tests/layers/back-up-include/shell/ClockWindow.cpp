@@ -1,0 +1,3 @@
+// The shell reaches up to the platform.
+#include "design/ClockDesign.h"
+#include "platform/qt/QtWindow.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A hand stands on the ground floor.
+#include "framework/Real6.h"
