@@ -47,17 +47,18 @@ struct DoubleValues {
   std::size_t size() const { return values.size(); }
 };
 
-std::string_view OpcodeName(long long opcode) {
-  switch (opcode) {
-    case 0:
+std::string_view KindName(std::optional<ShapeKind> kind) {
+  if (!kind) return "record";
+  switch (*kind) {
+    case ShapeKind::Ellipse:
       return "ellipse";
-    case 1:
+    case ShapeKind::Rectangle:
       return "rectangle";
-    case 2:
+    case ShapeKind::RoundRect:
       return "rounded rectangle";
-    case 3:
+    case ShapeKind::Polyline:
       return "polyline";
-    case 4:
+    case ShapeKind::PolyPolygon:
       return "poly-polygon";
   }
   return "record";
@@ -68,10 +69,10 @@ std::string_view OpcodeName(long long opcode) {
 struct Record {
   std::size_t start = 0;
   std::size_t length = 0;
-  long long opcode = 0;
+  std::optional<ShapeKind> kind;    // none for an opcode that is the header alone
   bool builds = false;              // a shape record with no broken limit
   std::optional<std::string> skip;  // why a shape record builds nothing
-  std::size_t coordinates = 0;      // X1 (opcodes 0..2) or x1 (3, 4)
+  std::size_t coordinates = 0;      // X1 (the boxes) or x1 (the point shapes)
   int pointCount = 0;               // M or T
   int polygonCount = 0;             // P
   std::size_t polygonCounts = 0;    // c1
@@ -87,7 +88,7 @@ struct Step {
   FaceDescriptionProblem problem;  // for Stop
 };
 
-std::string RecordName(const Record& r) { return std::string(OpcodeName(r.opcode)); }
+std::string RecordName(const Record& r) { return std::string(KindName(r.kind)); }
 
 template <class Values>
 class RecordReader {
@@ -108,23 +109,25 @@ class RecordReader {
     }
     Record& r = step.record;
     r.start = i;
-    r.opcode = Round(values_[i]);
+    r.kind = ShapeKindOf(Round(values_[i]));
     if (!Available(i, kHeaderSize)) return RunsPast(r, kHeaderSize);
-    switch (r.opcode) {
-      case 0:
-      case 1:
-      case 2:
-        return ReadBox(step);
-      case 3:
-        return ReadPolyline(step);
-      case 4:
-        return ReadPolyPolygon(step);
-      default:
-        // Any other opcode (negative ones too) is the header alone.
-        r.length = kHeaderSize;
-        step.kind = Step::Kind::Record;
-        return step;
+    if (!r.kind) {
+      // Any other opcode (negative ones too) is the header alone.
+      r.length = kHeaderSize;
+      step.kind = Step::Kind::Record;
+      return step;
     }
+    switch (*r.kind) {
+      case ShapeKind::Ellipse:
+      case ShapeKind::Rectangle:
+      case ShapeKind::RoundRect:
+        return ReadBox(step);
+      case ShapeKind::Polyline:
+        return ReadPolyline(step);
+      case ShapeKind::PolyPolygon:
+        break;
+    }
+    return ReadPolyPolygon(step);
   }
 
  private:
@@ -227,7 +230,7 @@ class RecordReader {
   Step ReadBox(Step& step) const {
     Record& r = step.record;
     r.coordinates = r.start + kHeaderSize;
-    const std::size_t corners = r.opcode == 2 ? 6 : 4;
+    const std::size_t corners = r.kind == ShapeKind::RoundRect ? 6 : 4;
     if (!ReadRing(step, kHeaderSize + corners)) return step;
     return Finish(step);
   }
@@ -326,7 +329,7 @@ class ShapeBuilder {
                   Colour(r.start + kPenColour)};
     brush_ = LogBrush{Round(values_[r.start + kFill]) == 1 ? kBrushSolid : kBrushHollow,
                       Colour(r.start + kBrushColour), 0};
-    if (r.opcode <= 2) {
+    if (r.kind != ShapeKind::Polyline && r.kind != ShapeKind::PolyPolygon) {
       BuildBox(r);
     } else {
       BuildPoints(r);
@@ -340,14 +343,14 @@ class ShapeBuilder {
   }
 
   void BuildBox(const Record& r) {
-    const auto kind = static_cast<ShapeKind>(r.opcode);
+    const ShapeKind kind = *r.kind;
     const std::size_t c = r.coordinates;
     const double sX1 = map_.X(values_[c]);
     const double sY1 = map_.Y(values_[c + 1]);
     const double sX2 = map_.X(values_[c + 2]);
     const double sY2 = map_.Y(values_[c + 3]);
-    const double sX3 = r.opcode == 2 ? map_.X(values_[c + 4]) : 0.0;
-    const double sY3 = r.opcode == 2 ? map_.Y(values_[c + 5]) : 0.0;
+    const double sX3 = kind == ShapeKind::RoundRect ? map_.X(values_[c + 4]) : 0.0;
+    const double sY3 = kind == ShapeKind::RoundRect ? map_.Y(values_[c + 5]) : 0.0;
     if (r.ring == 0) {
       std::unique_ptr<FaceShape> shape = MakeFaceShape(kind, pen_, brush_);
       shape->SetBounds(Pixel(sX1), Pixel(sY1), Pixel(sX2), Pixel(sY2), Pixel(sX3), Pixel(sY3));
@@ -411,7 +414,7 @@ class ShapeBuilder {
 
   // A new point shape; a poly-polygon gets its polygon counts first.
   std::unique_ptr<FacePointShape> NewPointShape(const Record& r) const {
-    if (r.opcode == 3) return std::make_unique<FacePolyline>(pen_, brush_);
+    if (r.kind == ShapeKind::Polyline) return std::make_unique<FacePolyline>(pen_, brush_);
     auto polygons = std::make_unique<FacePolyPolygon>(pen_, brush_);
     for (int k = 0; k < r.polygonCount; ++k) {
       polygons->AddPolyCount(static_cast<std::int16_t>(Round(values_[r.polygonCounts + k])));

@@ -301,9 +301,9 @@ LoadedDesign LoadDesign(std::span<const std::uint8_t> bytes, UnusedParts unused)
 }
 
 LoadedDesign LoadDesignFile(const std::filesystem::path& path, UnusedParts unused) {
-  FileSource source(path);
-  if (!source.IsOpen()) return Fail(StreamError{std::nullopt, source.OpenError()});
-  return ReadFrom(source, unused);
+  auto source = FileSource::Open(path);
+  if (!source) return Fail(StreamError{std::nullopt, source.error().Message()});
+  return ReadFrom(*source, unused);
 }
 
 Result<std::vector<std::uint8_t>, StreamError> StoreDesign(const ClockDesign& design) {

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -54,6 +55,15 @@ struct LogBrush {
 
 // The five kinds, numbered as the opcodes of the face description.
 enum class ShapeKind { Ellipse = 0, Rectangle = 1, RoundRect = 2, Polyline = 3, PolyPolygon = 4 };
+
+// The kind an opcode of the face description names; none for any other.
+constexpr std::optional<ShapeKind> ShapeKindOf(long long opcode) {
+  if (opcode < static_cast<long long>(ShapeKind::Ellipse) ||
+      opcode > static_cast<long long>(ShapeKind::PolyPolygon)) {
+    return std::nullopt;
+  }
+  return static_cast<ShapeKind>(opcode);
+}
 
 class FaceShape {
  public:

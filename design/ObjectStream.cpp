@@ -16,42 +16,52 @@ std::string StreamError::Message() const {
   return "design file, offset " + std::to_string(*offset) + ": " + what;
 }
 
-bool MemorySource::Read(std::span<std::uint8_t> out) {
-  if (out.size() > bytes_.size() - position_) return false;
+Result<void, std::string> MemorySource::Read(std::span<std::uint8_t> out) {
+  const std::size_t left = bytes_.size() - position_;
+  if (out.size() > left) {
+    return Fail(std::to_string(out.size()) + " bytes asked for, " + std::to_string(left) + " left");
+  }
   std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position_), out.size(), out.begin());
   position_ += out.size();
-  return true;
+  return {};
 }
 
-FileSource::FileSource(const std::filesystem::path& path, std::uint64_t maxSize) {
+Result<FileSource, InputFileError> FileSource::Open(const std::filesystem::path& path,
+                                                    std::uint64_t maxSize) {
   auto file = InputFile::Open(path, maxSize, "a design file");
-  if (!file) {
-    openError_ = file.error().Message();
-    return;
-  }
-  size_ = file->Size();
-  file_ = std::make_unique<InputFile>(std::move(*file));
+  if (!file) return Fail(file.error());
+  return FileSource(std::make_unique<InputFile>(std::move(file).value()));
 }
 
+FileSource::FileSource(std::unique_ptr<InputFile> file)
+    : file_(std::move(file)), size_(file_->Size()) {}
+
+FileSource::FileSource(FileSource&&) noexcept = default;
+FileSource& FileSource::operator=(FileSource&&) noexcept = default;
 FileSource::~FileSource() = default;
 
-bool FileSource::Read(std::span<std::uint8_t> out) {
+Result<void, std::string> FileSource::Read(std::span<std::uint8_t> out) {
   constexpr std::size_t kBlock = 64 * 1024;
-  if (file_ == nullptr || out.size() > size_ - position_) return false;
+  if (out.size() > size_ - position_) {
+    return Fail(std::to_string(out.size()) + " bytes asked for, " +
+                std::to_string(size_ - position_) + " left");
+  }
   std::size_t done = 0;
   while (done < out.size()) {
     if (bufferStart_ == bufferEnd_) {
       const std::size_t wanted = out.size() - done;
       // A large field goes straight to its place.
       if (wanted >= kBlock) {
-        if (!file_->Read(out.subspan(done))) return false;
+        if (auto read = file_->Read(out.subspan(done)); !read) return Fail(read.error().reason);
         done = out.size();
         break;
       }
       const auto next =
           static_cast<std::size_t>(std::min<std::uint64_t>(kBlock, size_ - position_ - done));
       buffer_.resize(kBlock);
-      if (!file_->Read(std::span(buffer_.data(), next))) return false;
+      if (auto read = file_->Read(std::span(buffer_.data(), next)); !read) {
+        return Fail(read.error().reason);
+      }
       bufferStart_ = 0;
       bufferEnd_ = next;
     }
@@ -62,7 +72,7 @@ bool FileSource::Read(std::span<std::uint8_t> out) {
     done += step;
   }
   position_ += out.size();
-  return true;
+  return {};
 }
 
 void StreamRegistry::Register(const StreamType& type) {
@@ -135,9 +145,9 @@ void ObjectReader::ReadBytes(std::span<std::uint8_t> out, std::string_view what)
     std::fill(out.begin(), out.end(), std::uint8_t{0});
     return;
   }
-  if (!source_.Read(out)) {
+  if (auto read = source_.Read(out); !read) {
     std::fill(out.begin(), out.end(), std::uint8_t{0});
-    Fail(offset_, "the file could not be read (" + std::string(what) + ")");
+    Fail(offset_, "the file could not be read (" + std::string(what) + "): " + read.error());
     return;
   }
   offset_ += out.size();

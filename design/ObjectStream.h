@@ -57,9 +57,9 @@ class ByteSource {
   virtual ~ByteSource() = default;
   // The bytes from the current position to the end.
   virtual std::uint64_t Remaining() const = 0;
-  // Copies the next out.size() bytes, at most Remaining(). False when they
+  // Copies the next out.size() bytes, at most Remaining(), or says why they
   // could not all be had after all (a read error, a file that shrank).
-  virtual bool Read(std::span<std::uint8_t> out) = 0;
+  virtual Result<void, std::string> Read(std::span<std::uint8_t> out) = 0;
 };
 
 // Bytes in memory, which must outlive the source.
@@ -67,7 +67,7 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
   std::uint64_t Remaining() const override { return bytes_.size() - position_; }
-  bool Read(std::span<std::uint8_t> out) override;
+  Result<void, std::string> Read(std::span<std::uint8_t> out) override;
 
  private:
   std::span<const std::uint8_t> bytes_;
@@ -85,24 +85,22 @@ inline constexpr std::uint64_t kMaxDesignFileSize = 64 * 1024 * 1024;
 // a device or a pipe has no end to check against.
 class FileSource final : public ByteSource {
  public:
-  explicit FileSource(const std::filesystem::path& path,
-                      std::uint64_t maxSize = kMaxDesignFileSize);
+  // The opened file, or why it cannot be read.
+  static Result<FileSource, InputFileError> Open(const std::filesystem::path& path,
+                                                 std::uint64_t maxSize = kMaxDesignFileSize);
+  FileSource(FileSource&&) noexcept;
+  FileSource& operator=(FileSource&&) noexcept;
   ~FileSource() override;
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
-  bool IsOpen() const { return file_ != nullptr; }
-  // Why the file is not open, in words; empty when it is.
-  const std::string& OpenError() const { return openError_; }
 
   std::uint64_t Remaining() const override { return size_ - position_; }
-  bool Read(std::span<std::uint8_t> out) override;
+  Result<void, std::string> Read(std::span<std::uint8_t> out) override;
 
  private:
+  explicit FileSource(std::unique_ptr<InputFile> file);
+
   std::unique_ptr<InputFile> file_;
   std::uint64_t size_ = 0;
   std::uint64_t position_ = 0;
-  std::string openError_;
   // Fields are small and many: they are served from a block read ahead.
   std::vector<std::uint8_t> buffer_;
   std::size_t bufferStart_ = 0;

@@ -47,25 +47,23 @@ std::uint16_t DaysInMonth(std::uint16_t month, std::uint16_t year) {
   }
 }
 
-std::int32_t DateCalc::MinutesSinceBase(std::uint16_t day, std::uint16_t month, std::uint16_t year,
-                                        std::uint16_t hour, std::uint16_t minute) const {
+std::int32_t DateCalc::MinutesSinceBase(const DateTime& t) const {
   // Summed in 64 bits: a year far in the future must not overflow on the way.
   std::int64_t minutes = 0;
-  for (int y = BaseYear; y < year; ++y) {
+  for (int y = BaseYear; y < t.year; ++y) {
     minutes += y % 4 == 0 ? kMinutesPerLeapYear : kMinutesPerYear;
   }
-  for (int m = 1; m < month; ++m) {
-    minutes += DaysInMonth(static_cast<std::uint16_t>(m), year) * kMinutesPerDay;
+  for (int m = 1; m < t.month; ++m) {
+    minutes += DaysInMonth(static_cast<std::uint16_t>(m), t.year) * kMinutesPerDay;
   }
-  minutes += (static_cast<std::int64_t>(day) - 1) * kMinutesPerDay;
-  minutes += static_cast<std::int64_t>(hour) * 60;
-  minutes += minute;
+  minutes += (static_cast<std::int64_t>(t.day) - 1) * kMinutesPerDay;
+  minutes += static_cast<std::int64_t>(t.hour) * 60;
+  minutes += t.minute;
   return ClampToInt32(minutes);
 }
 
 std::int32_t DateCalc::NowMinutes(SystemClock& clock) const {
-  const DateTime now = clock.Now();
-  return MinutesSinceBase(now.day, now.month, now.year, now.hour, now.minute);
+  return MinutesSinceBase(clock.Now());
 }
 
 std::int32_t HundredthsOfDay(std::int32_t hour, std::int32_t minute, std::int32_t second,

@@ -21,10 +21,10 @@ struct DateCalc {
 
   // Minutes from the base to the given date and time. Years before Year are
   // added only from BaseYear on, so a date in or before the base year counts
-  // from 1 January of its own year. Seconds play no part. A count beyond the
-  // range of 32 bits (a year after about 6000) is held at the largest value.
-  std::int32_t MinutesSinceBase(std::uint16_t day, std::uint16_t month, std::uint16_t year,
-                                std::uint16_t hour, std::uint16_t minute) const;
+  // from 1 January of its own year. Seconds and hundredths play no part. A
+  // count beyond the range of 32 bits (a year after about 6000) is held at
+  // the largest value.
+  std::int32_t MinutesSinceBase(const DateTime& t) const;
 
   // The minute count of the clock's current date and time.
   std::int32_t NowMinutes(SystemClock& clock) const;

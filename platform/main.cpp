@@ -1,6 +1,7 @@
 // HORALUX: the clock on the desktop, on Qt.
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,9 +25,7 @@ fs::path DocumentsDirectory(const char* argv0) {
   return fs::path(HORALUX_SOURCE_DOCS);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   // Read before the display is opened: --help, --version and a wrong option
   // are answered on the terminal, with or without a desktop.
   horalux::CommandLine line = horalux::ReadCommandLine(argc, argv);
@@ -44,4 +43,19 @@ int main(int argc, char** argv) {
   options.documentsDirectory = DocumentsDirectory(argv[0]);
   horalux::ClockApp app(platform, std::move(options));
   return app.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What the standard library throws (memory running out, a file system
+  // error) ends the clock with a message and status 1, never with an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "horalux: %s\n", error.what());
+  } catch (...) {
+    std::fputs("horalux: an unexpected failure\n", stderr);
+  }
+  return 1;
 }

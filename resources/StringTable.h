@@ -32,6 +32,7 @@ inline constexpr int IDS_TITLE_CLOCK = 129;    // prefix of the normal window ca
 inline constexpr int IDS_TITLE_SPARE1 = 130;   // loaded at start, not shown
 inline constexpr int IDS_CAPTION_CLOCK = 131;  // caption of the drift-correction messages
 inline constexpr int IDS_TITLE_SPARE2 = 132;   // loaded at start, not shown
+inline constexpr int kTitleCount = IDS_TITLE_SPARE2 - IDS_TITLE + 1;
 
 // Names of the built-in clocks, without extension: one id each, no gaps.
 inline constexpr int IDS_FIRST_CLOCK_NAME = 32;
@@ -42,5 +43,12 @@ inline constexpr int BUILTIN_CLOCK_COUNT = IDS_LAST_CLOCK_NAME - IDS_FIRST_CLOCK
 // into a buffer of `limit` bytes with room for the terminator. Empty when the
 // table has no string under `id` or when limit is 1 or less.
 std::string LoadString(int id, int limit);
+
+// The limits the strings are loaded with, the room of the buffers they are
+// shown from: a message, caption or clock name is loaded into 140 bytes at
+// the moment it is needed, each title string into 30 at start. A string
+// longer than its room shows cut, as it always has.
+inline constexpr int kMessageLimit = 140;
+inline constexpr int kTitleLimit = 30;
 
 }  // namespace horalux

@@ -35,7 +35,7 @@ void ClockWindow::RingAlarm() {
   ringer_.Ring(*window_, platform_, settings_.AlarmBeepCount(), settings_.AlarmIntervalMs());
   if (alreadyRinging) return;
   DesktopNotification note;
-  note.summary = titles_[0];
+  note.summary = Title(IDS_TITLE);
   note.body = "The alarm set for " + AlarmTimeText(settings_) + " rang.";
   note.actions.push_back({kStopAlarmAction, "Stop"});
   // The note may be answered after the window has gone; the token says

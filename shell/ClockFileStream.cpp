@@ -6,13 +6,6 @@
 
 namespace horalux {
 
-namespace {
-
-// Strings are loaded into a buffer of this many bytes when they are shown.
-constexpr int kStringLimit = 140;
-
-}  // namespace
-
 ClockFileStream::Reader::Reader(ByteSource& source, ClockFileStream& owner)
     : ObjectReader(source, DesignStreamTypes()), owner_(owner) {}
 
@@ -23,11 +16,11 @@ ClockFileStream::ClockFileStream(Platform& platform, const std::string& fileName
     : platform_(platform),
       textId_(static_cast<std::uint16_t>(textId)),
       captionId_(static_cast<std::uint16_t>(captionId)),
-      file_(fileName),
-      reader_(file_, *this) {
+      file_(FileSource::Open(fileName)),
+      reader_(file_ ? static_cast<ByteSource&>(*file_) : nothing_, *this) {
   // The clock never stores a design, so it keeps nothing it does not use.
   reader_.SetKeepUnused(false);
-  if (!file_.IsOpen()) reader_.FailWithoutOffset(file_.OpenError());
+  if (!file_) reader_.FailWithoutOffset(file_.error().Message());
 }
 
 ClockFileStream::~ClockFileStream() = default;
@@ -35,8 +28,8 @@ ClockFileStream::~ClockFileStream() = default;
 std::unique_ptr<ClockDesign> ClockFileStream::ReadDesign() { return horalux::ReadDesign(reader_); }
 
 void ClockFileStream::Report() {
-  platform_.MessageBox(nullptr, LoadString(textId_, kStringLimit),
-                       LoadString(captionId_, kStringLimit), MessageBoxStyle::IconExclamation);
+  platform_.MessageBox(nullptr, LoadString(textId_, kMessageLimit),
+                       LoadString(captionId_, kMessageLimit), MessageBoxStyle::IconExclamation);
 }
 
 }  // namespace horalux

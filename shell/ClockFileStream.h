@@ -63,7 +63,9 @@ class ClockFileStream {
   Platform& platform_;
   std::uint16_t textId_;
   std::uint16_t captionId_;
-  FileSource file_;
+  Result<FileSource, InputFileError> file_;
+  // What the reader reads when the file cannot be opened: nothing.
+  MemorySource nothing_{{}};
   Reader reader_;
 };
 

@@ -19,13 +19,13 @@ void ClockWindow::LoadClock(const std::string& name) {
   if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
     StopIdleWatch();
     if (changeTimerOn_) window_->KillTimer(kChangeTimer);
-    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140),
-                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, kMessageLimit),
+                         LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconStop);
     EndWait(previous);
     return;
   }
 
-  window_->SetCaption(titles_[1] + " - " + name);
+  window_->SetCaption(Title(IDS_TITLE_CLOCK) + " - " + name);
   design_ = ReadDesignFile(name);
   if (design_) {
     SetDesignBackground();
@@ -56,8 +56,8 @@ bool ClockWindow::ChangeClockIfItLoads(const std::string& name) {
   std::unique_ptr<ClockDesign> design;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
-    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140),
-                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, kMessageLimit),
+                         LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconStop);
   } else {
     design = ReadDesignFile(name);
   }
@@ -68,7 +68,7 @@ bool ClockWindow::ChangeClockIfItLoads(const std::string& name) {
     return false;
   }
   design_ = std::move(design);
-  window_->SetCaption(titles_[1] + " - " + name);
+  window_->SetCaption(Title(IDS_TITLE_CLOCK) + " - " + name);
   SetDesignBackground();
   design_->SetupHands(*window_, platform_);
   design_->Resize(*window_);
@@ -103,7 +103,8 @@ void ClockWindow::LoadQueue() {
     platform_.MessageBox(nullptr,
                          "The clock cannot use its folder: " + usable.error() +
                              ". horal.dat and horalux.que cannot be read or written.",
-                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+                         LoadString(IDS_CAPTION_ERROR, kMessageLimit),
+                         MessageBoxStyle::IconExclamation);
     queue_ = ClockQueue{};
   } else {
     // A queue file that cannot be made reads as empty, and screen-saver mode
@@ -116,7 +117,8 @@ void ClockWindow::LoadQueue() {
         directory ? *directory / kQueueFileName : std::filesystem::path(kQueueFileName);
     if (auto loaded = queue_.Load(kQueueFileName, shown); !loaded) {
       platform_.MessageBox(nullptr, "The clock queue cannot be used: " + loaded.error() + ".",
-                           LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+                           LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                           MessageBoxStyle::IconExclamation);
     }
   }
   queueEmpty_ = queue_.Empty();

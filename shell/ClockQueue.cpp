@@ -74,7 +74,7 @@ Result<void, std::string> CreateQueueFile(const std::filesystem::path& directory
 
   std::string text;
   for (int id = IDS_FIRST_CLOCK_NAME;; ++id) {
-    const std::string name = LoadString(id, 140);
+    const std::string name = LoadString(id, kMessageLimit);
     if (name.empty()) break;
     if (std::filesystem::is_regular_file(directory / (name + ".clk"), ec)) text += name + "\r\n";
   }

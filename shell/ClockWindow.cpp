@@ -14,9 +14,9 @@ namespace horalux {
 
 ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
     : platform_(platform), options_(std::move(options)) {
-  for (int i = 0; i < 5; ++i) titles_[i] = LoadString(IDS_TITLE + i, 30);
-  attributes_.className = titles_[0];
-  attributes_.caption = titles_[0];
+  for (int i = 0; i < kTitleCount; ++i) titles_[i] = LoadString(IDS_TITLE + i, kTitleLimit);
+  attributes_.className = Title(IDS_TITLE);
+  attributes_.caption = Title(IDS_TITLE);
 
   const auto stored = LoadSettings();
   settings_ = stored ? stored->value_or(Settings{}) : Settings{};
@@ -35,15 +35,16 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
     platform_.MessageBox(nullptr,
                          "The settings in " + stored.error().path + " could not be used (" +
                              stored.error().reason + "); the clock starts with its defaults.",
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+                         LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                         MessageBoxStyle::IconExclamation);
   } else if (!*stored) {
     // Without a current directory there is no queue to make; LoadQueue says
     // so below.
     if (WorkingFolderUsable()) {
       if (auto made = CreateQueueFile({}); !made) {
-        platform_.MessageBox(nullptr,
-                             "The clock queue file could not be made: " + made.error() + ".",
-                             LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+        platform_.MessageBox(
+            nullptr, "The clock queue file could not be made: " + made.error() + ".",
+            LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconExclamation);
       }
     }
   }
@@ -52,11 +53,11 @@ ClockWindow::ClockWindow(Platform& platform, ClockWindowOptions options)
   attributes_.y = place.top;
   attributes_.width = place.Width();
   attributes_.height = place.Height();
-  // Without its title bar the window is a pixel taller than with it (see
+  // Without its title bar the window is taller than with it (see
   // HideTitleBar), and so is the size saved from it. It is made with its
-  // title bar, a pixel shorter, so that hiding the title bar in the set-up
+  // title bar, shorter by as much, so that hiding the title bar in the set-up
   // step gives back the saved size instead of growing it at every start.
-  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= 1;
+  if (!settings_.TitleBar && !settings_.WasMinimized) attributes_.height -= kTitleBarToggleGrowth;
   attributes_.style = WS_OVERLAPPEDWINDOW;
   attributes_.menu = MainMenu().name;
   // Created topmost whatever AlwaysOnTop says; the set-up step takes the
@@ -113,7 +114,7 @@ void ClockWindow::LoadStartupClock() {
     if (const std::optional<std::string> name = ClockFileNameFor(options_.arguments.front())) {
       if (std::unique_ptr<ClockDesign> design = ReadCommandLineDesign(*name)) {
         design_ = std::move(design);
-        window_->SetCaption(titles_[1] + " - " + *name);
+        window_->SetCaption(Title(IDS_TITLE_CLOCK) + " - " + *name);
         SetDesignBackground();
         StoreClockFile(*name);
         return;
@@ -126,8 +127,8 @@ void ClockWindow::LoadStartupClock() {
 std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::string& name) {
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::path(name), ec)) {
-    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, 140) + "\n\n" + name,
-                         LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconStop);
+    platform_.MessageBox(window_, LoadString(IDS_MISSING_CLOCK_FILE, kMessageLimit) + "\n\n" + name,
+                         LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconStop);
     return nullptr;
   }
   // Read as the clock's own stream reads it, the parts the clock never uses
@@ -138,8 +139,9 @@ std::unique_ptr<ClockDesign> ClockWindow::ReadCommandLineDesign(const std::strin
     const std::string where =
         error.offset ? name + ", offset " + std::to_string(*error.offset) : name;
     platform_.MessageBox(
-        window_, LoadString(IDS_INVALID_CLOCK_FILE, 140) + "\n\n" + where + ": " + error.what,
-        LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+        window_,
+        LoadString(IDS_INVALID_CLOCK_FILE, kMessageLimit) + "\n\n" + where + ": " + error.what,
+        LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::IconExclamation);
     return nullptr;
   }
   return std::move(*loaded);
@@ -187,7 +189,7 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_GETMINMAXINFO:
       if (message.minMax != nullptr) {
         message.minMax->minTrackSize = {80, 80};
-        message.minMax->maxSize.y -= 1;
+        message.minMax->maxSize.y -= kMaximisedHeightShortfall;
       }
       return 0;
     case WM_MOVE:

@@ -25,6 +25,7 @@
 #include "framework/Window.h"
 #include "hands/AlarmRinger.h"
 #include "hands/AlarmSchedule.h"
+#include "resources/StringTable.h"
 #include "shell/ClockQueue.h"
 #include "shell/Settings.h"
 #include "timekeeping/TimeService.h"
@@ -49,6 +50,13 @@ inline constexpr int kAlarmTimer = 600;
 inline constexpr std::uint32_t kStyleWithTitleBar = WS_VISIBLE | WS_OVERLAPPEDWINDOW;  // 0x10CF0000
 inline constexpr std::uint32_t kStyleWithoutTitleBar = WS_VISIBLE | WS_BORDER | WS_THICKFRAME;
 static_assert(kStyleWithTitleBar == 0x10CF0000 && kStyleWithoutTitleBar == 0x10840000);
+// The pixels the window grows when its title bar is hidden: the move that
+// makes it lay itself out anew without caption and menu makes it this much
+// taller, and showing the title bar again takes them back. A window made
+// for a saved size without title bar is made this much shorter.
+inline constexpr int kTitleBarToggleGrowth = 1;
+// The pixels a maximised window stays short of the height the system gives.
+inline constexpr int kMaximisedHeightShortfall = 1;
 
 struct ClockWindowOptions {
   // The command-line arguments after the program name; the first one names
@@ -293,7 +301,9 @@ class ClockWindow final : public WindowProcedure {
   std::int64_t lookWallMs_ = 0;
   std::uint32_t lookTick_ = 0;
   std::string iconCaption_;
-  std::string titles_[5];  // strings 128..132
+  // Title string id (IDS_TITLE .. IDS_TITLE_SPARE2), as loaded at start.
+  const std::string& Title(int id) const { return titles_[id - IDS_TITLE]; }
+  std::string titles_[kTitleCount];
   // Every move of the system clock goes through here, one at a time.
   ClockSteps steps_{platform_};
   SetTimeDialog* openSetTime_ = nullptr;

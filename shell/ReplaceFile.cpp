@@ -27,25 +27,31 @@ std::string ErrnoText(int error) {
 }
 
 // A file descriptor that is closed when it goes.
+// A system call's outcome: the error number (errno) of a failed call, taken
+// at once, before another call can change it.
+using SystemResult = Result<void, int>;
+
 class Descriptor {
  public:
   explicit Descriptor(int fd = -1) : fd_(fd) {}
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() { Close(); }
+  // A descriptor given up unclosed belongs to a save that has failed
+  // already, or to a file only read: nobody waits for how its close went.
+  ~Descriptor() { static_cast<void>(Close()); }
 
   int get() const { return fd_; }
   void Reset(int fd) {
-    Close();
+    static_cast<void>(Close());
     fd_ = fd;
   }
   explicit operator bool() const { return fd_ >= 0; }
   // Closes now, and says whether the close went well: on some file systems
   // a write error shows only here.
-  bool Close() {
-    if (fd_ < 0) return true;
-    const bool closed = ::close(std::exchange(fd_, -1)) == 0;
-    return closed;
+  SystemResult Close() {
+    if (fd_ < 0) return {};
+    if (::close(std::exchange(fd_, -1)) != 0) return Fail(errno);
+    return {};
   }
 
  private:
@@ -117,20 +123,25 @@ std::string RandomTag() {
   return tag;
 }
 
-// Writes all of bytes at the start of fd.
-bool WriteAll(int fd, std::string_view bytes) {
+// Writes all of bytes at the start of fd. A write that takes nothing is an
+// input/output error: the disk has given up on the file.
+SystemResult WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n =
         ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
+    if (n < 0) return Fail(errno);
+    if (n == 0) return Fail(EIO);
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return {};
+}
+
+// The outcome of a call that returns 0 or sets errno.
+SystemResult Checked(int returned) {
+  if (returned != 0) return Fail(errno);
+  return {};
 }
 
 // Removes the temporary files of name that an earlier save left: those that
@@ -161,12 +172,12 @@ Result<void, std::string> WriteInPlace(int folder, const std::string& name,
     return Fail(whyNotReplaced + ", and " + shownTarget +
                 " itself cannot be written either: " + ErrnoText(errno));
   }
-  if (!WriteAll(file.get(), bytes) || ::ftruncate(file.get(), static_cast<off_t>(bytes.size())) ||
-      ::fsync(file.get()) != 0) {
-    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
-  }
-  if (!file.Close()) {
-    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(errno));
+  SystemResult written = WriteAll(file.get(), bytes);
+  if (written) written = Checked(::ftruncate(file.get(), static_cast<off_t>(bytes.size())));
+  if (written) written = Checked(::fsync(file.get()));
+  if (written) written = file.Close();
+  if (!written) {
+    return Fail("cannot write " + shownTarget + " in place: " + ErrnoText(written.error()));
   }
   return {};
 }
@@ -264,8 +275,8 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
     ::unlinkat(folder.get(), temporaryName.c_str(), 0);
     return Fail(what + ": " + ErrnoText(error));
   };
-  if (!WriteAll(file.get(), bytes)) {
-    return fail("cannot write the new contents " + inFolder, errno);
+  if (auto written = WriteAll(file.get(), bytes); !written) {
+    return fail("cannot write the new contents " + inFolder, written.error());
   }
   if (hasOld) {
     // The owner first: giving a file away clears its set-user-ID bit.
@@ -286,8 +297,8 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
   if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0) {
     return fail("cannot replace " + shownTarget, errno);
   }
-  if (!file.Close()) {
-    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(errno));
+  if (auto closed = file.Close(); !closed) {
+    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(closed.error()));
   }
   // Makes the rename itself last. A file system that cannot flush a folder
   // says EINVAL; the file is replaced all the same.

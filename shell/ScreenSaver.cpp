@@ -31,8 +31,9 @@ void ClockWindow::CheckIdle() {
   if (queueEmpty_) {
     // Idle watching stops with the warning, so it comes once per run.
     StopIdleWatch();
-    platform_.MessageBox(window_, LoadString(IDS_EMPTY_QUEUE, 140),
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+    platform_.MessageBox(window_, LoadString(IDS_EMPTY_QUEUE, kMessageLimit),
+                         LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                         MessageBoxStyle::IconExclamation);
     return;
   }
   if (settings_.SaverDelay <= 0) return;

@@ -221,7 +221,7 @@ Result<void, SettingsError> SaveSettings(const Settings& settings,
 void ReportSettingsSaveFailure(Platform& platform, Window* owner, const SettingsError& error) {
   const std::string text =
       "The settings could not be saved to " + error.path + ": " + error.reason + ".";
-  platform.MessageBox(owner, text, LoadString(IDS_CAPTION_ERROR, 140),
+  platform.MessageBox(owner, text, LoadString(IDS_CAPTION_ERROR, kMessageLimit),
                       MessageBoxStyle::IconExclamation);
 }
 

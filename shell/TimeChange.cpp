@@ -119,7 +119,7 @@ void ClockWindow::ReportMissedAlarm(std::int64_t local, bool asleep) {
       [this, alive, text](bool shown) {
         if (shown || alive.expired() || destroyed_ || window_ == nullptr) return;
         settings_.AlarmFlashing = true;
-        platform_.MessageBox(window_, text, LoadString(IDS_CAPTION_WARNING, 140),
+        platform_.MessageBox(window_, text, LoadString(IDS_CAPTION_WARNING, kMessageLimit),
                              MessageBoxStyle::IconExclamation);
       },
       [](const std::string&) {});

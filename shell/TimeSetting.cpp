@@ -20,23 +20,24 @@ namespace horalux {
 
 void ClockWindow::SetTime() {
   std::weak_ptr<char> alive = lifetime_;
-  SetTimeDialog dialog(
-      platform_, steps_, settings_.Use24Hour, [this, alive](const TimeStepResult& result) {
-        if (alive.expired() || destroyed_) return;
-        // The dialog was cancelled while the service had
-        // the step: whatever it did, nothing is learned.
-        std::string text;
-        if (result) {
-          ClockMovedUnlearned();
-          text =
-              "The time was set after Set Time had been cancelled: the time "
-              "service answered late. Nothing was learned from this setting; "
-              "the next Set Time starts the drift correction afresh.";
-        } else {
-          text = TimeServiceText(result.error(), "The time was not set");
-        }
-        platform_.MessageBox(window_, text, titles_[3], MessageBoxStyle::IconInformation);
-      });
+  SetTimeDialog dialog(platform_, steps_, settings_.Use24Hour,
+                       [this, alive](const TimeStepResult& result) {
+                         if (alive.expired() || destroyed_) return;
+                         // The dialog was cancelled while the service had
+                         // the step: whatever it did, nothing is learned.
+                         std::string text;
+                         if (result) {
+                           ClockMovedUnlearned();
+                           text =
+                               "The time was set after Set Time had been cancelled: the time "
+                               "service answered late. Nothing was learned from this setting; "
+                               "the next Set Time starts the drift correction afresh.";
+                         } else {
+                           text = TimeServiceText(result.error(), "The time was not set");
+                         }
+                         platform_.MessageBox(window_, text, Title(IDS_CAPTION_CLOCK),
+                                              MessageBoxStyle::IconInformation);
+                       });
   openSetTime_ = &dialog;
   const int result = platform_.RunDialog(nullptr, SetTimeBox(), dialog);
   openSetTime_ = nullptr;
@@ -46,7 +47,8 @@ void ClockWindow::SetTime() {
   const std::string message =
       LearnCorrection(settings_, platform_, dialog.EnteredTime(), dialog.SystemTimeAtSet());
   SaveAfterClockMoved();
-  platform_.MessageBox(window_, message, titles_[3], MessageBoxStyle::IconInformation);
+  platform_.MessageBox(window_, message, Title(IDS_CAPTION_CLOCK),
+                       MessageBoxStyle::IconInformation);
 }
 
 void ClockWindow::FollowOpenSetTime() {
@@ -105,12 +107,13 @@ void ClockWindow::ClockMovedUnlearned() {
 void ClockWindow::TellOfCorrection(const std::string& text) {
   std::weak_ptr<char> alive = lifetime_;
   DesktopNotification note;
-  note.summary = titles_[3];
+  note.summary = Title(IDS_CAPTION_CLOCK);
   note.body = text;
   platform_.Notify(note,
                    [this, alive, text](bool shown) {
                      if (shown || alive.expired() || destroyed_) return;
-                     platform_.MessageBox(window_, text, LoadString(IDS_CAPTION_ERROR, 140),
+                     platform_.MessageBox(window_, text,
+                                          LoadString(IDS_CAPTION_ERROR, kMessageLimit),
                                           MessageBoxStyle::IconExclamation);
                    },
                    {});

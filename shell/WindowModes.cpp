@@ -17,10 +17,10 @@ namespace horalux {
 void ClockWindow::HideTitleBar() {
   window_->SetMenu(0);
   window_->SetStyle(kStyleWithoutTitleBar);
-  // The same place, one pixel taller: the move makes the window lay itself
+  // The same place, a little taller: the move makes the window lay itself
   // out anew without its caption and menu.
   const Rect r = window_->WindowRect();
-  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() + 1, true);
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() + kTitleBarToggleGrowth, true);
 }
 
 void ClockWindow::ShowTitleBar() {
@@ -30,7 +30,7 @@ void ClockWindow::ShowTitleBar() {
   window_->SetStyle(kStyleWithTitleBar);
   settings_.TitleBar = true;
   const Rect r = window_->WindowRect();
-  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() - 1, true);
+  window_->MoveWindow(r.left, r.top, r.Width(), r.Height() - kTitleBarToggleGrowth, true);
 }
 
 void ClockWindow::UpdateTickRate() {
@@ -78,7 +78,7 @@ void ClockWindow::OnContextMenu(std::intptr_t lParam) {
 }
 
 std::string ClockWindow::NormalCaption() const {
-  return titles_[1] + " - " + settings_.ClockFileName();
+  return Title(IDS_TITLE_CLOCK) + " - " + settings_.ClockFileName();
 }
 
 std::string ClockWindow::IconDateText() {
@@ -114,7 +114,8 @@ void ClockWindow::ToggleAlwaysOnTop() {
     platform_.MessageBox(window_,
                          "This desktop does not keep a window above the others, so the clock "
                          "cannot stay on top here. Always on Top stays set for desktops that can.",
-                         LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconInformation);
+                         LoadString(IDS_CAPTION_WARNING, kMessageLimit),
+                         MessageBoxStyle::IconInformation);
   }
 }
 
@@ -152,7 +153,8 @@ std::optional<std::string> ClockWindow::ClockFileNameFor(const std::string& path
                            " characters the clock can remember, even relative to the current "
                            "directory:\n" +
                            path,
-                       LoadString(IDS_CAPTION_ERROR, 140), MessageBoxStyle::IconExclamation);
+                       LoadString(IDS_CAPTION_ERROR, kMessageLimit),
+                       MessageBoxStyle::IconExclamation);
   return std::nullopt;
 }
 
@@ -185,20 +187,20 @@ void ClockWindow::ReportHelpNotShown(const std::filesystem::path& document) {
   const std::string why = std::filesystem::is_regular_file(document, ec)
                               ? "the desktop has no program to open it."
                               : "the document is missing.";
-  platform_.MessageBox(window_,
-                       "The help document " + document.string() + " cannot be shown: " + why,
-                       LoadString(IDS_CAPTION_WARNING, 140), MessageBoxStyle::IconExclamation);
+  platform_.MessageBox(
+      window_, "The help document " + document.string() + " cannot be shown: " + why,
+      LoadString(IDS_CAPTION_WARNING, kMessageLimit), MessageBoxStyle::IconExclamation);
 }
 
 namespace {
 
 // The About box: topmost like every dialog of the clock, with the version
-// in control 101.
+// in control 101 (the build gives it from the project's version).
 class AboutDialog final : public DialogProcedure {
  public:
   void Setup(DialogControls& dialog) override {
     dialog.SetTopmost();
-    dialog.SetItemText(IDC_ABOUT_VERSION, "1.4");
+    dialog.SetItemText(IDC_ABOUT_VERSION, HORALUX_ABOUT_VERSION);
   }
   void Command(DialogControls& dialog, int id, Notification notification) override {
     if (notification == Notification::Clicked && (id == IDOK || id == IDCANCEL)) dialog.End(id);

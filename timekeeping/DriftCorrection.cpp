@@ -73,11 +73,12 @@ std::string LearnCorrection(DriftRecord& record, SystemClock& clock, std::int32_
         static_cast<std::int32_t>(RoundHalfEven(SettingError(enteredTime, systemTimeAtSet) / days));
     char number[32];
     std::snprintf(number, sizeof number, "%6.2f", days);
-    text = LoadString(IDS_DAYS_ELAPSED, 140) + number + LoadString(IDS_CORRECTION_SET, 140);
+    text = LoadString(IDS_DAYS_ELAPSED, kMessageLimit) + number +
+           LoadString(IDS_CORRECTION_SET, kMessageLimit);
   } else {
     record.SettingsInCycle = 0;
     record.Correction = 0;
-    text = LoadString(IDS_SET_AGAIN, 140);
+    text = LoadString(IDS_SET_AGAIN, kMessageLimit);
   }
   ++record.SettingsInCycle;
   return text;

@@ -12,8 +12,8 @@ namespace {
 
 // The message about a field, then the focus into it.
 void Refuse(DialogControls& dialog, int field, int message) {
-  dialog.MessageBox(LoadString(message, 140), LoadString(IDS_CAPTION_ERROR, 140),
-                    MessageBoxStyle::Ok);
+  dialog.MessageBox(LoadString(message, kMessageLimit),
+                    LoadString(IDS_CAPTION_ERROR, kMessageLimit), MessageBoxStyle::Ok);
   dialog.SetFocusItem(field);
 }
 

@@ -51,14 +51,14 @@ void SetAlarmDialog::Command(DialogControls& dialog, int controlId, Notification
 }
 
 void SetAlarmDialog::Ok(DialogControls& dialog) {
-  const std::string caption = LoadString(IDS_CAPTION_ERROR, 140);
+  const std::string caption = LoadString(IDS_CAPTION_ERROR, kMessageLimit);
   bool valid = true;
   // Reads one field; a failure tells the user and puts the focus there.
   auto read = [&](int field, std::int32_t lowest, std::int32_t highest, int messageId) {
     const std::optional<std::int32_t> value = ReadFieldNumber(dialog, field, lowest, highest);
     if (!value) {
       valid = false;
-      dialog.MessageBox(LoadString(messageId, 140), caption, MessageBoxStyle::Ok);
+      dialog.MessageBox(LoadString(messageId, kMessageLimit), caption, MessageBoxStyle::Ok);
       dialog.SetFocusItem(field);
     }
     return value;

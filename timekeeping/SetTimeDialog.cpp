@@ -140,9 +140,9 @@ void SetTimeDialog::Command(DialogControls& dialog, int controlId, Notification 
 }
 
 void SetTimeDialog::Ok(DialogControls& dialog) {
-  const std::string caption = LoadString(IDS_CAPTION_ERROR, 140);
+  const std::string caption = LoadString(IDS_CAPTION_ERROR, kMessageLimit);
   auto invalid = [&](int messageId, int field) {
-    dialog.MessageBox(LoadString(messageId, 140), caption, MessageBoxStyle::Ok);
+    dialog.MessageBox(LoadString(messageId, kMessageLimit), caption, MessageBoxStyle::Ok);
     dialog.SetFocusItem(field);
   };
   bool valid = true;

@@ -1,7 +1,10 @@
 #include "design/ObjectStream.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "design/ObjectList.h"
 #include "design/StringList.h"
 #include "tests/support/DesignFileWriter.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace horalux {
 namespace {
@@ -116,6 +120,35 @@ TEST(ObjectReader, UnknownTypeYieldsNoneAtItsPlace) {
   ASSERT_TRUE(error);
   EXPECT_EQ(error->Message(), "design file, offset 10: unknown stream object type 77");
   EXPECT_EQ(reports, 1);
+}
+
+// The reader says why the bytes could not be had, not only that they
+// could not: here the file shrank after it was opened.
+TEST(ObjectReader, AFileThatShrinksWhileReadSaysWhereItEnds) {
+  const fixture::TemporaryDirectory dir("hx-stream");
+  const std::filesystem::path file = dir.path() / "shrinking.clk";
+  std::ofstream(file, std::ios::binary) << "0123456789";
+  auto source = FileSource::Open(file);
+  ASSERT_TRUE(source) << source.error().Message();
+  std::filesystem::resize_file(file, 4);
+  ObjectReader reader(*source, DesignStreamTypes());
+  reader.ReadU16("the radius");
+  ASSERT_TRUE(reader.Failed());
+  EXPECT_EQ(reader.Error()->offset, 0u);
+  EXPECT_THAT(reader.Error()->what,
+              ::testing::HasSubstr("the file could not be read (the radius)"));
+  EXPECT_THAT(reader.Error()->what,
+              ::testing::HasSubstr("it ends at offset 4, before its 10 bytes"));
+}
+
+TEST(FileSource, OpenSaysWhyAFileCannotBeRead) {
+  const fixture::TemporaryDirectory dir("hx-stream");
+  const auto missing = FileSource::Open(dir.path() / "missing.clk");
+  ASSERT_FALSE(missing);
+  EXPECT_THAT(missing.error().Message(), ::testing::HasSubstr("no such file"));
+  const auto folder = FileSource::Open(dir.path());
+  ASSERT_FALSE(folder);
+  EXPECT_THAT(folder.error().Message(), ::testing::HasSubstr("is not a regular file"));
 }
 
 TEST(StreamRegistry, FindsTypesByNumberAndByClass) {

@@ -25,9 +25,11 @@ TEST(DateCalc, MinutesSinceBaseMatchesTheCalendarForEveryDayTo2099) {
     const auto minute = static_cast<std::uint16_t>(index % 60);
     const std::int64_t expected = std::int64_t{index} * 1440 + hour * 60 + minute;
     const std::int32_t got =
-        calc.MinutesSinceBase(static_cast<std::uint16_t>(unsigned{ymd.day()}),
-                              static_cast<std::uint16_t>(unsigned{ymd.month()}),
-                              static_cast<std::uint16_t>(int{ymd.year()}), hour, minute);
+        calc.MinutesSinceBase(DateTime{.year = static_cast<std::uint16_t>(int{ymd.year()}),
+                                       .month = static_cast<std::uint16_t>(unsigned{ymd.month()}),
+                                       .day = static_cast<std::uint16_t>(unsigned{ymd.day()}),
+                                       .hour = hour,
+                                       .minute = minute});
     ASSERT_EQ(got, expected) << int{ymd.year()} << "-" << unsigned{ymd.month()} << "-"
                              << unsigned{ymd.day()};
     ++checked;
@@ -38,38 +40,48 @@ TEST(DateCalc, MinutesSinceBaseMatchesTheCalendarForEveryDayTo2099) {
 TEST(DateCalc, MinutesSinceBaseNamedDates) {
   struct Case {
     const char* name;
-    std::uint16_t day, month, year, hour, minute;
+    DateTime when;
     std::int32_t minutes;
   };
   const Case cases[] = {
-      {"the base itself", 1, 1, 1994, 0, 0, 0},
-      {"one common year on", 1, 1, 1995, 0, 0, 525600},
-      {"after the leap year 1996", 1, 1, 1997, 0, 0, 1578240},
-      {"leap day counted in March 1996", 1, 3, 1996, 0, 0, 1137600},
-      {"last minute of 1999", 31, 12, 1999, 23, 59, 3155039},
-      {"first minute of 2000", 1, 1, 2000, 0, 0, 3155040},
-      {"a date before the base counts from its own year", 1, 1, 1993, 0, 0, 0},
-      {"the last minute before the base, within 1993", 31, 12, 1993, 23, 59, 525599},
+      {"the base itself", DateTime{.year = 1994, .month = 1, .day = 1}, 0},
+      {"one common year on", DateTime{.year = 1995, .month = 1, .day = 1}, 525600},
+      {"after the leap year 1996", DateTime{.year = 1997, .month = 1, .day = 1}, 1578240},
+      {"leap day counted in March 1996", DateTime{.year = 1996, .month = 3, .day = 1}, 1137600},
+      {"last minute of 1999",
+       DateTime{.year = 1999, .month = 12, .day = 31, .hour = 23, .minute = 59}, 3155039},
+      {"first minute of 2000", DateTime{.year = 2000, .month = 1, .day = 1}, 3155040},
+      {"a date before the base counts from its own year",
+       DateTime{.year = 1993, .month = 1, .day = 1}, 0},
+      {"the last minute before the base, within 1993",
+       DateTime{.year = 1993, .month = 12, .day = 31, .hour = 23, .minute = 59}, 525599},
+      {"seconds and hundredths play no part",
+       DateTime{.year = 2000, .month = 1, .day = 1, .second = 59, .hundredths = 99}, 3155040},
   };
   const DateCalc calc;
   for (const Case& c : cases) {
-    EXPECT_EQ(calc.MinutesSinceBase(c.day, c.month, c.year, c.hour, c.minute), c.minutes) << c.name;
+    EXPECT_EQ(calc.MinutesSinceBase(c.when), c.minutes) << c.name;
   }
 }
 
 TEST(DateCalc, MinutesSinceBaseUsesItsOwnBaseYear) {
   const DateCalc from2000{2000};
-  EXPECT_EQ(from2000.MinutesSinceBase(1, 1, 2000, 0, 0), 0);
-  EXPECT_EQ(from2000.MinutesSinceBase(1, 1, 2001, 0, 0), 527040);  // 2000 is a leap year
+  EXPECT_EQ(from2000.MinutesSinceBase(DateTime{.year = 2000, .month = 1, .day = 1}), 0);
+  EXPECT_EQ(from2000.MinutesSinceBase(DateTime{.year = 2001, .month = 1, .day = 1}),
+            527040);  // 2000 is a leap year
   // 2100 counts as a leap year as well: 29 February exists.
   const DateCalc from2100{2100};
-  EXPECT_EQ(from2100.MinutesSinceBase(1, 3, 2100, 0, 0), (31 + 29) * 1440);
+  EXPECT_EQ(from2100.MinutesSinceBase(DateTime{.year = 2100, .month = 3, .day = 1}),
+            (31 + 29) * 1440);
 }
 
 TEST(DateCalc, MinutesSinceBaseFarInTheFutureIsHeldAtTheLargestCount) {
   const DateCalc calc;
-  EXPECT_EQ(calc.MinutesSinceBase(1, 1, 9999, 0, 0), std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(calc.MinutesSinceBase(31, 12, 65535, 23, 59), std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(calc.MinutesSinceBase(DateTime{.year = 9999, .month = 1, .day = 1}),
+            std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(calc.MinutesSinceBase(
+                DateTime{.year = 65535, .month = 12, .day = 31, .hour = 23, .minute = 59}),
+            std::numeric_limits<std::int32_t>::max());
 }
 
 class FakeClock : public SystemClock {

@@ -53,15 +53,16 @@ TEST(StringTable, EveryMessageCaptionAndTitleIsExact) {
 TEST(StringTable, TitlesFitTheirStartupBuffers) {
   // The five titles are loaded at start with a limit of 30.
   for (int id = 128; id <= 132; ++id) {
-    EXPECT_LT(LoadString(id, kNoLimit).size(), 30u) << "string " << id;
+    EXPECT_LT(LoadString(id, kNoLimit).size(), static_cast<std::size_t>(kTitleLimit))
+        << "string " << id;
   }
-  EXPECT_EQ(LoadString(IDS_TITLE_CLOCK, 30), "HORALUX   Clock");
+  EXPECT_EQ(LoadString(IDS_TITLE_CLOCK, kTitleLimit), "HORALUX   Clock");
 }
 
 TEST(StringTable, BuiltInClockNamesAreFiftyFiveSafeDistinctNames) {
   std::set<std::string> names;
   for (int id = 32; id <= 86; ++id) {
-    const std::string name = LoadString(id, 140);
+    const std::string name = LoadString(id, kMessageLimit);
     ASSERT_FALSE(name.empty()) << "no name at " << id;
     EXPECT_LE(name.size(), 8u) << name;
     for (char c : name) {

@@ -164,9 +164,9 @@ TEST_F(ClockQueueTest, CreateQueueFileListsTheBuiltInDesignsPresent) {
   EXPECT_EQ(Read("horalux.que"), "default\r\n");
 
   // A second built-in design appears, but an existing queue file is kept.
-  Write(LoadString(IDS_FIRST_CLOCK_NAME, 140) == "default"
-            ? LoadString(IDS_FIRST_CLOCK_NAME + 1, 140) + ".clk"
-            : LoadString(IDS_FIRST_CLOCK_NAME, 140) + ".clk",
+  Write(LoadString(IDS_FIRST_CLOCK_NAME, kMessageLimit) == "default"
+            ? LoadString(IDS_FIRST_CLOCK_NAME + 1, kMessageLimit) + ".clk"
+            : LoadString(IDS_FIRST_CLOCK_NAME, kMessageLimit) + ".clk",
         "x");
   EXPECT_TRUE(CreateQueueFile(dir_));
   EXPECT_EQ(Read("horalux.que"), "default\r\n");

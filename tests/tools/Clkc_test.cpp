@@ -455,6 +455,14 @@ TEST(ClkcCompile, MistakesNameLineColumnAndWhatWasExpected) {
       {"objects nested too deep", "radius 100\n" + deepLists + "\n" + hands, 2, deepColumn,
        "objects nest at most 15 deep inside a design"},
       {"unexpected character", "radius 100 @\n" + hands, 1, 12, "unexpected character '@'"},
+      // A lexical mistake is told where the parser first meets it, even where
+      // that ends a statement that is wrong without what follows.
+      {"unexpected character after a hand's clauses",
+       "radius 100\nhand hour color red @\nhand minute points 0,0 80,0\n"
+       "hand second points 0,0 90,0\n",
+       2, 21, "unexpected character '@'"},
+      {"mistake before an unexpected character", "radius 100\nellipse 0,0 pen 1 @\n" + hands, 2, 13,
+       "expected the second corner X2,Y2 of the ellipse, found 'pen'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

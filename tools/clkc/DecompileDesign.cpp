@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "design/ClockDesign.h"
+#include "design/FaceShape.h"
 #include "design/ObjectList.h"
 #include "design/Palette.h"
 #include "design/StringList.h"
@@ -136,11 +137,70 @@ std::optional<ColorRef> ColourField(std::span<const Real6> rgb) {
   return Rgb(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
 }
 
+// The shape word and the points of a record, from r[at] on, for each kind:
+// at moves past them. A point shape gives its rotate flag, or none when its
+// values cannot be written back exactly.
+void AddBox(Groups& groups, std::span<const Real6> r, std::size_t& at, ShapeKind kind) {
+  static constexpr std::array<std::string_view, 3> kNames = {"ellipse", "rectangle", "roundrect"};
+  groups.push_back(std::string(kNames[static_cast<std::size_t>(kind)]));
+  AddPoints(groups, r.subspan(at, 4));
+  at += 4;
+  if (kind == ShapeKind::RoundRect) {
+    groups.push_back("corner " + PointText(r[at], r[at + 1]));
+    at += 2;
+  }
+}
+
+std::optional<long long> AddPolyline(Groups& groups, std::span<const Real6> r, std::size_t& at) {
+  const auto m = Field(r[at], 1, kMaxFacePoints);
+  if (!m) return std::nullopt;
+  ++at;
+  const auto n = static_cast<std::size_t>(*m);
+  groups.push_back("polyline");
+  AddPoints(groups, r.subspan(at, 2 * n));
+  at += 2 * n;
+  return Field(r[at++], 0, 1);
+}
+
+// One polygon is written as a polygon statement, more as polygons.
+std::optional<long long> AddPolyPolygon(Groups& groups, std::span<const Real6> r, std::size_t& at) {
+  const auto p = Field(r[at], 1, kMaxFacePolygons);
+  if (!p) return std::nullopt;
+  ++at;
+  std::vector<std::size_t> counts;
+  std::size_t sum = 0;
+  for (long long k = 0; k < *p; ++k) {
+    const auto c = Field(r[at++], 0, kMaxFacePoints);
+    if (!c) return std::nullopt;
+    counts.push_back(static_cast<std::size_t>(*c));
+    sum += counts.back();
+  }
+  const auto t = Field(r[at], 1, kMaxFacePoints);
+  if (!t || static_cast<std::size_t>(*t) != sum) return std::nullopt;
+  ++at;
+  groups.push_back(counts.size() == 1 ? "polygon" : "polygons");
+  for (std::size_t count : counts) {
+    if (counts.size() == 1) {
+      AddPoints(groups, r.subspan(at, 2 * count));
+    } else if (count == 0) {
+      groups.push_back("[]");
+    } else {
+      const std::size_t first = groups.size();
+      AddPoints(groups, r.subspan(at, 2 * count));
+      groups[first] = "[" + groups[first];
+      groups.back() += "]";
+    }
+    at += 2 * count;
+  }
+  return Field(r[at++], 0, 1);
+}
+
 // The record r in the readable statements, or none when they cannot give
 // back exactly its values.
 std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
-  const auto opcode = Field(r[0], 0, 4);
+  const auto opcode = Field(r[0], 0, static_cast<long long>(ShapeKind::PolyPolygon));
   if (!opcode) return std::nullopt;
+  const auto kind = static_cast<ShapeKind>(*opcode);
   const Real6& penWidth = r[1];
   const auto pen = ColourField(r.subspan(2, 3));
   const auto brush = ColourField(r.subspan(5, 3));
@@ -150,70 +210,12 @@ std::optional<std::string> ReadableRecord(std::span<const Real6> r) {
   Groups groups;
   std::size_t at = kRecordHeaderSize;
   std::optional<long long> rotate;
-  switch (*opcode) {
-    case 0:
-    case 1:
-    case 2: {
-      static constexpr std::array<std::string_view, 3> kNames = {"ellipse", "rectangle",
-                                                                 "roundrect"};
-      groups.push_back(std::string(kNames[static_cast<std::size_t>(*opcode)]));
-      AddPoints(groups, r.subspan(at, 4));
-      at += 4;
-      if (*opcode == 2) {
-        groups.push_back("corner " + PointText(r[at], r[at + 1]));
-        at += 2;
-      }
-      break;
-    }
-    case 3: {
-      const auto m = Field(r[at], 1, kMaxFacePoints);
-      if (!m) return std::nullopt;
-      ++at;
-      const auto n = static_cast<std::size_t>(*m);
-      groups.push_back("polyline");
-      AddPoints(groups, r.subspan(at, 2 * n));
-      at += 2 * n;
-      rotate = Field(r[at++], 0, 1);
-      if (!rotate) return std::nullopt;
-      break;
-    }
-    default: {
-      const auto p = Field(r[at], 1, kMaxFacePolygons);
-      if (!p) return std::nullopt;
-      ++at;
-      std::vector<std::size_t> counts;
-      std::size_t sum = 0;
-      for (long long k = 0; k < *p; ++k) {
-        const auto c = Field(r[at++], 0, kMaxFacePoints);
-        if (!c) return std::nullopt;
-        counts.push_back(static_cast<std::size_t>(*c));
-        sum += counts.back();
-      }
-      const auto t = Field(r[at], 1, kMaxFacePoints);
-      if (!t || static_cast<std::size_t>(*t) != sum) return std::nullopt;
-      ++at;
-      if (counts.size() == 1) {
-        groups.push_back("polygon");
-        AddPoints(groups, r.subspan(at, 2 * sum));
-        at += 2 * sum;
-      } else {
-        groups.push_back("polygons");
-        for (std::size_t count : counts) {
-          if (count == 0) {
-            groups.push_back("[]");
-            continue;
-          }
-          const std::size_t first = groups.size();
-          AddPoints(groups, r.subspan(at, 2 * count));
-          groups[first] = "[" + groups[first];
-          groups.back() += "]";
-          at += 2 * count;
-        }
-      }
-      rotate = Field(r[at++], 0, 1);
-      if (!rotate) return std::nullopt;
-      break;
-    }
+  if (kind == ShapeKind::Polyline || kind == ShapeKind::PolyPolygon) {
+    rotate =
+        kind == ShapeKind::Polyline ? AddPolyline(groups, r, at) : AddPolyPolygon(groups, r, at);
+    if (!rotate) return std::nullopt;
+  } else {
+    AddBox(groups, r, at, kind);
   }
 
   const auto ring = ExactInteger(r[at]);

@@ -2,7 +2,8 @@
 
 // The design source: a clock design written as text, one statement per face
 // record, hand and setting, in the words of the face. CompileDesignSource
-// turns a source into the bytes of a design file (DesignSource.cpp);
+// turns a source into the bytes of a design file (SourceParser.cpp reads
+// it, DesignBuilder.cpp builds the file);
 // DecompileDesignFile turns any design file the clock loads into a source
 // that compiles back to the same file byte for byte (DecompileDesign.cpp). docs/horalux-clkc.html
 // is the reference of the text; the grammar in short:
@@ -42,22 +43,9 @@
 
 #include "design/ObjectStream.h"
 #include "framework/Result.h"
-#include "tools/clkc/SourceLexer.h"
+#include "tools/clkc/SourceMessage.h"
 
 namespace horalux {
-
-// A mistake or a warning about a source, and where it stands. Messages
-// about the source as a whole (the design that was built from it) have no
-// position.
-struct SourceMessage {
-  std::optional<SourcePosition> where;
-  std::string text;
-
-  // "station.txt:12:18: expected a number after 'pen', found 'thick'";
-  // warnings get "warning: " before the text.
-  std::string Format(std::string_view fileName, bool warning = false) const;
-  friend bool operator==(const SourceMessage&, const SourceMessage&) = default;
-};
 
 struct CompiledDesign {
   // The design file, as StoreDesign writes the design, then any trailing

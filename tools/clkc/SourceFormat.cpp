@@ -8,6 +8,7 @@
 #include <limits>
 #include <system_error>
 
+#include "design/FaceShape.h"
 #include "framework/Rounding.h"
 
 namespace horalux {
@@ -224,31 +225,31 @@ std::optional<std::size_t> FaceRecordLength(std::span<const Real6> values, std::
   };
 
   if (!available(kRecordHeaderSize)) return std::nullopt;
-  switch (RoundField(values[start])) {
-    case 0:
-    case 1:
+  const std::optional<ShapeKind> kind = ShapeKindOf(RoundField(values[start]));
+  if (!kind) return kRecordHeaderSize;
+  switch (*kind) {
+    case ShapeKind::Ellipse:
+    case ShapeKind::Rectangle:
       return withRing(kRecordHeaderSize + 4);
-    case 2:
+    case ShapeKind::RoundRect:
       return withRing(kRecordHeaderSize + 6);
-    case 3: {
+    case ShapeKind::Polyline: {
       if (!available(kRecordHeaderSize + 1)) return std::nullopt;
       const auto m = lengthCount(kRecordHeaderSize);
       if (!m) return std::nullopt;
       return withRing(kRecordHeaderSize + 1 + 2 * *m + 1);
     }
-    case 4: {
-      if (!available(kRecordHeaderSize + 1)) return std::nullopt;
-      const auto p = lengthCount(kRecordHeaderSize);
-      if (!p) return std::nullopt;
-      const std::size_t total = kRecordHeaderSize + 1 + *p;
-      if (!available(total + 1)) return std::nullopt;
-      const auto t = lengthCount(total);
-      if (!t) return std::nullopt;
-      return withRing(total + 1 + 2 * *t + 1);
-    }
-    default:
-      return kRecordHeaderSize;
+    case ShapeKind::PolyPolygon:
+      break;
   }
+  if (!available(kRecordHeaderSize + 1)) return std::nullopt;
+  const auto p = lengthCount(kRecordHeaderSize);
+  if (!p) return std::nullopt;
+  const std::size_t total = kRecordHeaderSize + 1 + *p;
+  if (!available(total + 1)) return std::nullopt;
+  const auto t = lengthCount(total);
+  if (!t) return std::nullopt;
+  return withRing(total + 1 + 2 * *t + 1);
 }
 
 }  // namespace horalux

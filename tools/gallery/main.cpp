@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -241,4 +242,16 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace horalux
 
-int main(int argc, char** argv) { return horalux::Run(argc, argv); }
+int main(int argc, char** argv) {
+  // What the standard library throws (memory running out, a file system
+  // error from a path the tool was given) ends the run with a message and
+  // status 1, never with an abort.
+  try {
+    return horalux::Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "horalux-gallery: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "horalux-gallery: an unexpected failure\n";
+  }
+  return 1;
+}

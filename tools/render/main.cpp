@@ -11,9 +11,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -97,6 +100,40 @@ std::optional<std::array<int, N>> ParseInts(std::string_view text, char separato
   return values;
 }
 
+// The options that take a value, as the next argument or after '='.
+constexpr std::array<std::string_view, 4> kValueOptions = {"--size", "--time", "--paint-rect",
+                                                           "--png"};
+
+// Sets the option arg of kValueOptions from its value text (none when the
+// arguments end); the usage error when the value is bad.
+Result<void, std::string> SetValueOption(std::string_view arg, std::optional<std::string_view> text,
+                                         Options& options) {
+  if (arg == "--size") {
+    const auto size = text ? ParseInts<2>(*text, 'x', 1, kMaxSide) : std::nullopt;
+    if (!size) {
+      return Fail("--size wants WxH, each 1.." + std::to_string(kMaxSide) + ", e.g. 300x300");
+    }
+    options.width = (*size)[0];
+    options.height = (*size)[1];
+  } else if (arg == "--time") {
+    const auto hms = text ? ParseInts<3>(*text, ':', 0, 59) : std::nullopt;
+    if (!hms || (*hms)[0] > 23) return Fail("--time wants HH:MM:SS, e.g. 10:08:30");
+    DateTime t = QtSystemClock().Now();
+    t.hour = static_cast<std::uint16_t>((*hms)[0]);
+    t.minute = static_cast<std::uint16_t>((*hms)[1]);
+    t.second = static_cast<std::uint16_t>((*hms)[2]);
+    options.time = t;
+  } else if (arg == "--paint-rect") {
+    const auto r = text ? ParseInts<4>(*text, ',', -32768, 32767) : std::nullopt;
+    if (!r) return Fail("--paint-rect wants L,T,R,B, e.g. 0,0,150,150");
+    options.paintRect = Rect{(*r)[0], (*r)[1], (*r)[2], (*r)[3]};
+  } else {
+    if (!text || text->empty()) return Fail("--png wants the name of the picture to write");
+    options.png = std::string(*text);
+  }
+  return {};
+}
+
 // Fills options from the arguments; the usage error when they are bad.
 Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -132,32 +169,8 @@ Result<void, std::string> ParseOptions(int argc, char** argv, Options& options) 
       bool off = false;
       if (auto set = flag(off); !set) return set;
       options.secondHand = false;
-    } else if (arg == "--size") {
-      const auto text = value();
-      const auto size = text ? ParseInts<2>(*text, 'x', 1, kMaxSide) : std::nullopt;
-      if (!size) {
-        return Fail("--size wants WxH, each 1.." + std::to_string(kMaxSide) + ", e.g. 300x300");
-      }
-      options.width = (*size)[0];
-      options.height = (*size)[1];
-    } else if (arg == "--time") {
-      const auto text = value();
-      const auto hms = text ? ParseInts<3>(*text, ':', 0, 59) : std::nullopt;
-      if (!hms || (*hms)[0] > 23) return Fail("--time wants HH:MM:SS, e.g. 10:08:30");
-      DateTime t = QtSystemClock().Now();
-      t.hour = static_cast<std::uint16_t>((*hms)[0]);
-      t.minute = static_cast<std::uint16_t>((*hms)[1]);
-      t.second = static_cast<std::uint16_t>((*hms)[2]);
-      options.time = t;
-    } else if (arg == "--paint-rect") {
-      const auto text = value();
-      const auto r = text ? ParseInts<4>(*text, ',', -32768, 32767) : std::nullopt;
-      if (!r) return Fail("--paint-rect wants L,T,R,B, e.g. 0,0,150,150");
-      options.paintRect = Rect{(*r)[0], (*r)[1], (*r)[2], (*r)[3]};
-    } else if (arg == "--png") {
-      const auto text = value();
-      if (!text || text->empty()) return Fail("--png wants the name of the picture to write");
-      options.png = std::string(*text);
+    } else if (std::find(kValueOptions.begin(), kValueOptions.end(), arg) != kValueOptions.end()) {
+      if (auto set = SetValueOption(arg, value(), options); !set) return set;
     } else if (arg.starts_with("-") && arg != "-") {
       return Fail("unknown option " + std::string(arg));
     } else if (options.file.empty()) {
@@ -290,4 +303,16 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace horalux
 
-int main(int argc, char** argv) { return horalux::Run(argc, argv); }
+int main(int argc, char** argv) {
+  // What the standard library throws (memory running out, a file system
+  // error from a path the tool was given) ends the run with a message and
+  // status 1, never with an abort.
+  try {
+    return horalux::Run(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "horalux-render: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "horalux-render: an unexpected failure\n";
+  }
+  return 1;
+}
