@@ -12,7 +12,7 @@ packages=(
   libcanberra0 libcanberra-pulse sound-theme-freedesktop pulseaudio pulseaudio-utils
   # The accessibility tests: the AT-SPI registry and its Python client.
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  libx11-dev libxss-dev libxext-dev libdbus-1-dev libxcb1-dev libxcb-damage0-dev libpixman-1-dev
+  libx11-dev libxss-dev libxext-dev libdbus-1-dev libxcb1-dev libxcb-damage0-dev libxcb-screensaver0-dev libpixman-1-dev
   # The idle sources of IDLEHOOK under Wayland, and Sway for their tests.
   libwayland-dev wayland-protocols plasma-wayland-protocols sway
   xvfb xauth openbox x11-utils x11-apps wmctrl xdotool fonts-dejavu-core

@@ -25,12 +25,20 @@ QMargins QtWindow::LiveFrameMargins() const {
   if (!frame_ || !IsDecorated()) return QMargins();
   const QWindow* handle = frame_->windowHandle();
   if (!handle || !frame_->isVisible()) return QMargins();
+  // On X11 only what the window manager published is the frame: the
+  // window around the client, which Qt measures where nothing is
+  // published, holds a compositor's shadow, or whatever else a window
+  // manager puts there.
+  if (x11Frame_) return published_.value_or(QMargins());
   return handle->frameMargins();
 }
 
 QMargins QtWindow::FrameMargins() const {
   if (!frame_ || !IsDecorated()) return QMargins();
   const QMargins live = LiveFrameMargins();
+  // An X11 window manager that has framed the window and published nothing
+  // gives it no frame the clock can know: none, not another window's.
+  if (x11Frame_ && !frameUncertain_ && !published_) return live;
   return live.isNull() ? NormalFrame() : live;
 }
 

@@ -117,7 +117,7 @@ void QtWindow::ApplyFlags(const QRect& outer) {
   }
   LayoutChildren();
   if (frameChanged) {
-    frameUncertain_ = true;
+    ExpectNewFrame();
     if (!IsIconic() && !IsZoomed()) SetOuterGeometry(outer);
     if (remap) frame_->show();
     ScheduleFrameCheck();

@@ -1,5 +1,6 @@
 #include "platform/qt/QtSaverGuard.h"
 
+#include <xcb/screensaver.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -41,6 +42,7 @@ xcb_connection_t* QtXcbConnection() {
 // active window, then its state and where it lies.
 struct QtSaverGuard::X11Watch {
   explicit X11Watch(xcb_connection_t* c) : connection(c) {
+    xcb_prefetch_extension_data(connection, &xcb_screensaver_id);
     const char* names[] = {"_NET_ACTIVE_WINDOW", "_NET_WM_STATE", "_NET_WM_STATE_FULLSCREEN"};
     for (std::size_t i = 0; i < atoms.size(); ++i) {
       atomCookies[i] = xcb_intern_atom(connection, 0,
@@ -79,6 +81,7 @@ struct QtSaverGuard::X11Watch {
                        : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
       std::free(reply);
     }
+    ReadSuspended(now);
     if (atoms[0] == XCB_ATOM_NONE) {
       answer = false;  // no window manager that tells its active window
       answeredAt = now;
@@ -131,10 +134,44 @@ struct QtSaverGuard::X11Watch {
     }
     // A new round once the answer is getting old.
     if (!Fresh(answeredAt, now, kFreshMs)) {
+      AskSuspended(root);
       activeCookie =
           xcb_get_property(connection, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1).sequence;
       xcb_flush(connection);
     }
+  }
+
+  // The X server's own screen saver, held off by a program that suspended
+  // it (XScreenSaverSuspend, as video players do). No request tells that;
+  // it shows once the user has been idle for the server's own timeout: the
+  // server's saver is then still off, and due in no time.
+  void AskSuspended(xcb_window_t root) {
+    if (saverCookie || timeoutCookie) return;
+    // A request of an extension the server lacks would close the
+    // connection; whether it has it was asked at the start.
+    const xcb_query_extension_reply_t* extension =
+        xcb_get_extension_data(connection, &xcb_screensaver_id);
+    if (!extension || !extension->present) return;
+    saverCookie = xcb_screensaver_query_info(connection, root).sequence;
+    timeoutCookie = xcb_get_screen_saver(connection).sequence;
+    xcb_flush(connection);
+  }
+  void ReadSuspended(std::uint32_t now) {
+    if (!saverCookie && !timeoutCookie) return;
+    void* info = nullptr;
+    void* timeout = nullptr;
+    if (saverCookie && !Poll(saverCookie, &info)) return;
+    if (timeoutCookie && !Poll(timeoutCookie, &timeout)) {
+      std::free(info);
+      return;
+    }
+    const auto* i = static_cast<xcb_screensaver_query_info_reply_t*>(info);
+    const auto* t = static_cast<xcb_get_screen_saver_reply_t*>(timeout);
+    suspended = i && t && t->timeout > 0 && i->state == XCB_SCREENSAVER_STATE_OFF &&
+                i->ms_until_server == 0 && i->ms_since_user_input >= t->timeout * 1000u + 500u;
+    suspendedAt = now;
+    std::free(info);
+    std::free(timeout);
   }
 
   xcb_connection_t* connection;
@@ -143,6 +180,10 @@ struct QtSaverGuard::X11Watch {
   unsigned int activeCookie = 0;
   unsigned int stateCookie = 0;
   unsigned int geometryCookie = 0;
+  unsigned int saverCookie = 0;
+  unsigned int timeoutCookie = 0;
+  bool suspended = false;
+  std::optional<std::uint32_t> suspendedAt;
   xcb_window_t active = XCB_WINDOW_NONE;
   bool answer = false;
   std::optional<std::uint32_t> answeredAt;
@@ -221,6 +262,8 @@ SaverHold QtSaverGuard::Hold(QWidget* clock) {
     if (*answer && (*answer)->holds && now - (*answer)->at <= 2 * kFreshMs)
       return SaverHold::Inhibited;
   }
+  if (x11_ && x11_->suspended && Fresh(x11_->suspendedAt, now, 2 * kFreshMs))
+    return SaverHold::Inhibited;
   if (fullScreen && *fullScreen) return SaverHold::FullScreenWindow;
   for (const auto* answer : {&gnomeInhibited_, &powerInhibited_}) {
     if (!*answer || now - (*answer)->at > 2 * kFreshMs) return SaverHold::Unknown;

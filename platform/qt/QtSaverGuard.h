@@ -13,7 +13,10 @@
 //   that offers neither answers with an error, which says nothing holds;
 // - on X11, the active window (_NET_ACTIVE_WINDOW of the root window):
 //   when it is not the clock's and has _NET_WM_STATE_FULLSCREEN, and its
-//   middle lies on the clock's screen. The questions go on Qt's own
+//   middle lies on the clock's screen; and the X server's own screen saver
+//   suspended by another program, which shows only once the user has been
+//   idle for the server's own timeout (none while it is off: xset s off).
+//   The questions go on Qt's own
 //   connection and their replies are picked up without waiting.
 // A Wayland client cannot see other programs' windows; there the
 // compositor's own idle protocol already keeps to its inhibitors.

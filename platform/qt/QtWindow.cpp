@@ -11,6 +11,7 @@
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
 #include "platform/qt/QtWindowWidgets.h"
+#include "platform/qt/QtX11Frame.h"
 
 namespace horalux {
 namespace {
@@ -34,6 +35,8 @@ QtWindow::QtWindow(const WindowAttributes& attributes, WindowProcedure& procedur
   client_ = new Client(*this, frame_);
   frame_->setFocusProxy(client_);
   frame_->setWindowFlags(FlagsForStyle());
+  x11Frame_ = QtX11Frame::Watch(
+      frame_, [this](std::optional<QMargins> extents) { OnExtentsPublished(extents); });
   if (!attributes.className.empty())
     frame_->setObjectName(QString::fromStdString(attributes.className));
   UpdateDisplayedCaption();
@@ -134,7 +137,7 @@ void QtWindow::OnStateChanged() {
   const bool iconic = IsIconic();
   const bool wasIconic = lastSize_ && lastSize_->first == SIZE_MINIMIZED;
   SendSizeIfChanged();
-  if (wasZoomed_ && !IsZoomed()) frameUncertain_ = true;
+  if (wasZoomed_ && !IsZoomed()) ExpectNewFrame();
   wasZoomed_ = IsZoomed();
   if (iconic != wasIconic) {
     // The classic window is resized when it becomes an icon and back, which

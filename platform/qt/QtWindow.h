@@ -59,7 +59,10 @@
 // manager's frame included. On Wayland, where no client learns its place,
 // the place is the one last asked for. The frame is known only once the window manager
 // has framed the window; until then the frame of an earlier window is
-// taken, and the window is placed again when the real one is known. The
+// taken, and the window is placed again when the real one is known. On X11
+// the frame is what the window manager publishes (QtX11Frame), as soon as it
+// does; one that publishes nothing within a second frames the window with
+// nothing the clock can know, and the client keeps its size. The
 // window manager holds the place of a maximised window: MoveWindow to about
 // the place it has (a pixel taller, say) leaves it maximised, MoveWindow
 // elsewhere makes it a normal window there.
@@ -93,6 +96,7 @@ class QWidget;
 namespace horalux {
 
 class QtMenu;
+class QtX11Frame;
 
 class QtWindow final : public Window {
  public:
@@ -218,6 +222,10 @@ class QtWindow final : public Window {
   QMargins LiveFrameMargins() const;
   static QMargins NormalFrameGuess();
   void RememberNormalFrame();
+  // The window manager is to frame the window anew (shown, decoration
+  // changed, no longer maximised); on X11, what it published.
+  void ExpectNewFrame();
+  void OnExtentsPublished(std::optional<QMargins> extents);
 
   // Geometry and decoration (QtNonClient.cpp, QtWindowGeometry.cpp).
   bool IsDecorated() const;
@@ -311,6 +319,12 @@ class QtWindow final : public Window {
   std::uint64_t frameCheckSerial_ = 0;
   // The frame the size limits were worked out with.
   QMargins limitMargins_;
+  // X11: the watch on what the window manager tells of the frame (null
+  // elsewhere), the extents it published last, and whether it published
+  // them since the frame last changed.
+  std::unique_ptr<QtX11Frame> x11Frame_;
+  std::optional<QMargins> published_;
+  bool publishedSinceChange_ = false;
 
   QImage image_;
   // The picture kept for the paint step, of the image's size and pixel

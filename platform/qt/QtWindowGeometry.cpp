@@ -10,6 +10,7 @@
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtWindowWidgets.h"
+#include "platform/qt/QtX11Frame.h"
 
 namespace horalux {
 
@@ -48,11 +49,45 @@ void QtWindow::ApplySizeLimits() {
   frame_->setMaximumSize(maximum);
 }
 
+namespace {
+
+// How long an X11 window manager has to publish the frame of a window it
+// frames; one that has not by then is taken to publish none.
+constexpr int kUnpublishedFrameMs = 1000;
+
+}  // namespace
+
+void QtWindow::ExpectNewFrame() {
+  frameUncertain_ = true;
+  publishedSinceChange_ = false;
+}
+
+void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
+  if (!frame_ || destroyed_) return;
+  published_ = extents;
+  publishedSinceChange_ = true;
+  // The frame is known now: the window takes the outer rectangle asked for.
+  FixOuterGeometry(frameUncertain_);
+}
+
 void QtWindow::ScheduleFrameCheck() {
   if (!frame_) return;
-  // The window manager frames a window some time after it is shown or its
-  // decoration changes; look a few times until it surely has.
   const std::uint64_t serial = ++frameCheckSerial_;
+  if (x11Frame_) {
+    // On X11 the window manager says when it has framed the window
+    // (OnExtentsPublished). Where it has not within the time it is given,
+    // the window counts as framed with what is published then, if anything.
+    const int delay = publishedSinceChange_ ? 0 : kUnpublishedFrameMs;
+    QTimer::singleShot(delay, frame_, [this, serial] {
+      if (serial != frameCheckSerial_ || !x11Frame_) return;
+      if (!publishedSinceChange_) published_ = x11Frame_->Read();
+      FixOuterGeometry(true);
+    });
+    return;
+  }
+  // Elsewhere the window manager frames a window some time after it is
+  // shown or its decoration changes, and says nothing: look a few times
+  // until it surely has.
   for (int delay : {50, 200, 600}) {
     QTimer::singleShot(delay, frame_, [this, serial, delay] {
       if (serial == frameCheckSerial_) FixOuterGeometry(delay == 600);
@@ -135,9 +170,13 @@ void QtWindow::FixOuterGeometry(bool last) {
   if (FrameMargins() != limitMargins_) ApplySizeLimits();
   if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
     const QMargins m = FrameMargins();
-    if (m != marginsUsed_ && (!IsDecorated() || !m.isNull())) {
+    const QRect inner = pendingOuter_->marginsRemoved(m);
+    // Once an X11 window manager has published the frame, also where it
+    // kept the client where it was while it framed it anew (the frame
+    // grown around it) after it had been asked for its new place.
+    const bool misplaced = last && x11Frame_ && published_ && frame_->geometry() != inner;
+    if ((m != marginsUsed_ || misplaced) && (!IsDecorated() || !m.isNull())) {
       marginsUsed_ = m;
-      const QRect inner = pendingOuter_->marginsRemoved(m);
       frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
                           std::max(1, inner.height()));
       LayoutChildren();
@@ -173,7 +212,7 @@ void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
       return;
     }
     frame_->showNormal();
-    frameUncertain_ = true;
+    ExpectNewFrame();
   }
   ApplySizeLimits();
   SetOuterGeometry(target);

@@ -126,6 +126,17 @@ x_keys() {
   fi
   DISPLAY=$server xdotool keyup "$@"
 }
+# Where the clock's X window lies on XWayland's screen, as "X,Y".
+x_place() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x","y}'; }
+# A drag of the clock's window by its title bar on Weston, DX and DY pixels
+# in steps, through the X display its output shows on.
+weston_drag() { # DX DY
+  local wx wy
+  IFS=, read -r wx wy < <(x_place "$saver_window")
+  DISPLAY=$host xdotool mousemove 1 1 sleep 0.3 mousemove $((output_x + wx + 100)) $((output_y + wy - 12)) \
+    sleep 0.3 mousemove_relative 2 2 sleep 0.3 mousedown 1 sleep 0.3 mousemove_relative 20 20 sleep 0.2 \
+    mousemove_relative $(($1 - 20)) $(($2 - 20)) sleep 0.3 mouseup 1
+}
 # What Weston shows at a point of its output.
 weston_pixel() { # X Y
   import -display "$host" -window root -crop "1x1+$((output_x + $1))+$((output_y + $2))" +repage \
@@ -237,6 +248,18 @@ if [ "$mode" = xwayland ]; then
   [ "$after" = "$before" ] || fail "title bar off and on: client $before, then $off, then $after"
   [ -n "$shots" ] && import -window "$saver_window" "$shots/$compositor-on.png"
   echo "$compositor: title bar off and on: client $before, $off, $after"
+  if [ "$compositor" = weston ]; then
+    # A drag by the title bar: Weston's window manager tells the window
+    # nothing of the move, the clock must still save where it is now and its
+    # own size (not one with Weston's shadow in it); checked at the end.
+    from=$(x_place "$saver_window")
+    weston_drag 120 80
+    sleep 1
+    dragged=$(x_place "$saver_window")
+    [ "$dragged" = "$((${from%,*} + 120)),$((${from#*,} + 80))" ] ||
+      fail "the drag by Weston's title bar took the window from $from to $dragged, not by 120,80"
+    echo "weston: dragged from $from to $dragged"
+  fi
   started=$(now_ms)
 fi
 
@@ -367,10 +390,12 @@ if [ "$mode" = xwayland ] && [ "$compositor" = sway ]; then
 elif [ "$mode" = xwayland ] && [ "$compositor" = weston ]; then
   # Under Weston's window manager for XWayland a change of the title bar
   # maps the window anew (that window manager keeps the old frame
-  # otherwise), and Weston then places it itself: the size is kept, the
-  # place is Weston's. Moving it back where it was is still to be done.
-  [ "${r#* }" = 350x351 ] || fail "after the title bar and the saver horal.dat holds $r, not the size 350x351"
-  echo "weston, xwayland: saved after the title bar change $r (the place is Weston's)"
+  # otherwise), and Weston then places it itself; the drag then moved it.
+  # Weston publishes no frame extents: the clock saves where its window is
+  # after the drag, at the client size it kept.
+  [ "$r" = "$dragged 350x351" ] ||
+    fail "after the title bar, the drag and the saver horal.dat holds $r, not $dragged 350x351"
+  echo "weston, xwayland: saved after the title bar change and the drag $r"
 elif [ "$mode" = xwayland ]; then
   [ "$r" = "120,90 350x351" ] || fail "after the screen saver horal.dat holds $r, not 120,90 350x351"
 else
