@@ -110,8 +110,31 @@ holds_for() {
 # regular expression PATTERN (false while FILE does not exist).
 file_has() { grep -q -E -- "$2" "$1" 2>/dev/null; }
 
-# ended PID: whether the process PID has ended.
-ended() { ! kill -0 "$1" 2>/dev/null; }
+# own_child PID: whether PID is still a running process this shell started.
+# A bare id is not enough: on a busy machine ids come round again within
+# minutes, and the id of a process that ended may by then be another
+# program's, even another test's. Only a process whose parent is this shell
+# is ours (of the script or of the subshell asking); one that has ended but
+# is not yet reaped (a zombie) is not running.
+own_child() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }
+  # shellcheck disable=SC2086
+  set -- $stat
+  [ "$1" != Z ] && { [ "$2" = "$$" ] || [ "$2" = "$BASHPID" ]; }
+}
+
+# kill_own [SIGNAL] PID: sends SIGNAL (TERM when not given) to PID if it is
+# still a running process of this shell's (own_child); nothing otherwise.
+kill_own() {
+  local signal=TERM
+  [ $# -lt 2 ] || { signal=$1; shift; }
+  own_child "$1" && kill "-$signal" "$1" 2>/dev/null || true
+}
+
+# ended PID: whether the process PID, started by this shell, has ended.
+ended() { ! own_child "$1"; }
 
 # wait_for_exit PID SECONDS: waits up to SECONDS for PID, a child of the
 # caller, to end. Sets status to its exit status and returns 0 once it has

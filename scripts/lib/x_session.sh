@@ -52,9 +52,11 @@ begin_scratch() {
   trap 'stop_started; rm -rf "$work"' EXIT
 }
 
-# Ends every process in pids and waits for it.
+# Ends every process in pids that still runs, and waits for it: only those
+# that are still this shell's (kill_own), since the id of one that ended
+# long ago may be another program's by now.
 stop_started() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill_own "$pid"; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
 }

@@ -55,6 +55,10 @@ expect "wait_for_exit sets the status of the ended process" 0 '' 0 3000 \
   '( exit 3 ) & wait_for_exit $! 5; [ "$status" = 3 ]'
 expect "wait_for_exit fails for a process that goes on" 1 'waited 0.5 s for process' 400 2500 \
   'sleep 5 & p=$!; wait_for_exit $p 0.5; r=$?; kill $p; exit $r'
+expect "a running child is the shell's own and kill_own ends it" 0 '' 0 3000 \
+  'sleep 30 & p=$!; own_child $p && kill_own $p && wait_for_exit $p 2 && [ "$status" = 143 ]'
+expect "an ended child, and another's process, are not the shell's own" 0 '' 0 3000 \
+  '( exit 0 ) & p=$!; wait_for_exit $p 2; ! own_child $p && ! own_child 1 && kill_own KILL 1'
 expect "fail goes on and end_checks counts" 1 '^FAIL: one.*|2 check\(s\) failed' 0 2000 \
   'fail one; fail two; end_checks "never said"'
 expect "fatal ends at once and shows the logs" 1 "^log.txt: what the program said" 0 2000 \

@@ -15,7 +15,7 @@ source "$(dirname "$0")/../../scripts/lib/checks.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/horalux-clkc-watch.XXXXXX")
 watcher=""
 cleanup() {
-  if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; fi
+  if [ -n "$watcher" ]; then kill_own "$watcher"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -21,7 +21,7 @@ work=$(mktemp -d)
 pids=()
 clock=""
 cleanup() {
-  [ -z "$clock" ] || kill -KILL "$clock" 2>/dev/null || true
+  [ -z "$clock" ] || kill_own KILL "$clock"
   stop_started
   [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
@@ -87,7 +87,7 @@ for i in $(seq "$runs"); do
   kill -TERM "$clock"
   # From none to the longest wait: from before the save begins to after it ends.
   pause_ms $((RANDOM % (longest + 1)))
-  kill -KILL "$clock" 2>/dev/null || true
+  kill_own KILL "$clock"
   wait "$clock" 2>/dev/null || true
   clock=""
 
