@@ -1,7 +1,7 @@
 #include "design/ClockDesign.h"
 
 #include <cstdio>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -177,30 +177,24 @@ void ClockDesign::SetupHands(Window&, SystemClock& clock) {
 namespace {
 
 // The face is made from the FaceDescription and the Radius for the client
-// area alone, so a face made from the same ones as the last is the same
-// picture: a design loaded again, as the screen saver does with a queue of
-// one design, keeps the picture a surface may keep of its face.
-std::uint64_t FaceKey(const FaceDescriptionValues& description, Real6 radius, const Rect& client) {
-  static std::mutex guard;
-  static std::vector<std::uint8_t> lastInputs;
-  static std::uint64_t lastKey = 0;
-  std::vector<std::uint8_t> inputs;
-  inputs.reserve((description.size() + 1) * kReal6Size + sizeof(client));
+// area alone, so these are what its picture shows: a face made from the
+// same ones as the last is the same picture, and a design loaded again, as
+// the screen saver does with a queue of one design, keeps the picture a
+// surface may keep of its face.
+std::shared_ptr<const Picture::Content> FaceContent(const FaceDescriptionValues& description,
+                                                    Real6 radius, const Rect& client) {
+  auto content = std::make_shared<Picture::Content>();
+  content->reserve((description.size() + 1) * kReal6Size + sizeof(client));
   for (const Real6& value : description) {
-    inputs.insert(inputs.end(), value.Bytes().begin(), value.Bytes().end());
+    content->insert(content->end(), value.Bytes().begin(), value.Bytes().end());
   }
-  inputs.insert(inputs.end(), radius.Bytes().begin(), radius.Bytes().end());
+  content->insert(content->end(), radius.Bytes().begin(), radius.Bytes().end());
   for (const int edge : {client.left, client.top, client.right, client.bottom}) {
     for (int shift = 0; shift < 32; shift += 8) {
-      inputs.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(edge) >> shift));
+      content->push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(edge) >> shift));
     }
   }
-  const std::lock_guard<std::mutex> lock(guard);
-  if (lastKey == 0 || inputs != lastInputs) {
-    lastInputs = std::move(inputs);
-    lastKey = NewPictureKey();
-  }
-  return lastKey;
+  return content;
 }
 
 }  // namespace
@@ -208,7 +202,7 @@ std::uint64_t FaceKey(const FaceDescriptionValues& description, Real6 radius, co
 void ClockDesign::Resize(Window& window) {
   const Rect client = window.ClientRect();
   faceBuild_ = BuildFace(*this, client);
-  faceKey_ = FaceKey(faceDescription_, radius_, client);
+  faceContent_ = FaceContent(faceDescription_, radius_, client);
   hourHand_.Layout(client);
   hourHand_.SetPosition(currentHour_);
   minuteHand_.Layout(client);
@@ -221,9 +215,10 @@ Rect ClockDesign::GetSecondHandRect() const { return secondHand_.InvalidRect(); 
 
 void ClockDesign::Paint(Window& window, DrawingSurface& dc, const Rect& paintRect,
                         bool secondHand) {
-  dc.DrawKept(faceKey_, paintRect, [this](DrawingSurface& surface, const Rect& area) {
-    PaintFace(faceShapes_, surface, area);
-  });
+  dc.DrawPicture(
+      Picture(faceContent_, [this](DrawingSurface& surface,
+                                   const Rect& area) { PaintFace(faceShapes_, surface, area); }),
+      paintRect);
   const bool second = secondHand && !window.IsIconic();
   const bool secondOnTop = handBlock_.SecondOnTop();
   if (second && !secondOnTop) secondHand_.Draw(window);

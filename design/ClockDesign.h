@@ -47,6 +47,7 @@
 #include "design/ObjectList.h"
 #include "design/ObjectStream.h"
 #include "framework/DrawingSurface.h"
+#include "framework/Picture.h"
 #include "framework/Real6.h"
 #include "framework/Rect.h"
 #include "hands/ClockHand.h"
@@ -288,8 +289,9 @@ class ClockDesign : public Object {
   std::int16_t backgroundIndex_ = 0;
   std::unique_ptr<ObjectList> shapes_;
   FaceShapeList faceShapes_;
-  // Names the face that the last Resize built; 0 before.
-  std::uint64_t faceKey_ = 0;
+  // What the face that the last Resize built shows (Picture::Content);
+  // null before.
+  std::shared_ptr<const Picture::Content> faceContent_;
   Real6 radius_;
   horalux::HandBlock handBlock_;
   ReservedReferenceBytes reservedReference_{};

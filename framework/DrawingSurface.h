@@ -14,11 +14,10 @@
 //   of one PolyPolygon are filled together, so where two overlap there is a
 //   hole.
 
-#include <atomic>
 #include <cstdint>
-#include <functional>
 #include <span>
 
+#include "framework/Picture.h"
 #include "framework/Rect.h"
 
 namespace horalux {
@@ -49,34 +48,18 @@ struct Brush {
   friend bool operator==(const Brush&, const Brush&) = default;
 };
 
-class DrawingSurface;
-
-// Draws a picture's content on surface; only what lies inside area is
-// needed.
-using KeptDrawing = std::function<void(DrawingSurface& surface, const Rect& area)>;
-
-// A name for a picture that no other picture had before: what it shows is
-// new. 0 is never handed out.
-inline std::uint64_t NewPictureKey() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
-}
-
 class DrawingSurface {
  public:
   virtual ~DrawingSurface() = default;
 
-  // Draws what draw draws inside area, on an area just erased to the
-  // window's background. A surface that keeps pictures, a window's paint
-  // step, has draw paint the whole client area once, on the window's
-  // background, into a picture named key, and then copies area from that
-  // picture for as long as the key, the client area's size, the screen's
-  // pixel ratio and the background stay the same. Key 0 is never kept.
-  // Every other surface lets draw draw on itself.
-  virtual void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) {
-    (void)key;
-    draw(*this, area);
-  }
+  // Draws picture inside area, on an area just erased to the window's
+  // background. A surface that keeps pictures, a window's paint step, draws
+  // the whole client area of a picture with content once, on the window's
+  // background, and then copies area from what it drew for as long as the
+  // picture's content, the client area's size, the screen's pixel ratio
+  // and the background stay the same. Every other surface has the picture
+  // draw on itself.
+  virtual void DrawPicture(const Picture& picture, const Rect& area) { picture.Draw(*this, area); }
 
   virtual void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) = 0;
   virtual void Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) = 0;

@@ -40,8 +40,8 @@ class ForwardingSurface final : public DrawingSurface {
   void FillRect(const Rect& r, ColorRef color) override {
     if (target_) target_->FillRect(r, color);
   }
-  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
-    if (target_) target_->DrawKept(key, area, draw);
+  void DrawPicture(const Picture& picture, const Rect& area) override {
+    if (target_) target_->DrawPicture(picture, area);
   }
 
  private:

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -135,11 +136,15 @@ CursorShape QtCursor::Set(CursorShape shape) {
   const CursorShape previous = current_;
   if (shape == previous) return previous;
   // The wait cursor overrides every window's own cursor until it is taken
-  // back; the arrow is each window's own cursor.
+  // back; the arrow is each window's own cursor. With no window on the
+  // screen yet (the first showing's sizing, before the first frame) there
+  // is nothing for it to show on, and loading it would only hold up that
+  // frame.
   if (shape == CursorShape::Wait) {
     const QWidgetList windows = QApplication::topLevelWidgets();
-    overriding_ = std::any_of(windows.begin(), windows.end(),
-                              [](const QWidget* window) { return window->isVisible(); });
+    overriding_ = std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+      return window->isVisible() && window->windowHandle() && window->windowHandle()->isExposed();
+    });
     if (overriding_) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   } else if (overriding_) {
     QApplication::restoreOverrideCursor();

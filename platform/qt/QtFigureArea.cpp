@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/qt/QtPaintConstants.h"
+
 namespace horalux {
 
 QRegion FigureArea(std::span<const Point> polygon) {

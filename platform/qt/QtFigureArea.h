@@ -13,11 +13,6 @@
 
 namespace horalux {
 
-// The rows of one band, in the window's units.
-inline constexpr int kFigureBandRows = 16;
-// How far the drawing of a polygon reaches beyond its vertices' lines.
-inline constexpr int kFigureMargin = 2;
-
 QRegion FigureArea(std::span<const Point> polygon);
 
 }  // namespace horalux

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
-#include <cstdint>
 
 #include "platform/qt/QtSurface.h"
 #include "platform/qt/QtWindow.h"
@@ -24,7 +23,7 @@ class QtWindow::PaintStepSurface : public QtSurface {
                    const QRegion& clip)
       : QtSurface(painter), window_(window), part_(part), pixelOrigin_(pixelOrigin), clip_(clip) {}
 
-  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override;
+  void DrawPicture(const Picture& picture, const Rect& area) override;
 
  private:
   QtWindow& window_;

@@ -2,10 +2,13 @@
 
 #include <QPointF>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "platform/qt/QtPaintConstants.h"
 
 namespace horalux {
 
@@ -98,137 +101,129 @@ QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
 
 namespace {
 
-// Which side of keep a box lies wholly on, if any.
-enum class Side { None, Left, Right, Above, Below };
-
-Side SideOf(double left, double top, double right, double bottom, const QRectF& keep) {
-  if (right < keep.left()) return Side::Left;
-  if (left > keep.right()) return Side::Right;
-  if (bottom < keep.top()) return Side::Above;
-  if (top > keep.bottom()) return Side::Below;
-  return Side::None;
+// The rows and columns of cuts of CutAtGrid: every `apart` units of the
+// window, about kPixelsBetweenCuts pixels.
+double CutsApart(double pixelRatio) {
+  return std::max(1.0, std::round(kPixelsBetweenCuts / pixelRatio));
 }
 
-}  // namespace
-
-// The area path encloses, the same as path itself in every pixel inside
-// keep, but with the pieces of its outline that lie wholly to one side of
-// keep replaced by straight lines. The rasteriser finds a pixel's coverage
-// from the outline within the pixel's row, to the left of the pixel: a run
-// of pieces above, below or to the right of keep adds nothing to a pixel
-// inside it, and a run to its left adds, in each row, only how far it
-// crosses that row, which a straight line between the same ends, lying on
-// the same side, crosses just as far. So a repaint of part of a large
-// figure fills only the stretch of its outline that passes through the
-// repainted area, and its pixels are exactly those of the whole figure.
-QPainterPath FillAreaWithin(const QPainterPath& path, const QRectF& keep) {
-  QPainterPath area;
-  area.setFillRule(path.fillRule());
-  QPointF current;
-  Side run = Side::None;  // the side of the straight line just added
-  auto add = [&](const QPointF& to, Side side, const QPointF* c1, const QPointF* c2) {
-    if (side != Side::None && side == run) {
-      area.setElementPositionAt(area.elementCount() - 1, to.x(), to.y());
-    } else if (side != Side::None || !c1) {
-      area.lineTo(to);
-    } else {
-      area.cubicTo(*c1, *c2, to);
-    }
-    run = side;
-    current = to;
-  };
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    const QPointF to(e);
-    if (e.isMoveTo()) {
-      area.moveTo(to);
-      run = Side::None;
-      current = to;
-    } else if (e.isLineTo()) {
-      add(to,
-          SideOf(std::min(current.x(), to.x()), std::min(current.y(), to.y()),
-                 std::max(current.x(), to.x()), std::max(current.y(), to.y()), keep),
-          nullptr, nullptr);
-    } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-      const QPointF c1 = to;
-      const QPointF c2 = path.elementAt(i + 1);
-      const QPointF end = path.elementAt(i + 2);
-      i += 2;
-      // A curve lies inside the box of its control points.
-      const Side side = SideOf(std::min({current.x(), c1.x(), c2.x(), end.x()}),
-                               std::min({current.y(), c1.y(), c2.y(), end.y()}),
-                               std::max({current.x(), c1.x(), c2.x(), end.x()}),
-                               std::max({current.y(), c1.y(), c2.y(), end.y()}), keep);
-      add(end, side, &c1, &c2);
-    }
-  }
-  return area;
-}
-
-namespace {
-
-// About how many rows of pixels lie between two cuts of a tall outline.
-constexpr double kRowsBetweenCuts = 32;
-
-}  // namespace
-
-namespace {
-
-// The rows of cuts of CutAtRows: every `apart` units of the window.
-double RowsApart(double pixelRatio) {
-  return std::max(1.0, std::round(kRowsBetweenCuts / pixelRatio));
-}
-
-}  // namespace
-
-// The first and the last row of cuts that CutAtRows makes for keep: the
-// last cut above keep and the first cut below it.
-std::pair<double, double> OuterCuts(const QRectF& keep, double pixelRatio) {
-  const double apart = RowsApart(pixelRatio);
-  return {(std::floor(keep.top() / apart) - 1) * apart,
-          (std::ceil(keep.bottom() / apart) + 1) * apart};
-}
-
-// The same outline, with each straight line that crosses one of the fixed
-// rows of cuts near keep broken there in two. The rasteriser
-// fills a tall figure band by band and walks every line that reaches into a
-// band from one of its ends to the other, so a long line costs as many
-// times its length as there are bands; broken about every 32 rows of
-// pixels, each piece is walked about once. The cuts lie at the same rows of
-// the window whichever part of it is painted, on whole units, and a cut
-// point lies on a step of the grid that the rasteriser rounds to (a 64th of
-// a pixel) at the pixel ratio: the translation to a part of the window and
-// the scaling to its pixels then round nothing, and a figure has the same
-// pixels in a small repaint as in a repaint of everything. Only the rows of
-// keep and the cut next beyond each of its edges are cut: the pieces that
-// cross keep's rows are then the same whatever keep is, and the rest of a
-// line, wholly above or below keep, is passed over by the rasteriser
-// without a walk, however far outside the picture it runs. Curves, lines no
-// taller than two cuts apart and an outline no taller than that are left as
-// they are.
-QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
-  const double apart = RowsApart(pixelRatio);
-  const auto [top, bottom] = OuterCuts(keep, pixelRatio);
-  const double firstCut = std::round(top / apart);
-  const double lastCut = std::round(bottom / apart);
-  if (path.controlPointRect().height() <= 2 * apart) return path;
-  // The rasteriser's own grid, a 64th of a pixel, where a 64th of a pixel
-  // is a whole fraction of a unit (80 steps a unit at a ratio of 1.25, 128
-  // at 2): a cut point then moves no more than the rasteriser moves every
-  // point, and an outline that differs by a rounding error between two
-  // repaints is cut alike in both. Elsewhere the finest step of 1/64, 2/64,
-  // 4/64 ... of a unit that is a whole number of 64ths of a pixel.
-  double steps = std::round(pixelRatio * 64);  // steps a unit
-  if (std::abs(pixelRatio * 64 - steps) > 1e-9) {
-    steps = 64;
-    while (steps > 1 &&
-           std::abs(pixelRatio * 64 / steps - std::round(pixelRatio * 64 / steps)) > 1e-9) {
+// The steps of a unit that a cut point is rounded to. The rasteriser's own
+// grid is a kRasterGridSteps-th of a pixel; where that is a whole fraction
+// of a unit (80 steps a unit at a ratio of 1.25, 128 at 2), a cut point
+// then moves no more than the rasteriser moves every point, and an outline
+// that differs by a rounding error between two repaints is cut alike in
+// both. Elsewhere the finest step of 1/64, 2/64, 4/64 ... of a unit that is
+// a whole number of the rasteriser's steps.
+double CutPointSteps(double pixelRatio) {
+  const double grid = pixelRatio * kRasterGridSteps;
+  double steps = std::round(grid);
+  if (std::abs(grid - steps) > kWholeNumberSlack) {
+    steps = kRasterGridSteps;
+    while (steps > 1 && std::abs(grid / steps - std::round(grid / steps)) > kWholeNumberSlack) {
       steps /= 2;
     }
   }
+  return steps;
+}
+
+// A cubic curve by its four points.
+using Cubic = std::array<QPointF, 4>;
+
+QRectF ControlBox(const Cubic& c) {
+  const auto [left, right] = std::minmax({c[0].x(), c[1].x(), c[2].x(), c[3].x()});
+  const auto [top, bottom] = std::minmax({c[0].y(), c[1].y(), c[2].y(), c[3].y()});
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// Adds curve c to path, halved (exactly: the halves together are the same
+// curve) until each piece that reaches into outer is no larger than
+// largest across and down. The rasteriser flattens a curve into lines
+// afresh in every band it crosses, and a curve the size of a wide pen's
+// round join, crossing the picture's edge, would join the pieces laid flat
+// outside the picture by a line as long as the curve. The halving depends
+// on the curve alone, never on the area repainted, so a figure is cut alike
+// in every repaint; a piece wholly beyond outer is left whole, as it is
+// laid flat there.
+void AddCurve(QPainterPath& path, const Cubic& c, const QRectF& outer, double largest,
+              int depth = 0) {
+  const QRectF box = ControlBox(c);
+  if (depth == kLargestCurveHalvings || !box.intersects(outer) ||
+      (box.width() <= largest && box.height() <= largest)) {
+    path.cubicTo(c[1], c[2], c[3]);
+    return;
+  }
+  const QPointF ab = (c[0] + c[1]) / 2, bc = (c[1] + c[2]) / 2, cd = (c[2] + c[3]) / 2;
+  const QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2;
+  const QPointF middle = (abc + bcd) / 2;
+  AddCurve(path, {c[0], ab, abc, middle}, outer, largest, depth + 1);
+  AddCurve(path, {middle, bcd, cd, c[3]}, outer, largest, depth + 1);
+}
+
+}  // namespace
+
+// The outermost rows and columns of cuts that CutAtGrid makes for keep: the
+// last cut above and to the left of keep, and the first one below and to
+// its right.
+QRectF OuterCuts(const QRectF& keep, double pixelRatio) {
+  const double apart = CutsApart(pixelRatio);
+  const double left = (std::floor(keep.left() / apart) - 1) * apart;
+  const double top = (std::floor(keep.top() / apart) - 1) * apart;
+  const double right = (std::ceil(keep.right() / apart) + 1) * apart;
+  const double bottom = (std::ceil(keep.bottom() / apart) + 1) * apart;
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The same outline, with each straight line broken where it crosses one of
+// the fixed rows or columns of cuts near keep. The rasteriser fills a large
+// figure band by band and walks every line that reaches into a band from
+// one of its ends to the other, row by row and, within a row, cell by cell:
+// a long line costs its length as many times as there are bands. Broken
+// about every kPixelsBetweenCuts pixels down and across, each piece is
+// walked about once. The cuts lie at the same rows and columns of the
+// window whichever part of it is painted, on whole units, and a cut point
+// lies on the rasteriser's grid (CutPointSteps): the translation to a part
+// of the window and the scaling to its pixels then round nothing, and a
+// figure has the same pixels in a small repaint as in a repaint of
+// everything. Only the rows and columns of keep and the cut next beyond
+// each of its edges are cut: the pieces that cross keep are then the same
+// whatever keep is, and the rest of a line lies wholly beyond one of the
+// outer cuts, where FlattenOutside lays it flat. Lines no longer than two
+// cuts apart in either direction and an outline no larger than that are
+// left as they are; curves larger than that are halved (AddCurve).
+QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  const double apart = CutsApart(pixelRatio);
+  const QRectF outer = OuterCuts(keep, pixelRatio);
+  const double firstRow = std::round(outer.top() / apart);
+  const double lastRow = std::round(outer.bottom() / apart);
+  const double firstColumn = std::round(outer.left() / apart);
+  const double lastColumn = std::round(outer.right() / apart);
+  const QRectF box = path.controlPointRect();
+  if (box.height() <= 2 * apart && box.width() <= 2 * apart) return path;
+  const double steps = CutPointSteps(pixelRatio);
   QPainterPath cut;
   cut.setFillRule(path.fillRule());
   QPointF current;
+  // The cut points of one line, by how far along it they lie.
+  std::vector<std::pair<double, QPointF>> points;
+  // Adds the cuts at multiples of apart strictly between from and to (one
+  // coordinate of the line's ends) and within first..last; at(k) is the
+  // point on cut k.
+  const auto cutsBetween = [&](double from, double to, double first, double last, auto at) {
+    if (std::abs(to - from) <= 2 * apart) {
+      // Short lines cost little as they are. Among them are those a
+      // stroker puts between the pieces of a curved outline, which differ
+      // by a rounding error between the stroke of a whole outline and that
+      // of a part of it, and a cut could make a pixel of that.
+      return;
+    }
+    const double a = from / apart;
+    const double b = to / apart;
+    if (a < b) {
+      for (double k = std::max(std::floor(a) + 1, first); k < b && k <= last; ++k) at(k);
+    } else {
+      for (double k = std::min(std::ceil(a) - 1, last); k > b && k >= first; --k) at(k);
+    }
+  };
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF to(e);
@@ -237,75 +232,113 @@ QPainterPath CutAtRows(const QPainterPath& path, double pixelRatio, const QRectF
       current = to;
       continue;
     }
-    // A curve, such as a round join of a wide pen, is passed on whole.
     if (e.isCurveTo() && i + 2 < path.elementCount()) {
       const QPointF end = path.elementAt(i + 2);
-      cut.cubicTo(to, path.elementAt(i + 1), end);
+      AddCurve(cut, {current, to, path.elementAt(i + 1), end}, outer, 2 * apart);
       i += 2;
       current = end;
       continue;
     }
-    // The cuts strictly between the line's ends, in the order it meets them.
-    const double from = current.y() / apart;
-    const double until = to.y() / apart;
-    const auto at = [&](double k) {
+    points.clear();
+    const QPointF d = to - current;
+    cutsBetween(current.y(), to.y(), firstRow, lastRow, [&](double k) {
       const double y = k * apart;
-      const double t = (y - current.y()) / (to.y() - current.y());
-      cut.lineTo(std::round((current.x() + (to.x() - current.x()) * t) * steps) / steps, y);
-    };
-    if (std::abs(to.y() - current.y()) <= 2 * apart) {
-      // Short lines cost little as they are. Among them are those a
-      // stroker puts between the pieces of a curved outline, which differ
-      // by a rounding error between the stroke of a whole outline and that
-      // of a part of it, and a cut could make a pixel of that.
-    } else if (from < until) {
-      for (double k = std::max(std::floor(from) + 1, firstCut); k < until && k <= lastCut; ++k)
-        at(k);
-    } else if (from > until) {
-      for (double k = std::min(std::ceil(from) - 1, lastCut); k > until && k >= firstCut; --k)
-        at(k);
-    }
+      const double t = (y - current.y()) / d.y();
+      points.emplace_back(t, QPointF(std::round((current.x() + d.x() * t) * steps) / steps, y));
+    });
+    cutsBetween(current.x(), to.x(), firstColumn, lastColumn, [&](double k) {
+      const double x = k * apart;
+      const double t = (x - current.x()) / d.x();
+      points.emplace_back(t, QPointF(x, std::round((current.y() + d.y() * t) * steps) / steps));
+    });
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [t, p] : points) cut.lineTo(p);
     cut.lineTo(to);
     current = to;
   }
   return cut;
 }
 
-// The same area within the rows top..bottom, with the outline outside them
-// laid flat onto them. Every straight line of path lies wholly on one side
-// of each of the two rows (CutAtRows has cut it there). A piece above top
-// adds nothing to a pixel below it, nor does a line along top, so such a
-// piece is replaced by the line along top between the same columns; the
-// same below bottom. What remains for the rasteriser to walk lies within
-// the rows, however far outside them the figure runs. A curve that crosses
-// a row is kept as it is, joined to the flattened pieces by a line from
-// its end to the row.
-QPainterPath FlattenOutsideRows(const QPainterPath& path, double top, double bottom) {
+// The same area within the outer cuts of keep (box), with the outline
+// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
+// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
+// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
+// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
+// piece to the right adds nothing either; and a piece to the left adds, in
+// each row, only how far it crosses that row, which the line down box's
+// left edge between the same rows crosses just as far. So each piece wholly
+// outside box is replaced by the piece between the same ends moved onto
+// box's edges (a line along an edge costs the rasteriser a cell a row, a
+// line along a row nothing), and what remains for it to walk lies within
+// box, however far outside it the figure runs. A curve that crosses box is
+// kept as it is, joined to the flattened pieces by a line from its end to
+// the edge.
+QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  const QRectF box = OuterCuts(keep, pixelRatio);
+  const double apart = CutsApart(pixelRatio);
+  const double longestRun = 2 * apart;
   QPainterPath flat;
   flat.setFillRule(path.fillRule());
   const auto onto = [&](const QPointF& p) {
-    return QPointF(p.x(), std::clamp(p.y(), top, bottom));
-  };
-  const auto outside = [&](double least, double greatest) {
-    return greatest <= top || least >= bottom;
+    return QPointF(std::clamp(p.x(), box.left(), box.right()),
+                   std::clamp(p.y(), box.top(), box.bottom()));
   };
   QPointF current;    // where the outline of path stands
   QPointF emitted;    // where the flattened outline stands
   QPointF start;      // the start of the subpath of path
   bool open = false;  // whether a subpath is under way
+  // Whether a, b and c lie on one edge of box, close enough together that
+  // a line from a to c crosses no more rows than CutAtGrid leaves a piece.
+  const auto alongOneEdge = [&](const QPointF& a, const QPointF& b, const QPointF& c) {
+    for (const double y : {box.top(), box.bottom()}) {
+      if (a.y() == y && b.y() == y && c.y() == y) return true;
+    }
+    for (const double x : {box.left(), box.right()}) {
+      if (a.x() == x && b.x() == x && c.x() == x) return std::abs(c.y() - a.y()) <= longestRun;
+    }
+    return false;
+  };
+  // A line on to `to`. Where the last line and this one run along the same
+  // edge of box, the two become one: lines along one edge add up, in each
+  // row, to the line between their outer ends, and the rasteriser is handed
+  // one piece for a run of the figure outside box instead of one for each
+  // of its pieces.
   const auto moveEmitted = [&](const QPointF& to) {
-    if (emitted != to) flat.lineTo(to);
+    if (emitted == to) return;
+    // A curve laid flat along the left or right edge spans the rows it
+    // did; the line is cut at the rows of cuts, as CutAtGrid cuts lines.
+    if (emitted.x() == to.x() && std::abs(to.y() - emitted.y()) > longestRun) {
+      const double step = to.y() > emitted.y() ? apart : -apart;
+      for (double y = (std::floor(emitted.y() / apart) + (step > 0 ? 1 : 0)) * apart;
+           step > 0 ? y < to.y() : y > to.y(); y += step) {
+        if (y != emitted.y()) flat.lineTo(to.x(), y);
+      }
+      flat.lineTo(to);
+      emitted = to;
+      return;
+    }
+    const int last = flat.elementCount() - 1;
+    if (last >= 1 && flat.elementAt(last).isLineTo() &&
+        alongOneEdge(flat.elementAt(last - 1), emitted, to)) {
+      flat.setElementPositionAt(last, to.x(), to.y());
+    } else {
+      flat.lineTo(to);
+    }
     emitted = to;
   };
-  // A piece from current to `to`, outside the rows or not; a curve with
-  // its control points.
+  // A piece from current to `to`, outside box or not; a curve with its
+  // control points.
   const auto piece = [&](const QPointF& to, const QPointF* c1, const QPointF* c2) {
-    double least = std::min(current.y(), to.y()), greatest = std::max(current.y(), to.y());
+    double left = std::min(current.x(), to.x()), right = std::max(current.x(), to.x());
+    double top = std::min(current.y(), to.y()), bottom = std::max(current.y(), to.y());
     if (c1) {
-      least = std::min({least, c1->y(), c2->y()});
-      greatest = std::max({greatest, c1->y(), c2->y()});
+      left = std::min({left, c1->x(), c2->x()});
+      right = std::max({right, c1->x(), c2->x()});
+      top = std::min({top, c1->y(), c2->y()});
+      bottom = std::max({bottom, c1->y(), c2->y()});
     }
-    if (outside(least, greatest)) {
+    if (bottom <= box.top() || top >= box.bottom() || right <= box.left() || left >= box.right()) {
       moveEmitted(onto(current));
       moveEmitted(onto(to));
     } else {

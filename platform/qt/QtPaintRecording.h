@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -22,17 +23,18 @@ namespace horalux {
 struct QtWindow::PaintRecording {
   using Step = std::function<void(DrawingSurface&, QPainter&)>;
   std::vector<Step> steps;
-  // The kept picture drawn first, 0 when none was.
-  std::uint64_t keptKey = 0;
+  // The content of the kept picture drawn first, null when none was.
+  std::shared_ptr<const Picture::Content> kept;
   // Besides that picture, only filled polygons were drawn, all through
   // device contexts: the window's figures.
   bool onlyFigures = true;
   std::vector<Figure> figures;
 
-  // A kept picture; only one drawn first names the recording's picture.
-  void AddKept(Step step, std::uint64_t key) {
-    if (steps.empty() && key != 0) {
-      keptKey = key;
+  // A picture that may be kept; only one with content drawn first is the
+  // recording's kept picture.
+  void AddKept(Step step, const Picture& picture) {
+    if (steps.empty() && picture.HasContent()) {
+      kept = picture.SharedContent();
     } else {
       onlyFigures = false;
     }
@@ -93,8 +95,9 @@ class QtWindow::RecordingSurface : public DrawingSurface {
   void FillRect(const Rect& r, ColorRef color) override {
     Add([=](DrawingSurface& s) { s.FillRect(r, color); });
   }
-  void DrawKept(std::uint64_t key, const Rect& area, const KeptDrawing& draw) override {
-    recording_.AddKept([=](DrawingSurface& s, QPainter&) { s.DrawKept(key, area, draw); }, key);
+  void DrawPicture(const Picture& picture, const Rect& area) override {
+    recording_.AddKept([=](DrawingSurface& s, QPainter&) { s.DrawPicture(picture, area); },
+                       picture);
   }
 
  private:

@@ -16,6 +16,7 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtFigureArea.h"
 #include "platform/qt/QtKeptPicture.h"
+#include "platform/qt/QtPaintConstants.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtPixels.h"
 #include "platform/qt/QtWindowWidgets.h"
@@ -26,6 +27,28 @@ namespace {
 // The largest multiple of step not above v.
 int Floor(int v, int step) { return v >= 0 ? v / step * step : -((-v + step - 1) / step * step); }
 
+// The most rows, in the window's units, that one rectangle of a repaint of
+// the figures' changes spans: a second hand's move is then a handful of
+// rectangles instead of a band every few rows.
+constexpr int kRepaintRows = 48;
+
+// A few rectangles that hold the area: each the bounding box of the area's
+// bands whose tops lie within kRepaintRows rows of the first one's. Bands
+// do not overlap, so neither do the boxes.
+QRegion InFewRectangles(const QRegion& area) {
+  QRegion few;
+  QRect group;
+  for (const QRect& r : area) {
+    if (!group.isNull() && r.top() >= group.top() + kRepaintRows) {
+      few += group;
+      group = QRect();
+    }
+    group = group.isNull() ? r : group.united(r);
+  }
+  if (!group.isNull()) few += group;
+  return few;
+}
+
 }  // namespace
 
 void QtWindow::SetBackgroundColor(ColorRef color) { background_ = ToQColor(color); }
@@ -34,12 +57,27 @@ void QtWindow::EnsureImage() {
   if (!client_ || painting_) return;
   const qreal ratio = client_->devicePixelRatioF();
   const QSize pixels = client_->size() * ratio;
-  if (image_.size() == pixels && image_.devicePixelRatio() == ratio) return;
+  QImage store = StorePixels(pixels, ratio);
+  if (!store.isNull() && imageIsStore_ && image_.constBits() == store.constBits() &&
+      image_.size() == pixels && image_.bytesPerLine() == store.bytesPerLine()) {
+    // Shared with a copy, the image would be detached by the next painter.
+    if (!image_.isDetached()) image_ = store;
+    return;
+  }
+  if (store.isNull() && !imageIsStore_ && image_.size() == pixels &&
+      image_.devicePixelRatio() == ratio) {
+    return;
+  }
   // Surfaces still open take a painter on the new image when next they draw.
   dcPainter_.reset();
-  image_ = QImage(pixels, QImage::Format_RGB32);
-  image_.setDevicePixelRatio(ratio);
-  image_.fill(background_);
+  imageIsStore_ = !store.isNull();
+  if (imageIsStore_) {
+    image_ = store;
+  } else {
+    image_ = QImage(pixels, QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(background_);
+  }
   shownFiguresKnown_ = false;
   // The window class repaints the whole window after every size change.
   invalid_ = ClientQRect();
@@ -140,41 +178,46 @@ void QtWindow::PaintPending() {
   // a whole number of pixels, so that everything is drawn on it at the very
   // pixels of a picture of the whole window; at a ratio without such a
   // place nearby, the picture is of the whole window.
+  //
+  // Where the image is the backing store's, the paint step draws straight
+  // into it, clipped to the same pixels: no picture of the area, no copy
+  // back, and the pixels drawn are those of a repaint of the whole window.
+  const bool direct = imageIsStore_;
   const int grid = PixelGrid(ratio);
   const QPoint origin =
-      grid == 0 ? QPoint(0, 0) : QPoint(Floor(box.left(), grid), Floor(box.top(), grid));
+      direct || grid == 0 ? QPoint(0, 0) : QPoint(Floor(box.left(), grid), Floor(box.top(), grid));
   const QPoint pixelOrigin = ToPixels(QRect(origin, QSize(1, 1)), ratio).topLeft();
   const QRect canvas = QRect(pixelOrigin, pixelBox.bottomRight());
   // Erased, the update region starts as the background whatever the image
   // held; only the picture's pixels inside the region are ever drawn on or
   // copied back, so the rest of it need not hold anything.
   QImage part;
-  if (erase) {
-    part = QImage(canvas.size(), image_.format());
-  } else {
-    part = image_.copy(canvas);
+  if (!direct) {
+    part = erase ? QImage(canvas.size(), image_.format()) : image_.copy(canvas);
+    part.setDevicePixelRatio(ratio);
   }
-  part.setDevicePixelRatio(ratio);
+  QImage& canvasImage = direct ? image_ : part;
   {
-    QPainter painter(&part);
+    QPainter painter(&canvasImage);
     // The clip and the erasing in pixels.
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
     const QRegion clip = pixels.translated(-pixelOrigin);
     // Erasing before the clip is set fills each rectangle plainly rather
     // than through the clip's spans. A kept picture drawn first covers the
     // whole region anyway.
-    if (erase && !HasKeptPicture(recording.keptKey)) {
+    if (erase && !HasKeptPicture(recording.kept)) {
       for (const QRect& r : clip) painter.fillRect(r, background_);
     }
     painter.setClipRegion(clip);
     painter.resetTransform();
     painter.translate(-origin);
     paintPainter_ = &painter;
-    PaintStepSurface surface(*this, painter, part, pixelOrigin, clip);
+    PaintStepSurface surface(*this, painter, canvasImage, pixelOrigin, clip);
     for (const auto& step : recording.steps) step(surface, painter);
     paintPainter_ = nullptr;
   }
-  const QRegion changed = CopyIntoImage(part, pixelOrigin, pixels);
+  const QRegion changed =
+      direct ? FromPixels(pixels, ratio) & ClientQRect() : CopyIntoImage(part, pixelOrigin, pixels);
   painting_ = false;
   RequestBlit(changed);
 }
@@ -192,7 +235,6 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
   // Only the pixels that changed are copied and go on to the screen: a
   // second hand's rectangle is mostly the dial as it was. They are gathered
   // in bands of a few rows, each as wide as its changes.
-  constexpr int kBandRows = 8;
   std::vector<QRect> bands;
   const QRect inImage = image_.rect();
   // The rows are found from the first: asked row by row, the image would
@@ -223,7 +265,7 @@ QRegion QtWindow::CopyIntoImage(const QImage& part, QPoint origin, const QRegion
         bandLeft = std::min(bandLeft, target.left() + first);
         bandRight = std::max(bandRight, target.left() + last);
       }
-      if ((y - bandTop + 1) == kBandRows || y == target.bottom()) {
+      if ((y - bandTop + 1) == kChangedBandRows || y == target.bottom()) {
         if (bandRight >= 0) bands.emplace_back(QPoint(bandLeft, bandTop), QPoint(bandRight, y));
         bandLeft = INT_MAX;
         bandRight = -1;
@@ -247,8 +289,8 @@ QRegion QtWindow::AreaToRepaint(const QRegion& region, bool erase,
   // the update region, only where a figure left or came has to be drawn
   // again. Elsewhere the region shows the picture, or a figure that stayed
   // where it was, before and after.
-  const bool figuresOnly = erase && recording.keptKey != 0 && recording.onlyFigures;
-  const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.keptKey);
+  const bool figuresOnly = erase && recording.kept != nullptr && recording.onlyFigures;
+  const bool narrowed = figuresOnly && shownFiguresKnown_ && HasKeptPicture(recording.kept);
   QRegion area = region;
   if (narrowed) {
     // The figures of one list that the other lacks.
@@ -263,7 +305,12 @@ QRegion QtWindow::AreaToRepaint(const QRegion& region, bool erase,
     };
     addMissing(shownFigures_, recording.figures);
     addMissing(recording.figures, shownFigures_);
-    area &= changed;
+    // Repainted over a little more than the changes, in a few rectangles:
+    // drawn again, the kept picture and the figures give every pixel there
+    // what it shows already, while the rasteriser clips to a few
+    // rectangles faster than to many bands, and the screen gets a few
+    // rectangles.
+    area = InFewRectangles(area & changed) & ClientQRect();
   }
   // What the window shows is known after a repaint of all of it, and after
   // a repaint of just what changed in what was known.

@@ -1,5 +1,6 @@
 #include "platform/qt/QtPlatform.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGuiApplication>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/qt/QtApplicationStart.h"
+#include "platform/qt/QtClockStyle.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtDialog.h"
 #include "platform/qt/QtFileDialog.h"
@@ -41,6 +43,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
     // A setting of the user's own is kept.
     if (!IsSet(std::getenv("QT_XCB_NO_MITSHM"))) qputenv("QT_XCB_NO_MITSHM", "1");
     application_ = StartApplication(argc, argv);
+    QApplication::setStyle(new QtClockStyle);
   }
   QCoreApplication::setApplicationName(QStringLiteral("HORALUX"));
   // The message loop ends when the main window is destroyed, not when the

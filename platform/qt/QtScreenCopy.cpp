@@ -1,8 +1,15 @@
-// From the client image to the screen: the changed areas go straight into
-// the window's backing store, and the window system's paint events are
+// From the client image to the screen. Where the backing store keeps its
+// pixels in an image of its own that stays where it is from one paint to
+// the next (X11, and the offscreen platform of the tests), the client image
+// is the client area's part of that image: the paint step draws straight
+// into the backing store and only the flush remains. Elsewhere (Wayland,
+// whose buffers change hands with the compositor) the changed areas are
+// copied into the backing store, and the window system's paint events are
 // served from the image.
 
 #include <QBackingStore>
+#include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QWindow>
 
@@ -11,6 +18,42 @@
 #include "platform/qt/QtWindowWidgets.h"
 
 namespace horalux {
+
+QImage QtWindow::StorePixels(QSize pixels, qreal ratio) const {
+  if (!frame_ || !client_ || pixels.isEmpty()) return QImage();
+  static const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  static const bool offscreen = QGuiApplication::platformName() == QLatin1String("offscreen");
+  QBackingStore* store = frame_->backingStore();
+  if (!(onX11 || offscreen) || !store || !frame_->windowHandle() ||
+      store->size() != frame_->size() || frame_->testAttribute(Qt::WA_TranslucentBackground)) {
+    return QImage();
+  }
+  QPaintDevice* device = store->paintDevice();
+  if (!device || device->devType() != QInternal::Image) return QImage();
+  auto* storeImage = static_cast<QImage*>(device);
+  // The store clears where a paint begins only in an image whose alpha
+  // shows: the offscreen store in any image with alpha, the X11 store for
+  // a window of a visual with alpha (a translucent one). The opaque X11
+  // window is painted in the premultiplied format, its alpha always full.
+  const QImage::Format format = storeImage->format();
+  if (format != QImage::Format_RGB32 && !(onX11 && format == QImage::Format_ARGB32_Premultiplied)) {
+    return QImage();
+  }
+  // The pixels must lie at whole pixels of the store, of the same ratio.
+  const QPointF exactOffset = QPointF(client_->mapTo(frame_.data(), QPoint(0, 0))) * ratio;
+  const QPoint offset = exactOffset.toPoint();
+  if (storeImage->devicePixelRatio() != ratio || QPointF(offset) != exactOffset ||
+      !storeImage->rect().contains(QRect(offset, pixels))) {
+    return QImage();
+  }
+  // Through the constant bits: the store's own image must not be detached.
+  const uchar* first = storeImage->constBits() + offset.y() * storeImage->bytesPerLine() +
+                       offset.x() * (storeImage->depth() / 8);
+  QImage shared(const_cast<uchar*>(first), pixels.width(), pixels.height(),
+                storeImage->bytesPerLine(), format);
+  shared.setDevicePixelRatio(ratio);
+  return shared;
+}
 
 void QtWindow::RequestBlit(const QRegion& region) {
   if (!client_) return;
@@ -37,6 +80,16 @@ void QtWindow::FlushBlits() {
     client_->update(region);
     return;
   }
+  // A store made anew (its window resized) leaves the image to be made
+  // anew and painted whole.
+  if (imageIsStore_) {
+    const uchar* const shared = image_.constBits();
+    EnsureImage();
+    if (image_.constBits() != shared) {
+      client_->update();
+      return;
+    }
+  }
   const QPoint offset = client_->mapTo(frame_.data(), QPoint(0, 0));
   const QRegion target = region.translated(offset);
   store->beginPaint(target);
@@ -55,8 +108,11 @@ void QtWindow::FlushBlits() {
                      (image_.format() == QImage::Format_RGB32 &&
                       (storeImage->format() == QImage::Format_ARGB32_Premultiplied ||
                        storeImage->format() == QImage::Format_ARGB32)));
-  if (samePixels && storeImage->devicePixelRatio() == ratio &&
-      QPointF(pixelOffset) == exactOffset) {
+  if (imageIsStore_) {
+    // The pixels are in the store already (EnsureImage made sure the image
+    // is still the store's); beginning the paint marks them for the flush.
+  } else if (samePixels && storeImage->devicePixelRatio() == ratio &&
+             QPointF(pixelOffset) == exactOffset) {
     for (const QRect& r : ToPixels(region, ratio)) {
       CopyPixels(*storeImage, r.translated(pixelOffset), image_, pixelOffset);
     }
@@ -79,10 +135,15 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
   inPaintEvent_ = region;
   PaintPending();
   QPainter painter(client_);
+  // Shared with the store, the image is what the store holds already; a
+  // paint elsewhere (a grab of the widget) still gets a copy.
+  QBackingStore* store = frame_ ? frame_->backingStore() : nullptr;
+  const bool intoStore = imageIsStore_ && store && painter.paintEngine() &&
+                         painter.paintEngine()->paintDevice() == store->paintDevice();
   // One rectangle at a time: under a clip of a single rectangle the image
   // is copied to the backing store line by line, under a clip of several
   // it would be blended span by span.
-  for (const QRect& r : region) {
+  for (const QRect& r : intoStore ? QRegion() : region) {
     painter.setClipRect(r);
     if (image_.isNull()) {
       painter.fillRect(r, background_);

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtOutlineCuts.h"
+#include "platform/qt/QtPaintConstants.h"
 
 namespace horalux {
 
@@ -57,7 +59,7 @@ QPainterPath StrokeOf(const QPainter& painter, const QPainterPath& path, const P
     stroker.setJoinStyle(Qt::RoundJoin);
   }
   if (painter.transform().type() > QTransform::TxTranslate) return stroker.createStroke(path);
-  const double margin = std::max(pen.width, 1) + 2.0;
+  const double margin = std::max(pen.width, 1) + kStrokeMargin;
   const QRectF keep = VisibleArea(painter).adjusted(-margin, -margin, margin, margin);
   if (keep.contains(path.controlPointRect())) return stroker.createStroke(path);
   return stroker.createStroke(OutlineWithin(path, keep));
@@ -87,26 +89,67 @@ void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color)
     painter.fillPath(whole, color);
     return;
   }
-  // A margin of two pixels keeps every piece that reaches the rows or
-  // columns of the visible pixels, rounding and all.
-  const QRectF keep = VisibleArea(painter).adjusted(-2, -2, 2, 2);
+  const QRectF keep =
+      VisibleArea(painter).adjusted(-kFillMargin, -kFillMargin, kFillMargin, kFillMargin);
   if (keep.isEmpty()) return;
   const double pixelRatio = painter.device()->devicePixelRatio();
+  const QPainterPath cut = CutAtGrid(whole, pixelRatio, keep);
   if (keep.contains(whole.controlPointRect())) {
-    painter.fillPath(CutAtRows(whole, pixelRatio, keep), color);
-    return;
+    painter.fillPath(cut, color);
+  } else {
+    painter.fillPath(FlattenOutside(cut, pixelRatio, keep), color);
   }
-  const auto [top, bottom] = OuterCuts(keep, pixelRatio);
-  painter.fillPath(
-      FillAreaWithin(FlattenOutsideRows(CutAtRows(whole, pixelRatio, keep), top, bottom), keep),
-      color);
+}
+
+// The corners of a path of straight lines, one closed polygon after
+// another; empty when it has curves or more than kLargestMeasuredPolygon
+// corners, which are not measured.
+std::vector<QPointF> Corners(const QPainterPath& path) {
+  std::vector<QPointF> corners;
+  if (path.elementCount() > kLargestMeasuredPolygon) return {};
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) return {};
+    corners.emplace_back(e.x, e.y);
+  }
+  return corners;
+}
+
+// How wide the area of a polygon path is at its narrowest, measured across
+// each of its edges: the extent of all its corners along the edge's
+// normal. Every point the path encloses lies within half of any such width
+// of its outline (a ray from the point along the normal meets the outline
+// before it leaves the band the corners span). Infinite when not measured.
+double NarrowestWidth(const std::vector<QPointF>& corners) {
+  double narrowest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 1; i < corners.size(); ++i) {
+    const QPointF edge = corners[i] - corners[i - 1];
+    const double length = std::hypot(edge.x(), edge.y());
+    if (length == 0) continue;
+    const QPointF normal(-edge.y() / length, edge.x() / length);
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const QPointF& c : corners) {
+      const double along = QPointF::dotProduct(c, normal);
+      low = std::min(low, along);
+      high = std::max(high, along);
+    }
+    narrowest = std::min(narrowest, high - low);
+  }
+  return narrowest;
 }
 
 // The brush fills what path encloses, then the pen's stroke lies over it.
-// The painter's own pen and brush play no part.
+// The painter's own pen and brush play no part. A wide pen that covers all
+// of a polygon's area, as a pen wider than the polygon does
+// (kPenCoversFillMargin), leaves nothing of the fill to show: every pixel
+// the fill would touch is the pen's colour after the stroke, and the fill
+// is not drawn.
 void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
   AntialiasingScope antialiased(painter, true);
-  if (brush.style == BrushStyle::Solid) FillArea(painter, path, ToQColor(brush.color));
+  const bool widePen = pen.style == PenStyle::Solid && !IsThin(pen);
+  const bool covered = widePen && NarrowestWidth(Corners(path)) <= pen.width - kPenCoversFillMargin;
+  if (brush.style == BrushStyle::Solid && !covered) FillArea(painter, path, ToQColor(brush.color));
   if (pen.style == PenStyle::Solid)
     FillArea(painter, StrokeOf(painter, path, pen), ToQColor(pen.color));
 }
@@ -201,11 +244,10 @@ bool DrawnWithinInterior(QPainter& painter, const Rect& bounds, const Pen& pen,
   const QRectF outline(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
   if (outline.width() <= 0 || outline.height() <= 0) return false;
   // The pen's half width, and room for how far the curves the rasteriser
-  // draws may stray from the true ellipse: the cubic approximation, its
-  // flattening into lines and the stroker's offset curves stay well within
-  // two pixels.
+  // draws may stray from the true ellipse.
   const double halfPen = pen.style == PenStyle::Solid ? (IsThin(pen) ? 0.5 : pen.width / 2.0) : 0.0;
-  const double reach = halfPen + 2.0 + 0.002 * std::max(outline.width(), outline.height());
+  const double reach =
+      halfPen + kEllipseReach + kEllipseReachPerSize * std::max(outline.width(), outline.height());
   const QRectF clip = painter.clipBoundingRect();
   if (clip.isEmpty()) return false;
   // Each area is filled a pixel wider than the clip's rectangle: on a

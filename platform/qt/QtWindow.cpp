@@ -144,7 +144,7 @@ void QtWindow::OnStateChanged() {
     // repaints it whole; here the size stays, the repaint is still due.
     InvalidateRect(std::nullopt, true);
     // The minimised window shows no face; it is drawn anew once restored.
-    if (iconic) kept_ = QImage();
+    if (iconic) kept_.Drop();
     if (iconic) UpdateIcon();
     // Restored from an icon it became before it was framed, the window
     // takes its outer rectangle once the frame is known (FixOuterGeometry).

@@ -85,7 +85,9 @@
 #include <string>
 #include <vector>
 
+#include "framework/Picture.h"
 #include "framework/Window.h"
+#include "platform/qt/QtKeptFace.h"
 #include "platform/qt/WindowTimers.h"
 
 class QMenuBar;
@@ -159,7 +161,8 @@ class QtWindow final : public Window {
   // The caption as the desktop shows it, marked while it is inverted.
   std::string DisplayedCaption() const;
   bool IsCaptionInverted() const { return inverted_; }
-  // What the client area shows.
+  // What the client area shows. It may share its pixels with the window's
+  // backing store: copy() it to keep them as they are now.
   const QImage& ClientImage() const { return image_; }
   // The frame the window manager draws around the window, as far as known,
   // and whether the window manager has surely framed it by now.
@@ -170,11 +173,11 @@ class QtWindow final : public Window {
   // How many icons have gone to the desktop.
   int IconsSent() const { return iconsSent_; }
   // Whether the paint step keeps the pictures that its surface is asked to
-  // keep (DrawingSurface::DrawKept); on unless turned off. Turned off, the
+  // keep (DrawingSurface::DrawPicture); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
   void SetKeepsPictures(bool keep);
   // The picture the paint step keeps, null while it keeps none.
-  const QImage& KeptPicture() const { return kept_; }
+  const QImage& KeptPicture() const { return kept_.Image(); }
 
  private:
   class Frame;
@@ -257,17 +260,20 @@ class QtWindow final : public Window {
   QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
   void SchedulePaint();
 
-  // The kept picture (QtKeptPicture.cpp): the one named key, drawn anew by
-  // draw when there is none of that name for the image as it is now; null
-  // where none is kept. And whether it is there without drawing it.
-  const QImage* KeepPicture(std::uint64_t key, const KeptDrawing& draw);
-  bool HasKeptPicture(std::uint64_t key) const;
+  // The kept face (QtKeptPicture.cpp): picture's, drawn anew when the one
+  // kept is not of it for the image as it is now; null where none is kept.
+  // And whether a picture of content is there without drawing it.
+  const QImage* KeepPicture(const Picture& picture);
+  bool HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const;
 
   // Device contexts (QtDeviceContext.cpp).
   QPainter* DcPainter();
   void ReleaseDc(const QRect& touched);
 
-  // The copy to the screen (QtScreenCopy.cpp).
+  // The copy to the screen (QtScreenCopy.cpp). The client area's pixels in
+  // the window's backing store, as an image of the given size and ratio
+  // that shares them; null where the paint step cannot draw there itself.
+  QImage StorePixels(QSize pixels, qreal ratio) const;
   void RequestBlit(const QRegion& region);
   void FlushBlits();
 
@@ -327,12 +333,11 @@ class QtWindow final : public Window {
   bool publishedSinceChange_ = false;
 
   QImage image_;
-  // The picture kept for the paint step, of the image's size and pixel
-  // ratio, on the background it was drawn on.
-  QImage kept_;
-  std::uint64_t keptKey_ = 0;
-  QColor keptBackground_;
-  bool keepsPictures_ = true;
+  // Whether image_ shares its pixels with the backing store, which then is
+  // the only full-size picture of the client area besides the kept one.
+  bool imageIsStore_ = false;
+  // The picture kept for the paint step.
+  QtKeptFace kept_;
   // While the paint step records what its procedure draws.
   PaintRecording* recording_ = nullptr;
   // The filled polygons (the hands) that the window shows over the kept

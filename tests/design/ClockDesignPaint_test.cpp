@@ -158,5 +158,66 @@ TEST(ClockDesignPaintTest, SecondHandGoesUnderOrOverAsTheDesignSays) {
   }
 }
 
+// Keeps the pictures a design asks to be drawn, drawing nothing.
+class PictureCatcher final : public DrawingSurface {
+ public:
+  std::vector<Picture> pictures;
+  void DrawPicture(const Picture& picture, const Rect&) override { pictures.push_back(picture); }
+  void Ellipse(const Rect&, const Pen&, const Brush&) override {}
+  void Rectangle(const Rect&, const Pen&, const Brush&) override {}
+  void RoundRect(const Rect&, int, int, const Pen&, const Brush&) override {}
+  void Polyline(std::span<const Point>, const Pen&, const Brush&) override {}
+  void PolyPolygon(std::span<const Point>, std::span<const int>, const Pen&,
+                   const Brush&) override {}
+  void Polygon(std::span<const Point>, const Brush&) override {}
+  void MoveTo(int, int) override {}
+  void LineTo(int, int) override {}
+  void FillRect(const Rect&, ColorRef) override {}
+};
+
+// The face a design paints is a picture known by what it shows: its
+// description, its radius and the client area. The same design laid out
+// again for the same area shows the same picture whatever other designs
+// were laid out in between (the screen saver lays out the next one of its
+// queue), so a window keeps its face; another size, another description
+// or another radius is another picture.
+TEST(ClockDesignPaintTest, TheFaceIsAPictureKnownByWhatItShows) {
+  DesignWindow w(200, 300);
+  DesignWindow other(240, 200);
+  DesignSpec dots;
+  dots.face = Dots();
+  const auto design = MakeDesign(dots);
+  DesignSpec four;
+  four.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -5, -5, 5, 5, 4, 0, 0, 60, 999});
+  const auto otherDesign = MakeDesign(four);
+  for (auto* d : {design.get(), otherDesign.get()}) d->SetupHands(w.Window(), w.Platform());
+  const auto faceOf = [&](ClockDesign& d, DesignWindow& in) {
+    d.Resize(in.Window());
+    PictureCatcher catcher;
+    d.Paint(in.Window(), catcher, in.Window().ClientRect(), false);
+    EXPECT_EQ(catcher.pictures.size(), 1u);
+    return catcher.pictures.empty() ? Picture() : catcher.pictures.front();
+  };
+  const Picture first = faceOf(*design, w);
+  ASSERT_TRUE(first.HasContent());
+  const struct {
+    std::string name;
+    ClockDesign* design;
+    DesignWindow* window;
+    bool same;
+  } cases[] = {
+      {"the same design laid out again", design.get(), &w, true},
+      {"another design in another window", otherDesign.get(), &other, false},
+      {"the first design after the other", design.get(), &w, true},
+      {"the first design in a window of another size", design.get(), &other, false},
+      {"another design in the first window", otherDesign.get(), &w, false},
+      {"the first design back in its window", design.get(), &w, true},
+  };
+  for (const auto& c : cases) {
+    const Picture face = faceOf(*c.design, *c.window);
+    EXPECT_EQ(face.Shows(first.SharedContent()), c.same) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace horalux

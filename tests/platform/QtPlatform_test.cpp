@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 #include <optional>
 
@@ -160,9 +161,16 @@ TEST_F(QtPlatformTest, MessageBoxOfATopmostWindowStaysOnTop) {
   EXPECT_EQ(owner, platform_.MainWindow()->Widget());
 }
 
+// A top-level widget shown and on the screen, where a cursor can show.
+void ShowOnScreen(QWidget& widget) {
+  widget.show();
+  ASSERT_TRUE(
+      PumpUntil([&] { return widget.windowHandle() && widget.windowHandle()->isExposed(); }));
+}
+
 TEST_F(QtPlatformTest, WaitCursorIsSetAndTakenBack) {
   QWidget shown;
-  shown.show();
+  ShowOnScreen(shown);
   EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
@@ -176,9 +184,14 @@ TEST_F(QtPlatformTest, AWaitWithNoWindowOnTheScreenMakesNoCursor) {
   EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
-  // A window shown since then keeps its own cursor.
+  // Shown but not yet on the screen, as in the first showing's sizing.
   QWidget shown;
   shown.show();
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
+  // A window on the screen since then keeps its own cursor.
+  ShowOnScreen(shown);
   EXPECT_EQ(platform_.SetCursor(CursorShape::Wait), CursorShape::Arrow);
   EXPECT_EQ(platform_.SetCursor(CursorShape::Arrow), CursorShape::Wait);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);

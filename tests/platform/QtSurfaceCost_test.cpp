@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -7,12 +9,15 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/Rect.h"
 #include "platform/qt/QtOutlineCuts.h"
+#include "platform/qt/QtSurface.h"
 
 // Figures that run far outside the window cost what their stretch inside
 // it costs. The case is a ring of sixty thin bars, each many times taller
@@ -99,18 +104,169 @@ double RowsWalked(const QPainterPath& path) {
 // neither the speed nor the load of the machine matters.
 TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
   const QRectF keep = QRectF(0, 0, kWidth, kHeight).adjusted(-2, -2, 2, 2);
-  const auto [top, bottom] = OuterCuts(keep, 1.0);
   for (const double pen : {78.0, 1.0}) {
     SCOPED_TRACE(pen);
     double handed = 0, whole = 0;
     for (const Bar& bar : RingOfBars(600)) {
       const QPainterPath stroke = StrokedBar(bar, pen);
       whole += RowsWalked(stroke);
-      handed += RowsWalked(
-          FillAreaWithin(FlattenOutsideRows(CutAtRows(stroke, 1.0, keep), top, bottom), keep));
+      handed += RowsWalked(FlattenOutside(CutAtGrid(stroke, 1.0, keep), 1.0, keep));
     }
     // About half of each bar lies above or below the picture.
     EXPECT_LT(handed, 0.6 * whole) << handed << " rows handed on of " << whole;
+  }
+}
+
+// A paint device of 3840 x 2160 whose engine keeps the outlines it is asked
+// to fill instead of rasterising them: what the surface hands Qt's
+// rasteriser, to be measured.
+class OutlineEngine final : public QPaintEngine {
+ public:
+  OutlineEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+  bool begin(QPaintDevice*) override { return true; }
+  bool end() override { return true; }
+  void updateState(const QPaintEngineState&) override {}
+  void drawPath(const QPainterPath& path) override { outlines.push_back(path); }
+  void drawPolygon(const QPointF* points, int count, PolygonDrawMode) override {
+    QPolygonF polygon;
+    for (int i = 0; i < count; ++i) polygon << points[i];
+    QPainterPath path;
+    path.addPolygon(polygon);
+    outlines.push_back(path);
+  }
+  void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+  Type type() const override { return QPaintEngine::User; }
+
+  std::vector<QPainterPath> outlines;
+};
+
+class OutlineDevice final : public QPaintDevice {
+ public:
+  QPaintEngine* paintEngine() const override { return &engine; }
+  int metric(PaintDeviceMetric metric) const override {
+    switch (metric) {
+      case PdmWidth:
+        return kWidth;
+      case PdmHeight:
+        return kHeight;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return static_cast<int>(devicePixelRatioFScale());
+      case PdmDepth:
+        return 32;
+      case PdmNumColors:
+        return 0;
+      default:
+        return 96;
+    }
+  }
+  mutable OutlineEngine engine;
+};
+
+// What the rasteriser is handed for a drawing: the largest extent of a
+// straight piece (across or down, whichever is larger) other than a line
+// along a row, which it passes over at no cost; and how far it walks along
+// the pieces (across plus down, in pixels; a curve the extent of its
+// control points).
+struct Handed {
+  double longestPiece = 0;
+  double walk = 0;
+};
+
+Handed HandedFor(const std::function<void(DrawingSurface&)>& draw) {
+  OutlineDevice device;
+  {
+    QPainter painter(&device);
+    QtSurface surface(painter);
+    draw(surface);
+  }
+  Handed handed;
+  for (const QPainterPath& path : device.engine.outlines) {
+    QPointF current;
+    for (int i = 0; i < path.elementCount(); ++i) {
+      const QPainterPath::Element e = path.elementAt(i);
+      if (e.isCurveTo() && i + 2 < path.elementCount()) {
+        QRectF box(current, QPointF(e));
+        box = box.normalized().united(
+            QRectF(path.elementAt(i + 1), path.elementAt(i + 2)).normalized());
+        handed.walk += box.width() + box.height();
+        current = path.elementAt(i + 2);
+        i += 2;
+        continue;
+      }
+      if (e.isLineTo()) {
+        const double across = std::abs(e.x - current.x());
+        const double down = std::abs(e.y - current.y());
+        handed.walk += across + down;
+        if (down > 0) handed.longestPiece = std::max({handed.longestPiece, across, down});
+      }
+      current = QPointF(e.x, e.y);
+    }
+  }
+  return handed;
+}
+
+// A polygon of the ring of bars, as the face draws it.
+void DrawBars(DrawingSurface& surface, double length, int pen) {
+  for (const Bar& bar : RingOfBars(length)) {
+    const int count = static_cast<int>(bar.corners.size());
+    surface.PolyPolygon(bar.corners, std::span<const int>(&count, 1),
+                        Pen{PenStyle::Solid, pen, Rgb(255, 0, 0)},
+                        Brush{BrushStyle::Solid, Rgb(32, 32, 32)});
+  }
+}
+
+// Lines from one edge of the 16-bit plane to the other, through the
+// picture, or the same lines between points just beyond the picture.
+void DrawAcross(DrawingSurface& surface, bool wholePlane, int pen) {
+  for (int k = 0; k < 24; ++k) {
+    const double a = k * std::numbers::pi / 24;
+    const double reach = wholePlane ? 32767 : 2300;
+    const Point from{static_cast<int>(kWidth / 2 + reach * std::cos(a)),
+                     static_cast<int>(kHeight / 2 + reach * std::sin(a))};
+    const Point to{static_cast<int>(kWidth / 2 - reach * std::cos(a)),
+                   static_cast<int>(kHeight / 2 - reach * std::sin(a))};
+    if (pen < 0) {
+      surface.MoveTo(from.x, from.y);
+      surface.LineTo(to.x, to.y);
+    } else {
+      const std::vector<Point> line{from, to};
+      surface.Polyline(line, Pen{PenStyle::Solid, pen, Rgb(0, 0, 255)}, Brush{});
+    }
+  }
+}
+
+// Whatever a figure's size, the rasteriser is handed pieces no longer than
+// two rows or columns of cuts (64 pixels), besides lines along a row, and
+// walks about as far as for the same figure cut off just beyond the
+// picture. The figures are those of the designs that took seconds to
+// paint: the bars (here 29,000 pixels long against 6,200 that just
+// cross the picture), the same with a pen 1,555 pixels wide, wide and
+// one-pixel lines across the whole plane. Counted, not timed, so that
+// neither the speed nor the load of the machine matters.
+TEST(QtSurfaceCostTest, TheRasteriserIsHandedOnlyWhatShows) {
+  struct Case {
+    std::string name;
+    std::function<void(DrawingSurface&)> far;   // running far beyond the picture
+    std::function<void(DrawingSurface&)> near;  // just reaching past its edges
+  };
+  const std::vector<Case> cases = {
+      {"bars 3000 units long, pen 78", [](DrawingSurface& s) { DrawBars(s, 3000, 78); },
+       [](DrawingSurface& s) { DrawBars(s, 640, 78); }},
+      {"bars 3000 units long, pen 1555", [](DrawingSurface& s) { DrawBars(s, 3000, 1555); },
+       [](DrawingSurface& s) { DrawBars(s, 640, 1555); }},
+      {"wide lines across the plane", [](DrawingSurface& s) { DrawAcross(s, true, 3); },
+       [](DrawingSurface& s) { DrawAcross(s, false, 3); }},
+      {"one-pixel lines across the plane", [](DrawingSurface& s) { DrawAcross(s, true, -1); },
+       [](DrawingSurface& s) { DrawAcross(s, false, -1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Handed far = HandedFor(c.far);
+    const Handed near = HandedFor(c.near);
+    EXPECT_LE(far.longestPiece, 64.0);
+    EXPECT_LE(far.walk, 1.5 * near.walk) << far.walk << " against " << near.walk;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -426,6 +427,56 @@ TEST(QtSurfaceTest, ATallPolygonIsFilledAsItIsWhole) {
   }
   // The figure is there, not just left out by both.
   EXPECT_GT(blue, 2000);
+}
+
+// A pen wide enough to cover all of a polygon leaves nothing of its fill
+// to show, and the surface then leaves the fill out. The pixels must be
+// those of the fill with the whole stroke over it, drawn plainly with Qt. Small figures,
+// which the surface hands to the rasteriser uncut.
+TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
+  const struct {
+    std::string name;
+    std::vector<Point> corners;
+    int pen;
+  } cases[] = {
+      {"a bar narrower than the pen", {{20, 12}, {26, 12}, {24, 32}, {18, 32}}, 21},
+      {"a bar just too wide to be covered", {{20, 12}, {27, 12}, {25, 32}, {18, 32}}, 13},
+      {"a triangle", {{16, 16}, {30, 20}, {18, 26}}, 24},
+      {"a star, whose middle is a hole", {{25, 12}, {30, 30}, {15, 19}, {35, 19}, {20, 30}}, 30},
+      {"a thin sliver", {{12, 20}, {36, 21}, {12, 22}}, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.corners.size());
+    const Pen pen{PenStyle::Solid, c.pen, kRed};
+    const QImage drawn = Paint(
+        [&](DrawingSurface& s) {
+          s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
+        },
+        48);
+    QImage plain(48, 48, drawn.format());
+    plain.fill(Qt::white);
+    {
+      QPainter painter(&plain);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath path;
+      path.setFillRule(Qt::OddEvenFill);
+      path.moveTo(c.corners[0].x + 0.5, c.corners[0].y + 0.5);
+      for (const Point& p : c.corners) path.lineTo(p.x + 0.5, p.y + 0.5);
+      path.closeSubpath();
+      painter.fillPath(path, QColor(0, 0, 255));
+      QPainterPathStroker stroker;
+      stroker.setWidth(c.pen);
+      stroker.setCapStyle(Qt::RoundCap);
+      stroker.setJoinStyle(Qt::RoundJoin);
+      painter.fillPath(stroker.createStroke(path), QColor(255, 0, 0));
+    }
+    int differing = 0;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 48; ++x) differing += drawn.pixel(x, y) != plain.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 }  // namespace
