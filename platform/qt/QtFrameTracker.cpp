@@ -45,8 +45,24 @@ void QtFrameTracker::RememberNormal(const QWidget& window, bool decorated, bool 
   if (!live.isNull()) NormalFrame() = live;
 }
 
+void QtFrameTracker::NoteGivenUp(const std::optional<QRect>& asked, QSize inner) {
+  if (!publishedSinceChange_ && !published_ && asked && !pendingOuter_) {
+    lateOuter_ = asked;
+    lateInnerSize_ = inner;
+  }
+}
+
+void QtFrameTracker::TakeLate(QSize inner) {
+  if (lateOuter_ && !pendingOuter_ && inner == lateInnerSize_) {
+    pendingOuter_ = lateOuter_;
+    uncertain_ = true;
+  }
+  lateOuter_.reset();
+}
+
 QMargins QtFrameTracker::Place(const QRect& outer, QMargins known, bool decorated) {
   askedPlace_ = outer.topLeft();
+  lateOuter_.reset();
   QMargins m = known;
   if (decorated && (uncertain_ || m.isNull())) {
     m = NormalFrame();

@@ -12,6 +12,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <cstdint>
 #include <optional>
 
@@ -40,6 +41,13 @@ class QtFrameTracker {
   }
   // Whether it told of the frame since the window was last to be framed anew.
   bool PublishedSinceChange() const { return publishedSinceChange_; }
+  // The window manager was given up on (it published nothing in time) while
+  // asked was held, and the window settled with a client of size inner:
+  // extents it publishes later still place the window at asked.
+  void NoteGivenUp(const std::optional<QRect>& asked, QSize inner);
+  // Extents came, at a client of size inner: the rectangle given up on is
+  // held again, unless the size was changed meanwhile.
+  void TakeLate(QSize inner);
   // The frame of a normal decorated window shown before; null if none was.
   static QMargins NormalGuess();
   // Notes the live frame as that of a normal window, once this one is
@@ -72,6 +80,7 @@ class QtFrameTracker {
   QMargins Place(const QRect& outer, QMargins known, bool decorated);
   // The rectangle asked for while it is held.
   bool HoldsOuter() const { return pendingOuter_.has_value(); }
+  const std::optional<QRect>& HeldOuter() const { return pendingOuter_; }
   // The rectangle that stands for the window's while the frame is not known
   // (or while it is an icon not yet framed as a window): the one asked for.
   std::optional<QRect> StandingOuter(bool iconic) const;
@@ -114,6 +123,10 @@ class QtFrameTracker {
   bool publishing_ = false;
   std::optional<QMargins> published_;
   bool publishedSinceChange_ = false;
+  // The outer rectangle a window manager was given up on for, and the
+  // client size it left.
+  std::optional<QRect> lateOuter_;
+  QSize lateInnerSize_;
 };
 
 }  // namespace horalux

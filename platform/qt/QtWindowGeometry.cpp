@@ -61,6 +61,9 @@ constexpr int kUnpublishedFrameMs = 1000;
 void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
   if (!frame_ || destroyed_) return;
   frameTracker_.Publish(extents, true);
+  // A frame published after the window manager was given up on (a loaded
+  // machine): the window still takes the outer rectangle it was given.
+  frameTracker_.TakeLate(frame_->size());
   // The frame is known now: the window takes the outer rectangle asked for.
   FixOuterGeometry(!frameTracker_.IsKnown());
 }
@@ -75,8 +78,10 @@ void QtWindow::ScheduleFrameCheck() {
     const int delay = frameTracker_.PublishedSinceChange() ? 0 : kUnpublishedFrameMs;
     QTimer::singleShot(delay, frame_, [this, serial] {
       if (!frameTracker_.IsLatestCheck(serial) || !x11Frame_) return;
+      const std::optional<QRect> asked = frameTracker_.HeldOuter();
       if (!frameTracker_.PublishedSinceChange()) frameTracker_.Publish(x11Frame_->Read(), false);
       FixOuterGeometry(true);
+      if (frame_) frameTracker_.NoteGivenUp(asked, frame_->size());
     });
     return;
   }
