@@ -120,12 +120,7 @@ void QtScreenCopy::Flush(const QImage& image, QWidget& frame, QWidget& clientWid
     }
   }
   store->endPaint();
-  // One flush a rectangle: Qt's X11 store sends the bounding box of what it
-  // flushes at once, clipped only by the server, so the old and the new
-  // place of a long hand across a full-screen clock went out as one box of
-  // mostly unchanged pixels, more than the socket takes before the server
-  // reads, and the clock woke a second time every tick to send the rest.
-  for (const QRect& r : target) store->flush(r, handle);
+  store->flush(target, handle);
 }
 
 void QtScreenCopy::EndPaintEvent(QWidget& clientWidget, QBackingStore* store, const QImage& image,
