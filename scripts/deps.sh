@@ -20,6 +20,8 @@ packages=(
   xprintidle imagemagick xrestop python3 python3-dbus python3-gi
   mutter weston sway xwayland qt6-wayland x11-xserver-utils
   clang-format
+  # Load beside the suite (scripts/stress.sh).
+  stress-ng
   desktop-file-utils appstream man-db librsvg2-bin
   clang libclang-rt-14-dev
 )

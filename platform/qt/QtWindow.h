@@ -331,6 +331,11 @@ class QtWindow final : public Window {
   std::unique_ptr<QtX11Frame> x11Frame_;
   std::optional<QMargins> published_;
   bool publishedSinceChange_ = false;
+  // The outer rectangle a window manager was given up on for, and the
+  // client size it left: extents published later still place the window
+  // there, unless its size was changed meanwhile.
+  std::optional<QRect> lateOuter_;
+  QSize lateInnerSize_;
 
   QImage image_;
   // Whether image_ shares its pixels with the backing store, which then is

@@ -66,6 +66,13 @@ void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
   if (!frame_ || destroyed_) return;
   published_ = extents;
   publishedSinceChange_ = true;
+  // A frame published after the window manager was given up on (a loaded
+  // machine): the window still takes the outer rectangle it was given.
+  if (lateOuter_ && !pendingOuter_ && frame_->size() == lateInnerSize_) {
+    pendingOuter_ = lateOuter_;
+    frameUncertain_ = true;
+  }
+  lateOuter_.reset();
   // The frame is known now: the window takes the outer rectangle asked for.
   FixOuterGeometry(frameUncertain_);
 }
@@ -80,8 +87,13 @@ void QtWindow::ScheduleFrameCheck() {
     const int delay = publishedSinceChange_ ? 0 : kUnpublishedFrameMs;
     QTimer::singleShot(delay, frame_, [this, serial] {
       if (serial != frameCheckSerial_ || !x11Frame_) return;
+      const std::optional<QRect> asked = pendingOuter_;
       if (!publishedSinceChange_) published_ = x11Frame_->Read();
       FixOuterGeometry(true);
+      if (!publishedSinceChange_ && !published_ && asked && !pendingOuter_) {
+        lateOuter_ = asked;
+        lateInnerSize_ = frame_->size();
+      }
     });
     return;
   }
@@ -143,6 +155,7 @@ void QtWindow::SetOuterGeometry(const QRect& asked) {
                                            std::min(asked.height(), largest.height())));
   RememberNormalFrame();
   askedPlace_ = outer.topLeft();
+  lateOuter_.reset();
   QMargins m = FrameMargins();
   // While the window manager has still to frame the window anew, the frame
   // it reports is the old one (or, for a window shown anew, the frame it

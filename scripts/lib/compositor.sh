@@ -20,15 +20,6 @@ make_runtime_dir() {
   [ -z "$user" ] || chown "$user" "$runtime"
 }
 
-# waits_for FILE PATTERN TENTHS: until a line of FILE matches PATTERN.
-waits_for() {
-  local file=$1 pattern=$2 tenths=$3
-  for _ in $(seq "$tenths"); do
-    grep -q -E "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # start_mutter LOGDIR: GNOME's compositor, headless with one virtual monitor
 # of 1280 x 1024 and XWayland, on the session bus of the caller (its idle
@@ -45,7 +36,7 @@ start_mutter() {
     mutter --headless --wayland --virtual-monitor 1280x1024 --wayland-display="$wayland" \
     >"$log" 2>&1 &
   pids+=($!)
-  waits_for "$log" 'Using public X11 display' 150 ||
+  wait_until 15 "mutter's XWayland" file_has "$log" 'Using public X11 display' ||
     { echo "mutter did not start XWayland:" >&2; tail -5 "$log" >&2; return 1; }
   display=$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
   xauth=$(find "$runtime" -maxdepth 1 -name '.mutter-Xwaylandauth.*' | head -n 1)
@@ -74,23 +65,26 @@ start_weston() {
     weston --config="$logs/weston.ini" --backend=x11-backend.so --xwayland --socket="$wayland" --width=1280 \
     --height=1024 --idle-time=0 --log="$log" >"$logs/weston.out" 2>&1 &
   pids+=($!)
-  waits_for "$log" 'xserver listening on display' 150 ||
+  wait_until 15 "weston's XWayland" file_has "$log" 'xserver listening on display' ||
     { echo "weston did not offer XWayland:" >&2; tail -5 "$log" "$logs/weston.out" >&2; return 1; }
   display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
   xauth=""
-  for _ in $(seq 100); do
-    window=$(DISPLAY=$host xwininfo -root -tree 2>/dev/null |
-      awk '/"Weston Compositor/ && / 1280x1024/ {print $1; exit}')
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || { echo "weston's output window did not show on $host" >&2; return 1; }
+  window=$(wait_until 10 "weston's output window" weston_output) ||
+    { echo "weston's output window did not show on $host" >&2; return 1; }
   read -r output_x output_y < <(DISPLAY=$host xwininfo -id "$window" |
     awk '/Absolute upper-left X/ {x = $NF} /Absolute upper-left Y/ {y = $NF} END {print x, y}')
   # Pointer and keyboard of the host go to weston once the pointer is over
   # its output.
   DISPLAY=$host xdotool mousemove $((output_x + 1200)) $((output_y + 1000))
   waits_for_x_display || { echo "weston's XWayland $display does not answer" >&2; return 1; }
+}
+
+# Prints Weston's output window on host; fails while there is none.
+weston_output() {
+  local window
+  window=$(DISPLAY=$host xwininfo -root -tree 2>/dev/null |
+    awk '/"Weston Compositor/ && / 1280x1024/ {print $1; exit}')
+  [ -n "$window" ] && echo "$window"
 }
 
 # The unprivileged account Sway runs under: it refuses to run as root.
@@ -130,8 +124,8 @@ EOF
       WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$home/config" >"$log" 2>&1 &
   fi
   pids+=($!)
-  for _ in $(seq 150); do [ -s "$home/display" ] && break; sleep 0.1; done
-  [ -s "$home/display" ] || { echo "sway did not start:" >&2; tail -5 "$log" >&2; return 1; }
+  wait_until 15 "sway to name its XWayland" test -s "$home/display" ||
+    { echo "sway did not start:" >&2; tail -5 "$log" >&2; return 1; }
   display=$(cat "$home/display")
   wayland=$(find "$runtime" -maxdepth 1 -name 'wayland-*' -type s -printf '%f\n' | head -n 1)
   sway_socket=$(find "$runtime" -maxdepth 1 -name 'sway-ipc.*' -type s | head -n 1)
@@ -153,10 +147,5 @@ sway_msg() {
 
 # Until the X display of the compositor answers (XWayland may start on the
 # first client, which this is).
-waits_for_x_display() {
-  for _ in $(seq 100); do
-    DISPLAY=$display XAUTHORITY=$xauth xprop -root >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
+waits_for_x_display() { wait_until 10 "the X display $display" x_display_answers; }
+x_display_answers() { DISPLAY=$display XAUTHORITY=$xauth xprop -root >/dev/null 2>&1; }

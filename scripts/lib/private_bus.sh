@@ -8,7 +8,7 @@
 # configuration listening in DIR, and exports DBUS_SYSTEM_BUS_ADDRESS so
 # that every program started afterwards takes it for the system bus.
 start_private_bus() {
-  local dir=$1 address="" n
+  local dir=$1 address=""
   cat >"$dir/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -26,13 +26,17 @@ CONF
   dbus-daemon --config-file="$dir/bus.conf" --nofork --print-address=1 >"$dir/bus.address" \
     2>"$dir/bus.log" &
   pids+=($!)
-  for n in $(seq 100); do
-    address=$(head -n 1 "$dir/bus.address" 2>/dev/null || true)
-    [ -n "$address" ] && break
-    sleep 0.05
-  done
+  wait_until 10 "the private bus's address" test -s "$dir/bus.address" || true
+  address=$(head -n 1 "$dir/bus.address" 2>/dev/null || true)
   [ -n "$address" ] || { echo "the private bus did not start: $(cat "$dir/bus.log")" >&2; return 1; }
   export DBUS_SYSTEM_BUS_ADDRESS=$address
+}
+
+# Whether the fake time service answers on the private bus.
+fake_timedated_answers() {
+  dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.timedate1 \
+    /org/freedesktop/timedate1 org.freedesktop.DBus.Properties.Get \
+    string:org.freedesktop.timedate1 string:NTP >/dev/null 2>&1
 }
 
 # start_fake_timedated LOG [NTP]: the fake time service on the private bus,
@@ -40,7 +44,7 @@ CONF
 # call it takes is written to LOG, one line each, such as
 # "1766390000.123 SetTime 3750000 True True". Waits until it answers.
 start_fake_timedated() {
-  local log=$1 ntp=${2:-false} n
+  local log=$1 ntp=${2:-false}
   local python=/usr/bin/python3
   [ -x "$python" ] || python=python3
   local parameters='{"NTP": false}'
@@ -48,14 +52,7 @@ start_fake_timedated() {
   "$python" -m dbusmock --system --template timedated --parameters "$parameters" \
     --logfile "$log" >"$log.out" 2>&1 &
   pids+=($!)
-  for n in $(seq 100); do
-    if dbus-send --bus="$DBUS_SYSTEM_BUS_ADDRESS" --print-reply --dest=org.freedesktop.timedate1 \
-      /org/freedesktop/timedate1 org.freedesktop.DBus.Properties.Get \
-      string:org.freedesktop.timedate1 string:NTP >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
+  wait_until 10 "the fake time service" fake_timedated_answers && return 0
   echo "the fake time service did not start: $(cat "$log.out")" >&2
   return 1
 }

@@ -1,7 +1,10 @@
 # An X session of a script's own, for the end-to-end test and the cost
 # measurement: Xvfb on a free display with openbox on it. Sourced; the
 # caller holds an array `pids` of the processes it started and ends them
-# with stop_started, by their ids only.
+# with stop_started, by their ids only. Brings the scripts' reporting and
+# waits (checks.sh) and the looks at windows (x_windows.sh) with it.
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/x_windows.sh"
 
 # start_x_session SCREEN LOGDIR: starts Xvfb on a display of its own (SCREEN
 # as WxHxDEPTH) and openbox on it, and waits until both answer. The server
@@ -21,16 +24,23 @@ start_x_session() {
   rm -f "$fifo"
   [ -n "$number" ] || { echo "Xvfb did not say which display it took" >&2; return 1; }
   display=":$number"
-  for _ in $(seq 100); do DISPLAY=$display xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$display xprop -root >/dev/null 2>&1 || { echo "Xvfb did not start on $display" >&2; return 1; }
+  wait_until 10 "Xvfb to answer on $display" x_answers ||
+    { echo "Xvfb did not start on $display" >&2; return 1; }
+  # A key played by a test may stay down past the repeat delay on a loaded
+  # machine, and the server would then repeat it: no test here wants
+  # repeats, so the server makes none.
+  DISPLAY=$display xset r off || { echo "cannot turn key repeat off on $display" >&2; return 1; }
   DISPLAY=$display openbox >"$logs/openbox${display#:}.log" 2>&1 &
   pids+=($!)
-  for _ in $(seq 100); do
-    DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "openbox did not come up on $display" >&2
-  return 1
+  wait_until 10 "openbox to take $display" window_manager_runs ||
+    { echo "openbox did not come up on $display" >&2; return 1; }
+}
+
+# Whether the X server of display answers.
+x_answers() { DISPLAY=$display xprop -root >/dev/null 2>&1; }
+# Whether a window manager has taken display (it names its check window).
+window_manager_runs() {
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
 # begin_scratch: a working folder of the script's own in `work` and an empty
@@ -42,25 +52,11 @@ begin_scratch() {
   trap 'stop_started; rm -rf "$work"' EXIT
 }
 
-# Ends every process in pids and waits for it.
+# Ends every process in pids that still runs, and waits for it: only those
+# that are still this shell's (kill_own), since the id of one that ended
+# long ago may be another program's by now.
 stop_started() {
   local pid
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do kill_own "$pid"; done
   for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-}
-
-# wait_for_exit PID TENTHS: waits up to TENTHS tenths of a second for PID, a
-# child of the caller, to end. Sets status to its exit status and returns 0
-# once it has ended; leaves status empty and returns 1 while it still runs.
-wait_for_exit() {
-  local pid=$1 tenths=$2
-  status=""
-  for _ in $(seq "$tenths"); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid" && status=0 || status=$?
-      return 0
-    fi
-    sleep 0.1
-  done
-  return 1
 }

@@ -16,38 +16,32 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/x_session.sh"
 source "$here/../../scripts/lib/private_bus.sh"
 begin_scratch
+failure_logs=("$work/clock.log")
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/clock.log" ] && sed 's/^/clock: /' "$work/clock.log" >&2
-  exit 1
-}
 
 launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
   [ -x "$candidate" ] && { launcher=$candidate; break; }
 done
-[ -n "$launcher" ] || fail "at-spi-bus-launcher is missing (scripts/deps.sh installs at-spi2-core)"
+[ -n "$launcher" ] || fatal "at-spi-bus-launcher is missing (scripts/deps.sh installs at-spi2-core)"
 "$python" -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-  fail "the Python bindings of AT-SPI are missing (gir1.2-atspi-2.0)"
+  fatal "the Python bindings of AT-SPI are missing (gir1.2-atspi-2.0)"
 
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
-start_private_bus "$work" || fail "no private bus"
+start_private_bus "$work" || fatal "no private bus"
 export DBUS_SESSION_BUS_ADDRESS=$DBUS_SYSTEM_BUS_ADDRESS
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 "$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+accessibility_bus_answers() {
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-  >/dev/null 2>&1 || fail "the accessibility bus did not start: $(cat "$work/atspi.log")"
+    >/dev/null 2>&1
+}
+wait_until 10 "the accessibility bus" accessibility_bus_answers ||
+  fatal "the accessibility bus did not start: $(cat "$work/atspi.log")"
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
@@ -60,4 +54,4 @@ cp "$design" "$work/run/default.clk"
 clock=$!
 pids+=($clock)
 
-timeout 60 "$python" "$here/atspi_tree.py" "$clock" || fail "the clock as AT-SPI reads it is not right"
+timeout 60 "$python" "$here/atspi_tree.py" "$clock" || fatal "the clock as AT-SPI reads it is not right"

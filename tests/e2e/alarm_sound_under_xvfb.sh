@@ -27,22 +27,17 @@ begin_scratch
 # The system's Python, which has the dbus and dbusmock modules.
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/clock*.log; do [ -f "$log" ] && sed "s/^/$(basename "$log"): /" "$log" >&2; done
-  exit 1
-}
+failure_logs=("$work/clock*.log")
 
 for tool in pulseaudio parec pactl; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs pulseaudio and pulseaudio-utils)"
+  command -v "$tool" >/dev/null || fatal "$tool is missing (scripts/deps.sh installs pulseaudio and pulseaudio-utils)"
 done
 ls /usr/lib/*/libcanberra-0.30/libcanberra-pulse.so >/dev/null 2>&1 ||
-  fail "libcanberra-pulse is missing: the clock could not play through a sound server"
+  fatal "libcanberra-pulse is missing: the clock could not play through a sound server"
 
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
-start_private_bus "$work" || fail "no private bus"
+start_private_bus "$work" || fatal "no private bus"
 export DBUS_SESSION_BUS_ADDRESS=$DBUS_SYSTEM_BUS_ADDRESS
 
 # The sound server, with a runtime folder and home of its own, so that
@@ -54,13 +49,19 @@ pulseaudio --daemonize=no -n --exit-idle-time=-1 --log-target=stderr \
   --load=module-native-protocol-unix \
   --load="module-null-sink sink_name=recorded rate=44100 channels=1" >"$work/pulse.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-pactl info >/dev/null 2>&1 || fail "the sound server did not start: $(tail -n 5 "$work/pulse.log")"
+sound_server_answers() { pactl info >/dev/null 2>&1; }
+wait_until 10 "the sound server" sound_server_answers || fatal "the sound server did not start: $(tail -n 5 "$work/pulse.log")"
 
-# window_of TEXT: the id of the clock's window, whose caption holds TEXT.
-window_of() {
-  xwininfo -root -tree 2>/dev/null | awk -v name="$1" 'index($0, name) && !found {print $1; found = 1}' || true
+# The seconds of sound in the recording of NAME so far.
+recorded() { echo $(($(stat -c %s "$work/$1.raw" 2>/dev/null || echo 0) / (2 * 44100))); }
+# beeps_heard NAME COUNT: whether the recording of NAME holds COUNT beeps
+# or more so far.
+beeps_heard() {
+  local heard
+  heard=$("$python" "$here/count_beeps.py" "$work/$1.raw" 2>/dev/null) || return 1
+  [ "$(field beeps "$heard")" -ge "$2" ]
 }
+no_beeps_more_than() { ! beeps_heard "$1" $(($2 + 1)); }
 
 # ring NAME BEEPS INTERVAL: starts the clock with its alarm a few seconds
 # ahead and the recorder; sets clock, recorder, due (the alarm's second,
@@ -89,13 +90,17 @@ ring() {
 # finish NAME: closes the clock through the window manager, stops the
 # recorder and sets beeps to what count_beeps.py found.
 finish() {
-  local name=$1 window
-  window=$(window_of "HORALUX   Clock - default.clk")
-  [ -n "$window" ] || fail "$name: no clock window"
-  wmctrl -i -c "$window" || fail "$name: the window manager did not take the close request"
-  wait_for_exit "$clock" 100 || fail "$name: the clock did not end after Close"
-  [ "$status" -eq 0 ] || fail "$name: the clock ended with status $status"
-  sleep 0.3
+  local name=$1 window until
+  window=$(wait_window_named 10 "HORALUX   Clock - default.clk") || fatal "$name: no clock window"
+  wmctrl -i -c "$window" || fatal "$name: the window manager did not take the close request"
+  wait_for_exit "$clock" 10 || fatal "$name: the clock did not end after Close"
+  [ "$status" -eq 0 ] || fatal "$name: the clock ended with status $status"
+  # The recording goes on for a second after the end, so that the sound of
+  # the last moments is in it whatever the sound server's latency.
+  until=$(($(recorded "$name") + 1))
+  recorded_to() { [ "$(recorded "$1")" -ge "$2" ]; }
+  wait_until 10 "a second more of $name's recording" recorded_to "$name" "$until" ||
+    fatal "$name: the recording stopped"
   kill "$recorder" 2>/dev/null || true
   wait "$recorder" 2>/dev/null || true
   beeps=$("$python" "$here/count_beeps.py" "$work/$name.raw")
@@ -107,44 +112,42 @@ field() { sed -n "s/.*\b$1=\([^ ]*\).*/\1/p" <<<"$2"; }
 # The flashing setting in the horal.dat the clock wrote at exit.
 flashing_at_exit() { od -An -tu1 -j136 -N1 "$run/horal.dat" | tr -d ' '; }
 
-# 1. Five beeps, no notification service.
+# 1. Five beeps, no notification service. Then the time of a sixth and
+# more, in which none may come: the last is due 2.8 s after the first.
 ring plain 5 700
-sleep 9
+wait_until 20 "five beeps" beeps_heard plain 5 || fatal "plain: five beeps were not heard"
+holds_for 2 "no sixth beep" no_beeps_more_than plain 5 || fatal "plain: more than five beeps"
 finish plain
-[ "$(field beeps "$beeps")" -eq 5 ] || fail "plain: not five beeps: $beeps"
+[ "$(field beeps "$beeps")" -eq 5 ] || fatal "plain: not five beeps: $beeps"
 spacing=$(field spacing "$beeps")
-"$python" - "$spacing" "$(field peak "$beeps")" "$(field sound "$beeps")" <<'EOF' || fail "plain: $beeps"
+"$python" - "$spacing" "$(field peak "$beeps")" "$(field sound "$beeps")" <<'EOF' || fatal "plain: $beeps"
 import sys
 low, high = (float(v) for v in sys.argv[1].split('..'))
 peak, sound = float(sys.argv[2]), float(sys.argv[3])
 ok = 0.6 <= low and high <= 0.8 and peak < 0.7 and sound < 4 * 0.7 + 0.5
 sys.exit(0 if ok else 1)
 EOF
-[ "$(flashing_at_exit)" = 1 ] || fail "plain: the caption no longer flashes without a notification service"
+[ "$(flashing_at_exit)" = 1 ] || fatal "plain: the caption no longer flashes without a notification service"
 
 # 2. The note and its Stop.
 "$python" -m dbusmock --session --template notification_daemon --logfile "$work/notes.log" \
   >"$work/notes.out" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+notification_service_answers() {
   dbus-send --session --print-reply --dest=org.freedesktop.Notifications \
     /org/freedesktop/Notifications org.freedesktop.Notifications.GetServerInformation \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
+    >/dev/null 2>&1
+}
+wait_until 10 "the fake notification service" notification_service_answers ||
+  fatal "the fake notification service did not start: $(cat "$work/notes.out")"
 ring stopped 30 500
-noted=""
-for _ in $(seq 120); do
-  grep -q 'Notify' "$work/notes.log" 2>/dev/null && { noted=yes; break; }
-  sleep 0.1
-done
-[ -n "$noted" ] || fail "stopped: the alarm sent no note"
-grep 'Notify' "$work/notes.log" | grep -q '"The alarm set for' || fail "stopped: the note: $(cat "$work/notes.log")"
-grep 'Notify' "$work/notes.log" | grep -q '"stop", "Stop"' || fail "stopped: no Stop action: $(cat "$work/notes.log")"
-sleep 1.5
-window=$(window_of "HORALUX   Clock - default.clk")
-[ -n "$window" ] || fail "stopped: no clock window"
-"$python" - <<'EOF' || fail "stopped: the Stop action could not be invoked"
+wait_until 12 "the alarm's note" file_has "$work/notes.log" Notify || fatal "stopped: the alarm sent no note"
+grep 'Notify' "$work/notes.log" | grep -q '"The alarm set for' || fatal "stopped: the note: $(cat "$work/notes.log")"
+grep 'Notify' "$work/notes.log" | grep -q '"stop", "Stop"' || fatal "stopped: no Stop action: $(cat "$work/notes.log")"
+# Stopped once it has been heard ringing.
+wait_until 10 "two beeps" beeps_heard stopped 2 || fatal "stopped: the alarm was not heard"
+window=$(wait_window_named 10 "HORALUX   Clock - default.clk") || fatal "stopped: no clock window"
+"$python" - <<'EOF' || fatal "stopped: the Stop action could not be invoked"
 import dbus
 bus = dbus.SessionBus()
 note = bus.get_object('org.freedesktop.Notifications', '/org/freedesktop/Notifications')
@@ -155,14 +158,10 @@ EOF
 # The signal is out once the call returns.
 stop_at=$(date +%s.%N)
 # Ticks after the Stop flash no more: the caption stays normal.
-inverted=""
-for _ in $(seq 25); do
-  case "$(xprop -id "$window" WM_NAME)" in *'***'*) inverted=yes ;; esac
-  sleep 0.1
-done
-[ -z "$inverted" ] || fail "stopped: the caption still flashes after Stop"
+caption_steady() { case "$(xprop -id "$window" WM_NAME)" in *'***'*) return 1 ;; esac; }
+holds_for 2.5 "the caption steady" caption_steady || fatal "stopped: the caption still flashes after Stop"
 finish stopped
-"$python" - "$(field beeps "$beeps")" "$due" "$stop_at" <<'EOF' || fail "stopped: beeps after Stop: $beeps"
+"$python" - "$(field beeps "$beeps")" "$due" "$stop_at" <<'EOF' || fatal "stopped: beeps after Stop: $beeps"
 import sys
 beeps = int(sys.argv[1])
 due, stop = (float(v) for v in sys.argv[2:4])
@@ -173,5 +172,5 @@ asked = int((stop - due) / 0.5) + 1
 print(f'stopped: {beeps} beeps heard, {asked} asked for before the Stop')
 sys.exit(0 if 2 <= beeps <= asked + 1 else 1)
 EOF
-[ "$(flashing_at_exit)" = 0 ] || fail "stopped: the flashing was not ended by Stop"
+[ "$(flashing_at_exit)" = 0 ] || fatal "stopped: the flashing was not ended by Stop"
 echo "alarm sound and note: beeps counted, Stop ended the beeps and the flashing"

@@ -134,9 +134,13 @@ for item, caption in (('Set Time...', 'Clock - set time'), ('Set Alarm...', 'Clo
     dialog = window_named(app, caption)
     if dialog is None:
         fail(f'{item} opened no dialog "{caption}"')
-    time.sleep(0.3)
+    # The dialog's tree is read once it is whole: its buttons come last.
+    for _ in range(100):
+        nodes = [n for _, n in walk(dialog)]
+        if any(n.get_role() == Atspi.Role.PUSH_BUTTON and n.get_name() == 'Cancel' for n in nodes):
+            break
+        time.sleep(0.1)
     print_tree(f'dialog "{caption}":', dialog)
-    nodes = [n for _, n in walk(dialog)]
     fields = [n for n in nodes if n.get_role() in (Atspi.Role.TEXT, Atspi.Role.ENTRY)]
     if not fields:
         fail(f'"{caption}" has no text fields')

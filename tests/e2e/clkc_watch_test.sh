@@ -11,27 +11,24 @@ set -euo pipefail
 clkc=$1
 built=$2
 sources=$3
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/horalux-clkc-watch.XXXXXX")
 watcher=""
 cleanup() {
-  if [ -n "$watcher" ]; then kill "$watcher" 2>/dev/null || true; fi
+  if [ -n "$watcher" ]; then kill_own "$watcher"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
-# Waits up to five seconds for a condition (a shell command).
-within() {
-  local i
-  for i in $(seq 50); do
-    if eval "$1"; then return 0; fi
-    sleep 0.1
-  done
-  return 1
+# Waits up to five seconds for a condition (a shell command line).
+within() { wait_until 5 "$1" eval "$1"; }
+# Whether the watch's last word is that it wrote the design of the source
+# NAME: the words the compiler says of that source alone, after the file
+# name. The word comes after the file.
+said_wrote() {
+  local alone
+  alone=$("$clkc" "$sources/$1.clock" -o "$work/alone.clk" | sed 's/^wrote [^ ]* //')
+  [ "$(tail -n 1 "$work/out" | sed 's/^wrote [^ ]* //')" = "$alone" ]
 }
 
 mkdir "$work/src"
@@ -57,13 +54,17 @@ within "cmp -s '$work/face.clk' '$built/default.clk'" || fail "a save by rename 
 
 # A save in place of a good source once more.
 cat "$sources/minimal.clock" >"$work/src/face.clock"
-within "cmp -s '$work/face.clk' '$built/minimal.clk'" || fail "a save in place was not compiled"
+within "cmp -s '$work/face.clk' '$built/minimal.clk' && said_wrote minimal" ||
+  fail "a save in place was not compiled"
 [ "$(grep -c '^wrote ' "$work/out")" -eq 3 ] || fail "not one compilation per save: $(cat "$work/out")"
 
-# Files beside the source are no saves of it.
+# Files beside the source are no saves of it: once a save of the source
+# after it has been compiled, there is one compilation more, not two.
 echo "notes" >"$work/src/notes.txt"
-sleep 0.3
-[ "$(grep -c '^wrote ' "$work/out")" -eq 3 ] || fail "another file's save was compiled"
+cat "$sources/default.clock" >"$work/src/face.clock"
+within "cmp -s '$work/face.clk' '$built/default.clk' && said_wrote default" ||
+  fail "the save after another file's was not compiled"
+[ "$(grep -c '^wrote ' "$work/out")" -eq 4 ] || fail "another file's save was compiled: $(cat "$work/out")"
 
 kill -TERM "$watcher"
 status=0
@@ -89,8 +90,4 @@ grep -q "is gone" "$work/err2" || fail "no word about the folder: $(cat "$work/e
 if "$clkc" --watch --decompile "$work/x" 2>"$work/err3"; then fail "--watch --decompile ran"; fi
 grep -q "usage" "$work/err3" || fail "--watch --decompile gave no usage"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed" >&2
-  exit 1
-fi
-echo "clkc --watch: all checks passed"
+end_checks "clkc --watch: all checks passed"

@@ -40,16 +40,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-fail() {
-  echo "FAIL ($compositor, $mode): $*" >&2
-  failures=$((failures + 1))
-}
-fatal() {
-  fail "$@"
-  exit 1
-}
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
+fail_context="$compositor, $mode"
 
 case "$compositor" in
   mutter) start_mutter "$work" || fatal "mutter cannot start here" ;;
@@ -101,17 +92,7 @@ start_clock() {
 }
 declare -A clock_logs
 # The X window of a clock process, by its _NET_WM_PID and a caption.
-x_window_of() { # PID PATTERN
-  local id
-  for id in $(xwininfo -root -tree 2>/dev/null | awk -v pat="$2" '$0 ~ pat {print $1}'); do
-    [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$1" ] && { echo "$id"; return 0; }
-  done
-  return 1
-}
-wait_x_window() { # PID PATTERN
-  for _ in $(seq 100); do x_window_of "$1" "$2" && return 0; sleep 0.1; done
-  return 1
-}
+wait_x_window() { wait_window_of_pid 10 "$1" "$2"; } # PID PATTERN
 pixel_of() { # IMAGE X Y: as #RRGGBB
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
@@ -187,7 +168,7 @@ end_clock() { # PID WINDOW
   else
     kill -TERM "$1"
   fi
-  wait_for_exit "$1" 100 || { fail "the clock did not end"; kill "$1"; return 1; }
+  wait_for_exit "$1" 10 || { fail "the clock did not end"; kill "$1"; return 1; }
   [ "$status" -eq 0 ] ||
     fail "the clock ended with status $status: $(tail -c 1500 "${clock_logs[$1]:-/dev/null}" 2>/dev/null)"
 }
@@ -420,5 +401,4 @@ elif [ "$mode" = xwayland ]; then
 else
   [ "$r" = "120,90 350x351" ] || fail "after the screen saver horal.dat holds $r, not 120,90 350x351 (native)"
 fi
-[ "$failures" -eq 0 ] || exit 1
-echo "$compositor, $mode: all checks passed"
+end_checks "$compositor, $mode: all checks passed"

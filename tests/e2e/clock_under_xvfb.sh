@@ -12,10 +12,9 @@ design=$2
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 begin_scratch
+failure_logs=("$work/clock.log")
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
 
 mkdir "$work/run"
@@ -30,31 +29,20 @@ clock=$!
 pids+=($clock)
 
 # The window, by its caption.
-window=""
-for _ in $(seq 150); do
-  window=$(xwininfo -root -tree 2>/dev/null | awk '/"HORALUX   Clock - default.clk"/ && !found {print $1; found = 1}' || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || { cat "$work/clock.log" >&2; fail "no window with the caption 'HORALUX   Clock - default.clk'"; }
+window=$(wait_window_named 15 "HORALUX   Clock - default.clk") ||
+  fatal "no window with the caption 'HORALUX   Clock - default.clk'"
 
 name=$(xprop -id "$window" WM_NAME)
-case "$name" in *'"HORALUX   Clock - default.clk"'*) ;; *) fail "caption is $name" ;; esac
+case "$name" in *'"HORALUX   Clock - default.clk"'*) ;; *) fatal "caption is $name" ;; esac
 
-above=""
-for _ in $(seq 50); do
-  state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null || true)
-  case "$state" in *_NET_WM_STATE_ABOVE*) above=yes; break ;; esac
-  sleep 0.1
-done
-[ -n "$above" ] || fail "the window is not in the stay-on-top state: $state"
+wait_until 5 "the stay-on-top state" has_state "$window" ABOVE ||
+  fatal "the window is not in the stay-on-top state: $(xprop -id "$window" _NET_WM_STATE 2>&1)"
 
 # Close through the window manager, as the user's close button does.
-wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-wait_for_exit "$clock" 100 || true
-[ -n "$status" ] || fail "the clock did not end after Close"
-[ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
-[ -f "$work/run/horal.dat" ] || fail "horal.dat was not written"
+wmctrl -i -c "$window" || fatal "the window manager did not take the close request"
+wait_for_exit "$clock" 10 || fatal "the clock did not end after Close"
+[ "$status" -eq 0 ] || fatal "the clock ended with status $status"
+[ -f "$work/run/horal.dat" ] || fatal "horal.dat was not written"
 size=$(stat -c %s "$work/run/horal.dat")
-[ "$size" -eq 147 ] || fail "horal.dat is $size bytes, not 147"
+[ "$size" -eq 147 ] || fatal "horal.dat is $size bytes, not 147"
 echo "clock under Xvfb: caption, stay-on-top, close and horal.dat all as expected"

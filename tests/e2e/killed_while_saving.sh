@@ -21,15 +21,14 @@ work=$(mktemp -d)
 pids=()
 clock=""
 cleanup() {
-  [ -z "$clock" ] || kill -KILL "$clock" 2>/dev/null || true
+  [ -z "$clock" ] || kill_own KILL "$clock"
   stop_started
   [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
+failure_logs=("$work/clock.log")
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-start_x_session 640x480x24 "$work" || fail "no X session"
+start_x_session 640x480x24 "$work" || fatal "no X session"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
@@ -48,10 +47,11 @@ start_clock() {
     # Read whole first: grep -q ending early would fail the pipe.
     windows=$(xwininfo -root -tree 2>/dev/null || true)
     case "$windows" in *"\"HORALUX   Clock - $1\""*) return 0 ;; esac
-    kill -0 "$clock" 2>/dev/null || { cat "$work/clock.log" >&2; fail "the clock ended at start-up"; }
+    kill -0 "$clock" 2>/dev/null || fatal "the clock ended at start-up"
+    # Closely: the kill that follows must come at any moment of the save.
     sleep 0.01
   done
-  fail "no window with the caption 'HORALUX   Clock - $1'"
+  fatal "no window with the caption 'HORALUX   Clock - $1'"
 }
 
 temporaries() { find "$run" -maxdepth 1 -name '.horal.dat.????????.tmp' | wc -l; }
@@ -87,25 +87,25 @@ for i in $(seq "$runs"); do
   kill -TERM "$clock"
   # From none to the longest wait: from before the save begins to after it ends.
   pause_ms $((RANDOM % (longest + 1)))
-  kill -KILL "$clock" 2>/dev/null || true
+  kill_own KILL "$clock"
   wait "$clock" 2>/dev/null || true
   clock=""
 
   if [ "$had_record" = yes ]; then
-    [ -e "$run/horal.dat" ] || fail "run $i: horal.dat is gone"
+    [ -e "$run/horal.dat" ] || fatal "run $i: horal.dat is gone"
     if cmp -s "$run/horal.dat" "$work/before"; then
       kept=$((kept + 1))
     elif is_record_of "$name"; then
       replaced=$((replaced + 1))
     else
-      fail "run $i: horal.dat ($(stat -c %s "$run/horal.dat") bytes) is neither the record before nor a whole record of $name"
+      fatal "run $i: horal.dat ($(stat -c %s "$run/horal.dat") bytes) is neither the record before nor a whole record of $name"
     fi
   elif [ -e "$run/horal.dat" ]; then
-    is_record_of "$name" || fail "run $i: the first horal.dat is not a whole record of $name"
+    is_record_of "$name" || fatal "run $i: the first horal.dat is not a whole record of $name"
     replaced=$((replaced + 1))
   fi
   count=$(temporaries)
-  [ "$count" -le 1 ] || fail "run $i: $count temporary files of interrupted saves"
+  [ "$count" -le 1 ] || fatal "run $i: $count temporary files of interrupted saves"
   [ "$count" -eq 0 ] || left=$((left + 1))
 done
 
@@ -113,11 +113,11 @@ done
 # left.
 start_clock a.clk
 kill -TERM "$clock"
-wait_for_exit "$clock" 50 && clock=""
-[ -n "$status" ] || fail "the clock did not end after SIGTERM"
-[ "$status" -eq 0 ] || { cat "$work/clock.log" >&2; fail "the clock ended with status $status"; }
-is_record_of a.clk || fail "the last run did not save a whole record"
-[ "$(temporaries)" -eq 0 ] || fail "temporary files are left after a save that was not killed"
+wait_for_exit "$clock" 5 || fatal "the clock did not end after SIGTERM"
+clock=""
+[ "$status" -eq 0 ] || fatal "the clock ended with status $status"
+is_record_of a.clk || fatal "the last run did not save a whole record"
+[ "$(temporaries)" -eq 0 ] || fatal "temporary files are left after a save that was not killed"
 # A run that never gets to its exit keeps what changed more than two
 # seconds before its end: the window moved by the window manager and the
 # second hand switched on from the menu, then SIGKILL three seconds later.
@@ -125,86 +125,68 @@ is_record_of a.clk || fail "the last run did not save a whole record"
 # keys.
 printf 'a\r\n' >"$run/horalux.que"
 start_clock a.clk
-window=""
-for id in $(xwininfo -root -tree | awk '/"HORALUX   Clock - a.clk"/ {print $1}'); do
-  [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ] && window=$id
-done
-[ -n "$window" ] || fail "no window of the clock to move"
+window=$(wait_window_of_pid 10 "$clock" '"HORALUX   Clock - a.clk"') || fatal "no window of the clock to move"
 # Where the window manager puts the frame: the outer rectangle's corner.
-frame_corner() {
-  local x y l t
-  read -r x y < <(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$NF}
-    /Absolute upper-left Y/{y=$NF} END{print x, y}')
-  read -r l _ t _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
-  echo "$((x - ${l:-0})),$((y - ${t:-0}))"
+frame_corner() { outer_rect "$window" | cut -d' ' -f1; }
+corner_is() { shown_framed "$window" && [ "$(frame_corner)" = "$1" ]; }
+# moved_from CORNER: whether the frame stands elsewhere than CORNER, and
+# where it stood the last time this was asked (moved, set to it): the
+# window manager has done the move and placed the frame by its rules.
+moved=""
+moved_from() {
+  local now
+  now=$(frame_corner)
+  [ "$now" != "$1" ] && [ "$now" = "$moved" ] && return 0
+  moved=$now
+  return 1
 }
 second_hand() { od -An -t u1 -j 109 -N 1 "$run/horal.dat" | tr -d ' '; }
 saved_corner() { od -An -t d2 -N 4 "$run/horal.dat" | awk '{print $1","$2}'; }
 # First the window stands where the clock put it, framed by the window
 # manager; then the window manager moves it.
-for _ in $(seq 50); do
-  [ "$(frame_corner)" = "50,50" ] && break
-  sleep 0.1
-done
-[ "$(frame_corner)" = "50,50" ] || fail "the window did not settle at 50,50: $(frame_corner)"
+wait_until 5 "the window framed at 50,50" corner_is 50,50 ||
+  fatal "the window did not settle at 50,50: $(frame_corner)"
 wmctrl -i -r "$window" -e 0,210,160,-1,-1
 # The window manager places the frame by its own rules; where it stands is
 # what must be kept.
 moved=50,50
-for _ in $(seq 50); do
-  sleep 0.1
-  now=$(frame_corner)
-  [ "$now" != "50,50" ] && [ "$now" = "$moved" ] && break
-  moved=$now
-done
-[ "$moved" != "50,50" ] || fail "the window manager did not move the window"
+wait_until 5 "the window moved" moved_from 50,50 || fatal "the window manager did not move the window"
 # Settings > Second Hand, from the keyboard.
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 0.3
-xdotool key --clearmodifiers alt+s
-sleep 0.3
-xdotool key s
+focus "$window" || fatal "the clock's window did not take the focus"
+menu_keys alt+s s || fatal "Settings > Second Hand could not be chosen"
+# The three seconds are the test's: what changed more than two seconds
+# before the end must be on the disk.
 sleep 3
 kill -KILL "$clock"
 wait "$clock" 2>/dev/null || true
 clock=""
 [ "$(saved_corner)" = "$moved" ] ||
-  fail "killed 3 s after a move to $moved, horal.dat holds $(saved_corner)"
+  fatal "killed 3 s after a move to $moved, horal.dat holds $(saved_corner)"
 [ "$(second_hand)" = 1 ] ||
-  fail "killed 3 s after the second hand was switched on, horal.dat holds SecondHand $(second_hand)"
-[ "$(temporaries)" -eq 0 ] || fail "a temporary file is left after the run was killed"
+  fatal "killed 3 s after the second hand was switched on, horal.dat holds SecondHand $(second_hand)"
+[ "$(temporaries)" -eq 0 ] || fatal "a temporary file is left after the run was killed"
 
 # The display goes away 3 s after a move: the program ends on the lost
 # connection without its exit, and horal.dat keeps the move. Last, since it
 # ends the X session.
 start_clock a.clk
-window=""
-for id in $(xwininfo -root -tree | awk '/"HORALUX   Clock - a.clk"/ {print $1}'); do
-  [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ] && window=$id
-done
-[ -n "$window" ] || fail "no window of the clock to move before the display goes"
+window=$(wait_window_of_pid 10 "$clock" '"HORALUX   Clock - a.clk"') ||
+  fatal "no window of the clock to move before the display goes"
 # It opens where the last run left it.
 before=$(saved_corner)
-for _ in $(seq 50); do
-  [ "$(frame_corner)" = "$before" ] && break
-  sleep 0.1
-done
-[ "$(frame_corner)" = "$before" ] || fail "the window did not settle at $before: $(frame_corner)"
+wait_until 5 "the window framed at $before" corner_is "$before" ||
+  fatal "the window did not settle at $before: $(frame_corner)"
 wmctrl -i -r "$window" -e 0,330,250,-1,-1
 moved=$before
-for _ in $(seq 50); do
-  sleep 0.1
-  now=$(frame_corner)
-  [ "$now" != "$before" ] && [ "$now" = "$moved" ] && break
-  moved=$now
-done
-[ "$moved" != "$before" ] || fail "the window manager did not move the window before the display went"
+wait_until 5 "the window moved" moved_from "$before" ||
+  fatal "the window manager did not move the window before the display went"
+# Three seconds of the test's, as above.
 sleep 3
 kill -KILL "$server"
-wait_for_exit "$clock" 100 || fail "the clock did not end when its display went away"
+wait_for_exit "$clock" 10 || fatal "the clock did not end when its display went away"
 clock=""
 [ "$(saved_corner)" = "$moved" ] ||
-  fail "the display went 3 s after a move to $moved; horal.dat holds $(saved_corner)"
+  fatal "the display went 3 s after a move to $moved; horal.dat holds $(saved_corner)"
 
 echo "killed while saving: $runs runs, $kept kept horal.dat as it was, $replaced replaced it," \
   "$left left a temporary file; the last save cleared them; a move and a menu change 3 s" \

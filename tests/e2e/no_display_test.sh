@@ -7,13 +7,9 @@
 # usage: no_display_test.sh PROGRAM
 set -euo pipefail
 program=$1
+source "$(dirname "$0")/../../scripts/lib/checks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
 
 # A display number with no server behind it.
 free=""
@@ -41,7 +37,7 @@ check() {
 }
 
 check unset env -u DISPLAY
-[ -n "$free" ] && check unreachable env DISPLAY="$free"
+[ -n "$free" ] || fatal "every display from :60000 to :60100 is taken: none to try unreachable"
+check unreachable env DISPLAY="$free"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "no display: one line, status 1, nothing written"
+end_checks "no display: one line, status 1, nothing written"

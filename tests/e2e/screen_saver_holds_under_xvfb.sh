@@ -19,27 +19,21 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/x_session.sh"
 source "$here/../../scripts/lib/private_bus.sh"
 begin_scratch
+failure_logs=("$work/clock.log")
+command -v xedit >/dev/null || fatal "xedit is missing (Debian package x11-apps)"
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/clock.log" ] && cat "$work/clock.log" >&2
-  exit 1
-}
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-command -v xedit >/dev/null || fail "xedit is missing (Debian package x11-apps)"
-
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
 mkdir -m 700 "$work/xdg"
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir "$work/bus"
-start_private_bus "$work/bus" || fail "no private bus"
+start_private_bus "$work/bus" || fatal "no private bus"
 export DBUS_SESSION_BUS_ADDRESS=$DBUS_SYSTEM_BUS_ADDRESS
 touch "$work/inhibited"
 /usr/bin/python3 "$here/fake_session_manager.py" "$work/inhibited" >"$work/manager.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do grep -q ready "$work/manager.log" && break; sleep 0.05; done
-grep -q ready "$work/manager.log" || fail "the fake session manager did not start: $(cat "$work/manager.log")"
+wait_until 10 "the fake session manager" file_has "$work/manager.log" ready ||
+  fatal "the fake session manager did not start: $(cat "$work/manager.log")"
 rm "$work/inhibited"
 
 mkdir "$work/run"
@@ -58,82 +52,59 @@ clock=$!
 pids+=($clock)
 
 caption="HORALUX   Clock - default.clk"
-find_window() {
-  xwininfo -root -tree 2>/dev/null | awk -v c="\"$1\"" 'index($0, c) && !found {print $1; found = 1}' || true
-}
-window=""
-for _ in $(seq 150); do
-  window=$(find_window "$caption")
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window with the caption '$caption'"
-fullscreen() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN; }
+window=$(wait_window_named 15 "$caption") || fatal "no window with the caption '$caption'"
+fullscreen() { has_state "$1" FULLSCREEN; }
+not_fullscreen() { ! fullscreen "$1"; }
 active() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed 's/.*# //'; }
+is_active() { [ "$(( $(active) ))" = "$(( $1 ))" ]; }
 
-# Another program, full screen and active.
-sleep 1
+# Another program, full screen and active, once the clock is framed.
+wait_until 10 "the clock framed" shown_framed "$window" || fatal "the clock's window was not framed"
 xedit -title "watching a video" >"$work/xedit.log" 2>&1 &
 other=$!
 pids+=($other)
-video=""
-for _ in $(seq 100); do
-  video=$(find_window "watching a video")
-  [ -n "$video" ] && break
-  sleep 0.1
-done
-[ -n "$video" ] || fail "xedit did not open"
+video=$(wait_window_named 10 "watching a video") || fatal "xedit did not open"
+wait_until 10 "xedit framed" shown_framed "$video" || fatal "xedit was not framed"
 wmctrl -i -r "$video" -b add,fullscreen
 # A click on it, away from the clock (which stays on top), makes it the
 # active window; the idle time counts from that click.
 xdotool mousemove 900 700 click 1
 clicked=$(now_ms)
-for _ in $(seq 50); do [ "$(( $(active) ))" = "$(( video ))" ] && break; sleep 0.1; done
-for _ in $(seq 50); do fullscreen "$video" && break; sleep 0.1; done
-fullscreen "$video" || fail "xedit did not go full screen"
-[ "$(( $(active) ))" = "$(( video ))" ] || fail "the full-screen program is not active: $(active)"
+wait_until 5 "xedit full screen" fullscreen "$video" || fatal "xedit did not go full screen"
+wait_until 5 "xedit active" is_active "$video" || fatal "the full-screen program is not active: $(active)"
 
 # Past the delay: the screen saver stays off.
-while [ $(( $(now_ms) - clicked )) -lt 65000 ]; do
-  fullscreen "$window" && fail "the screen saver covered a full-screen program"
-  kill -0 "$clock" 2>/dev/null || fail "the clock ended"
-  sleep 0.5
-done
-[ "$(( $(active) ))" = "$(( video ))" ] || fail "the full-screen program lost the focus: $(active)"
+saver_off_clock_on() { not_fullscreen "$window" && ! ended "$clock"; }
+holds_for $(( (65000 - ($(now_ms) - clicked)) / 1000 + 1 )) "no screen saver and the clock running" \
+  saver_off_clock_on || fatal "the screen saver covered a full-screen program, or the clock ended"
+is_active "$video" || fatal "the full-screen program lost the focus: $(active)"
 echo "no screen saver over another program's full-screen window"
 
-# An idle inhibitor is taken, and once the clock's answers are fresh (they
-# may be a few seconds old), the full-screen program goes.
+# An idle inhibitor is taken, and once the clock has been told (its next
+# question gets the answer True), the full-screen program goes.
 touch "$work/inhibited"
-sleep 4
-fullscreen "$window" && fail "the screen saver covered a full-screen program"
+wait_until 10 "the clock to ask the session manager" file_has "$work/manager.log" "IsInhibited 8 True" ||
+  fatal "the clock did not ask the session manager"
+fullscreen "$window" && fatal "the screen saver covered a full-screen program"
 kill "$other"
 wait "$other" 2>/dev/null || true
-deadline=$(( $(now_ms) + 5000 ))
-while [ "$(now_ms)" -lt "$deadline" ]; do
-  fullscreen "$window" && fail "the screen saver started while an idle inhibitor is held"
-  sleep 0.3
-done
-grep -q "IsInhibited 8 True" "$work/manager.log" || fail "the clock did not ask the session manager"
+holds_for 5 "no screen saver while an inhibitor is held" not_fullscreen "$window" ||
+  fatal "the screen saver started while an idle inhibitor is held"
+grep -q "IsInhibited 8 True" "$work/manager.log" || fatal "the clock did not ask the session manager"
 echo "no screen saver while an idle inhibitor is held"
 
 # Let go, the screen saver starts.
 rm "$work/inhibited"
 released=$(now_ms)
-entered=""
-while [ $(( $(now_ms) - released )) -lt 8000 ]; do
-  if fullscreen "$window"; then entered=$(now_ms); break; fi
-  sleep 0.2
-done
-[ -n "$entered" ] || fail "the screen saver did not start once nothing held it off"
+wait_until 8 "the screen saver" fullscreen "$window" ||
+  fatal "the screen saver did not start once nothing held it off"
+entered=$(now_ms)
 echo "screen saver $(( entered - released )) ms after the inhibitor was let go"
 
 xdotool key space
-for _ in $(seq 50); do fullscreen "$window" || break; sleep 0.1; done
-fullscreen "$window" && fail "still full screen after a key press"
-wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-wait_for_exit "$clock" 100 || true
-[ -n "$status" ] || fail "the clock did not end after Close"
-[ "$status" -eq 0 ] || fail "the clock ended with status $status"
-[ -s "$work/clock.log" ] && fail "the clock wrote to its error output"
+wait_until 5 "the end of full screen" not_fullscreen "$window" || fatal "still full screen after a key press"
+wmctrl -i -c "$window" || fatal "the window manager did not take the close request"
+wait_for_exit "$clock" 10 || fatal "the clock did not end after Close"
+[ "$status" -eq 0 ] || fatal "the clock ended with status $status"
+[ -s "$work/clock.log" ] && fatal "the clock wrote to its error output"
 echo "screen saver holds under Xvfb: a full-screen program and an idle inhibitor keep it off"

@@ -24,31 +24,12 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/x_session.sh"
 source "$here/../../scripts/lib/private_bus.sh"
 begin_scratch
+failure_logs=("$work/clock.log")
 
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/clock.log" ] && sed 's/^/clock: /' "$work/clock.log" >&2
-  exit 1
-}
-
-# A window by its exact caption; empty when there is none yet.
-find_window() {
-  xwininfo -root -tree 2>/dev/null | awk -v name="\"$1\"" 'index($0, name) && !found {print $1; found = 1}' || true
-}
-wait_window() {
-  local w="" n
-  for n in $(seq 100); do
-    w=$(find_window "$1")
-    [ -n "$w" ] && break
-    sleep 0.1
-  done
-  echo "$w"
-}
-
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
-start_private_bus "$work" || fail "no private bus"
-start_fake_timedated "$work/timedated.log" || fail "no fake time service"
+start_private_bus "$work" || fatal "no private bus"
+start_fake_timedated "$work/timedated.log" || fatal "no fake time service"
 
 mkdir "$work/run"
 cp "$design" "$work/run/default.clk"
@@ -60,22 +41,17 @@ cp "$design" "$work/run/default.clk"
 clock=$!
 pids+=($clock)
 
-window=$(wait_window "HORALUX   Clock - default.clk")
-[ -n "$window" ] || fail "no clock window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 0.3
+window=$(wait_window_named 10 "HORALUX   Clock - default.clk") || fatal "no clock window"
+focus "$window" || fatal "the clock window did not take the focus"
 
-# Settings > 24 Hour Time, then Settings > Set Time...
+# Settings > 24 Hour Time, then Settings > Set Time..., each key once the
+# last one's menu is shown or gone.
+menu_keys alt+s 2 || fatal "Settings > 24 Hour Time could not be chosen"
 xdotool key --clearmodifiers alt+s
-sleep 0.3
-xdotool key 2
-sleep 0.3
-xdotool key --clearmodifiers alt+s
-sleep 0.3
+wait_until 10 "the Settings menu" menu_open || fatal "the Settings menu did not open"
 xdotool key t
-dialog=$(wait_window "Clock - set time ")
-[ -n "$dialog" ] || fail "the Set Time dialog did not open"
-sleep 0.3
+dialog=$(wait_window_named 10 "Clock - set time ") || fatal "the Set Time dialog did not open"
+wait_until 10 "the focus in the dialog" focused "$dialog" || fatal "the Set Time dialog has no focus"
 
 target=$(($(date +%s) + 60))
 read -r hour minute second < <(date -d "@$target" '+%H %M %S')
@@ -92,41 +68,33 @@ type_field "$second"
 pressed=$(date +%s%N)
 xdotool key Return
 
-call=""
-for _ in $(seq 100); do
-  call=$(grep ' SetTime ' "$work/timedated.log" || true)
-  [ -n "$call" ] && break
-  sleep 0.1
-done
-[ -n "$call" ] || fail "the time service received no step"
-[ "$(echo "$call" | wc -l)" -eq 1 ] || fail "more than one step: $call"
+wait_until 10 "a step at the time service" file_has "$work/timedated.log" ' SetTime ' ||
+  fatal "the time service received no step"
+call=$(grep ' SetTime ' "$work/timedated.log")
+[ "$(echo "$call" | wc -l)" -eq 1 ] || fatal "more than one step: $call"
 read -r _ _ usec relative interactive <<<"$call"
-[ "$relative" = True ] && [ "$interactive" = True ] || fail "not a relative, interactive step: $call"
+[ "$relative" = True ] && [ "$interactive" = True ] || fatal "not a relative, interactive step: $call"
 expected=$(( (target * 1000000000 - pressed) / 1000 ))
 off=$(( usec > expected ? usec - expected : expected - usec ))
 # The time typed is whole seconds; the key presses take their time.
-[ "$off" -lt 3000000 ] || fail "step of $usec us, expected about $expected us"
+[ "$off" -lt 3000000 ] || fatal "step of $usec us, expected about $expected us"
 set_time_usec=$usec
 
-box=$(wait_window "Clock")
-[ -n "$box" ] || fail "no message box from the learning"
+box=$(wait_window_named 10 "Clock") || fatal "no message box from the learning"
 
 # horal.dat holds the setting while the box is still up: NoSettingYet
 # (offset 20) is 0 and SettingsInCycle (offset 22) is 1.
-[ -f "$work/run/horal.dat" ] || fail "horal.dat was not written after the setting"
+[ -f "$work/run/horal.dat" ] || fatal "horal.dat was not written after the setting"
 state=$(od -An -tu1 -j20 -N3 "$work/run/horal.dat" | tr -s ' ')
-[ "$state" = " 0 0 1" ] || fail "horal.dat after the setting holds bytes 20..22 =$state"
+[ "$state" = " 0 0 1" ] || fatal "horal.dat after the setting holds bytes 20..22 =$state"
 
-xdotool windowactivate --sync "$box" 2>/dev/null || true
+focus "$box" || fatal "the learning's message box did not take the focus"
 xdotool key Return
-for _ in $(seq 50); do
-  [ -z "$(find_window "Clock")" ] && break
-  sleep 0.1
-done
-wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-wait_for_exit "$clock" 100 || true
-[ -n "$status" ] || fail "the clock did not end after Close"
-[ "$status" -eq 0 ] || fail "the clock ended with status $status"
+box_gone() { ! window_named "Clock" >/dev/null; }
+wait_until 5 "the message box to close" box_gone || fatal "Return did not close the message box"
+wmctrl -i -c "$window" || fatal "the window manager did not take the close request"
+wait_for_exit "$clock" 10 || fatal "the clock did not end after Close"
+[ "$status" -eq 0 ] || fatal "the clock ended with status $status"
 
 # The start-up correction: a rate of 150 (offset 8), the last correction
 # 3600 minutes ago (offset 16, minutes since 1994 UTC), on another day of
@@ -149,24 +117,19 @@ PY
 ) >>"$work/clock.log" 2>&1 &
 clock=$!
 pids+=($clock)
-window=$(wait_window "HORALUX   Clock - default.clk")
-[ -n "$window" ] || fail "no clock window at the second start"
-calls=""
-for _ in $(seq 100); do
-  calls=$(grep ' SetTime ' "$work/timedated.log" || true)
-  [ "$(echo "$calls" | wc -l)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(echo "$calls" | wc -l)" -eq 2 ] || fail "no single start-up step: $calls"
+window=$(wait_window_named 10 "HORALUX   Clock - default.clk") || fatal "no clock window at the second start"
+two_steps() { [ "$(grep -c ' SetTime ' "$work/timedated.log")" -ge 2 ]; }
+wait_until 10 "a second step at the time service" two_steps || true
+calls=$(grep ' SetTime ' "$work/timedated.log" || true)
+[ "$(echo "$calls" | wc -l)" -eq 2 ] || fatal "no single start-up step: $calls"
 read -r _ _ usec relative interactive <<<"$(echo "$calls" | tail -n 1)"
-[ "$usec" = 3750000 ] || fail "start-up step of $usec us, expected 3750000"
-[ "$relative" = True ] || fail "the start-up step is not relative"
-[ "$interactive" = False ] || fail "the start-up step allows an authorisation prompt"
+[ "$usec" = 3750000 ] || fatal "start-up step of $usec us, expected 3750000"
+[ "$relative" = True ] || fatal "the start-up step is not relative"
+[ "$interactive" = False ] || fatal "the start-up step allows an authorisation prompt"
 day=$(od -An -tu2 -j103 -N2 "$work/run/horal.dat" | tr -d ' ')
-[ "$day" = "$today" ] || fail "horal.dat holds LastCorrectionDay $day after the start-up step"
-wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-wait_for_exit "$clock" 100 || true
-[ -n "$status" ] || fail "the clock did not end after Close"
-[ "$status" -eq 0 ] || fail "the clock ended with status $status at the second start"
+[ "$day" = "$today" ] || fatal "horal.dat holds LastCorrectionDay $day after the start-up step"
+wmctrl -i -c "$window" || fatal "the window manager did not take the close request"
+wait_for_exit "$clock" 10 || fatal "the clock did not end after Close"
+[ "$status" -eq 0 ] || fatal "the clock ended with status $status at the second start"
 echo "set time under Xvfb: one relative step of ${set_time_usec} us, the learning shown, horal.dat" \
   "written; the start-up step of 3.75 s asked without a prompt"

@@ -13,23 +13,15 @@ source "$root/scripts/lib/x_session.sh"
 begin_scratch
 
 mkdir "$work/logs" "$work/run"
-start_x_session 640x480x8 "$work/logs" || { echo "FAIL: no X session of 8 bits a pixel" >&2; exit 1; }
+start_x_session 640x480x8 "$work/logs" || fatal "no X session of 8 bits a pixel"
 cp "$design" "$work/run/"
 (cd "$work/run" && env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" \
   setpriv --bounding-set=-sys_time "$program" "$(basename "$design")") \
   >"$work/out" 2>"$work/err" </dev/null &
 clock=$!
 pids+=("$clock")
-if ! wait_for_exit "$clock" 100; then
-  echo "FAIL: still running after 10 s; standard error has $(wc -c <"$work/err") bytes:" >&2
-  head -c 400 "$work/err" >&2
-  exit 1
-fi
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+wait_for_exit "$clock" 10 ||
+  fatal "still running after 10 s; standard error has $(wc -c <"$work/err") bytes: $(head -c 400 "$work/err")"
 [ "$status" -eq 1 ] || fail "status $status, not 1"
 lines=$(wc -l <"$work/err")
 [ "$lines" -eq 1 ] || fail "$lines lines on standard error: $(head -c 400 "$work/err")"
@@ -37,5 +29,4 @@ grep -q 'cannot draw' "$work/err" || fail "does not say it cannot draw: $(head -
 grep -q '8 bits' "$work/err" || fail "does not name the depth: $(head -c 400 "$work/err")"
 rm "$work/run/$(basename "$design")"
 [ -z "$(ls -A "$work/run")" ] || fail "left files behind: $(ls -A "$work/run")"
-[ "$failures" -eq 0 ] || exit 1
-echo "8-bit display: $(cat "$work/err")"
+end_checks "8-bit display: $(cat "$work/err")"

@@ -28,14 +28,7 @@ here=$(dirname "$0")
 source "$here/../../scripts/lib/x_session.sh"
 source "$here/../../scripts/lib/private_bus.sh"
 begin_scratch
-
-fail() {
-  echo "FAIL: $*" >&2
-  for log in "$work"/run*/clock.log; do
-    [ -f "$log" ] && sed "s|^|clock: |" "$log" >&2
-  done
-  exit 1
-}
+failure_logs=("$work/run*/clock.log")
 
 python=/usr/bin/python3
 [ -x "$python" ] || python=python3
@@ -43,38 +36,37 @@ faketime_lib=""
 for candidate in /usr/lib/*/faketime/libfaketime.so.1 /usr/lib/faketime/libfaketime.so.1; do
   [ -f "$candidate" ] && faketime_lib=$candidate && break
 done
-[ -n "$faketime_lib" ] || fail "libfaketime is not installed (package faketime)"
-command -v gdbus >/dev/null || fail "gdbus is missing"
-command -v unshare >/dev/null && command -v nsenter >/dev/null || fail "unshare/nsenter missing"
+[ -n "$faketime_lib" ] || fatal "libfaketime is not installed (package faketime)"
+command -v gdbus >/dev/null || fatal "gdbus is missing"
+command -v unshare >/dev/null && command -v nsenter >/dev/null || fatal "unshare/nsenter missing"
 
-start_x_session 1024x768x24 "$work" || fail "no X session"
+start_x_session 1024x768x24 "$work" || fatal "no X session"
 export DISPLAY=$display
 
 mkdir "$work/system" "$work/session"
-start_private_bus "$work/session" || fail "no private session bus"
+start_private_bus "$work/session" || fatal "no private session bus"
 session_bus=$DBUS_SYSTEM_BUS_ADDRESS
-start_private_bus "$work/system" || fail "no private system bus"
+start_private_bus "$work/system" || fatal "no private system bus"
 system_bus=$DBUS_SYSTEM_BUS_ADDRESS
 export DBUS_SESSION_BUS_ADDRESS=$session_bus
-start_fake_timedated "$work/timedated.log" || fail "no fake time service"
+start_fake_timedated "$work/timedated.log" || fatal "no fake time service"
 "$python" -m dbusmock --system --template logind --logfile "$work/logind.log" \
   >"$work/logind.out" 2>&1 &
 pids+=($!)
 "$python" -m dbusmock --session --template notification_daemon --logfile "$work/notify.log" \
   >"$work/notify.out" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+logind_answers() {
   gdbus introspect --address "$system_bus" --dest org.freedesktop.login1 \
-    --object-path /org/freedesktop/login1 >/dev/null 2>&1 &&
-    gdbus introspect --address "$session_bus" --dest org.freedesktop.Notifications \
-      --object-path /org/freedesktop/Notifications >/dev/null 2>&1 && break
-  sleep 0.1
-done
-gdbus introspect --address "$system_bus" --dest org.freedesktop.login1 \
-  --object-path /org/freedesktop/login1 >/dev/null 2>&1 || fail "no fake logind: $(cat "$work/logind.out")"
-gdbus introspect --address "$session_bus" --dest org.freedesktop.Notifications \
-  --object-path /org/freedesktop/Notifications >/dev/null 2>&1 ||
-  fail "no fake notification service: $(cat "$work/notify.out")"
+    --object-path /org/freedesktop/login1 >/dev/null 2>&1
+}
+notifications_answer() {
+  gdbus introspect --address "$session_bus" --dest org.freedesktop.Notifications \
+    --object-path /org/freedesktop/Notifications >/dev/null 2>&1
+}
+wait_until 10 "the fake logind" logind_answers || fatal "no fake logind: $(cat "$work/logind.out")"
+wait_until 10 "the fake notification service" notifications_answer ||
+  fatal "no fake notification service: $(cat "$work/notify.out")"
 
 # horal.dat for a run: the window at 100,100 300x300, no second hand, no
 # screen saver, the alarm (when given, as seconds since 1970) at its local
@@ -122,14 +114,7 @@ run_clock() {
   ) >"$dir/clock.log" 2>&1 &
   clock=$!
   pids+=($clock)
-  window=""
-  for _ in $(seq 150); do
-    window=$(xdotool search --limit 1 --name '^HORALUX   Clock - default.clk$' 2>/dev/null ||
-      true)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "run $n: no clock window"
+  window=$(wait_window_of_pid 15 "$clock" '"HORALUX   Clock - default.clk"') || fatal "run $n: no clock window"
 }
 
 new_run() {
@@ -142,29 +127,25 @@ set_offset() { echo "+$2" >"$work/run$1/offset.new" && mv "$work/run$1/offset.ne
 
 caption() { xprop -id "$window" _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"$/\1/p'; }
 icon_name() { xprop -id "$window" _NET_WM_ICON_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"$/\1/p'; }
-# Waits up to TENTHS tenths of a second for the caption to flash.
-flashes_within() {
-  for _ in $(seq "$1"); do
-    case $(caption) in \*\*\**) return 0 ;; esac
-    sleep 0.1
-  done
-  return 1
-}
+# Whether the caption flashes now (is inverted, with its stars).
+flashing() { case $(caption) in \*\*\**) return 0 ;; esac; return 1; }
+steady() { ! flashing; }
 # The minimised caption for a moment (seconds since 1970) in zone ZONE.
 date_text() { TZ=$2 printf '%2d/%2d/%d' "$(TZ=$2 date -d "@$1" +%-d)" "$(TZ=$2 date -d "@$1" +%-m)" \
   "$(TZ=$2 date -d "@$1" +%Y)"; }
+# wait_icon_name TEXT SECONDS: until the minimised caption is TEXT; sets
+# waited to the milliseconds it took.
+icon_name_is() { [ "$(icon_name)" = "$1" ]; }
 wait_icon_name() {
-  local want=$1 tenths=$2 n
-  for n in $(seq "$tenths"); do
-    [ "$(icon_name)" = "$want" ] && { waited=$n; return 0; }
-    sleep 0.1
-  done
-  return 1
+  local from
+  from=$(now_ms)
+  wait_until "$2" "the minimised caption '$1'" icon_name_is "$1" || return 1
+  waited=$(($(now_ms) - from))
 }
 close_clock() {
-  wmctrl -i -c "$window" || fail "the window manager did not take the close request"
-  wait_for_exit "$clock" 100 || fail "the clock did not end after Close"
-  [ "$status" -eq 0 ] || fail "the clock ended with status $status"
+  wmctrl -i -c "$window" || fatal "the window manager did not take the close request"
+  wait_for_exit "$clock" 10 || fatal "the clock did not end after Close"
+  [ "$status" -eq 0 ] || fatal "the clock ended with status $status"
 }
 
 # 1 and 2: forward 1 h over an alarm 50 minutes ahead, then back before it.
@@ -172,17 +153,20 @@ new_run 1
 alarm=$(($(date +%s) + 3000))
 write_settings "$work/run1" "$alarm"
 run_clock 1
-flashes_within 15 && fail "the caption flashes before any alarm"
+holds_for 1.5 "the caption steady" steady || fatal "the caption flashes before any alarm"
 set_offset 1 3600
-flashes_within 30 || fail "forward 1 h: the alarm 10 minutes behind did not ring late"
+wait_until 3 "the caption to flash" flashing || fatal "forward 1 h: the alarm 10 minutes behind did not ring late"
+# The mouse passes over the window: two moves, as a hand makes them.
 xdotool mousemove --window "$window" 150 150
 sleep 0.3
 xdotool mousemove --window "$window" 160 160
-sleep 1.2
-flashes_within 25 && fail "the flashing did not stop when the mouse passed over the window"
+# Once it shows steady, it stays so for more than two ticks.
+wait_until 3 "the caption steady" steady &&
+  holds_for 2.5 "the caption steady" steady ||
+  fatal "the flashing did not stop when the mouse passed over the window"
 # Back to 6 s before the alarm that rang; it must not ring again when reached.
 set_offset 1 $((alarm - 6 - $(date +%s)))
-flashes_within 100 && fail "set back before an alarm that rang: it rang again"
+holds_for 10 "the caption steady" steady || fatal "set back before an alarm that rang: it rang again"
 close_clock
 echo "forward 1 h: rang late; set back before it: did not ring again"
 
@@ -192,15 +176,11 @@ alarm=$(($(date +%s) + 3000))
 write_settings "$work/run3" "$alarm"
 run_clock 3
 set_offset 3 7200
-note=""
-for _ in $(seq 50); do
-  note=$(grep -a 'missed when the clock was set forward' "$work/notify.log" || true)
-  [ -n "$note" ] && break
-  sleep 0.1
-done
-[ -n "$note" ] || fail "forward 2 h: no note reached the notification service"
-[ "$(grep -ac 'missed' "$work/notify.log")" -eq 1 ] || fail "more than one note: $(cat "$work/notify.log")"
-flashes_within 15 && fail "forward 2 h: the alarm rang"
+noted() { grep -a -q 'missed when the clock was set forward' "$work/notify.log" 2>/dev/null; }
+wait_until 5 "the note of a missed alarm" noted || fatal "forward 2 h: no note reached the notification service"
+note=$(grep -a 'missed when the clock was set forward' "$work/notify.log")
+[ "$(grep -ac 'missed' "$work/notify.log")" -eq 1 ] || fatal "more than one note: $(cat "$work/notify.log")"
+holds_for 1.5 "the caption steady" steady || fatal "forward 2 h: the alarm rang"
 close_clock
 echo "forward 2 h: one note, no ring: $(echo "$note" | grep -ao 'Alarm [0-9:]* missed[a-z ]*')"
 
@@ -210,9 +190,10 @@ write_settings "$work/run4"
 run_clock 4
 xdotool windowminimize "$window"
 today=$(date_text "$(date +%s)" UTC)
-wait_icon_name "$today" 50 || fail "minimised: caption '$(icon_name)', expected '$today'"
+wait_icon_name "$today" 5 || fatal "minimised: caption '$(icon_name)', expected '$today'"
 # Away from the minimised tick at each whole minute.
-while [ "$(date +%-S)" -lt 3 ] || [ "$(date +%-S)" -gt 50 ]; do sleep 0.5; done
+away_from_the_minute() { [ "$(date +%-S)" -ge 3 ] && [ "$(date +%-S)" -le 50 ]; }
+wait_until 15 "a second away from the whole minute" away_from_the_minute || fatal "the clock of this machine stands"
 emit_sleep() {
   gdbus call --address "$system_bus" --dest org.freedesktop.login1 \
     --object-path /org/freedesktop/login1 --method org.freedesktop.DBus.Mock.EmitSignal \
@@ -222,34 +203,35 @@ emit_sleep true
 set_offset 4 86400
 tomorrow=$(date_text "$(($(date +%s) + 86400))" UTC)
 emit_sleep false
-wait_icon_name "$tomorrow" 10 ||
-  fail "woken a day later: caption '$(icon_name)' a second after the wake, expected '$tomorrow'"
-echo "woken a day later: the minimised caption showed $tomorrow after $((waited * 100)) ms or less"
+wait_icon_name "$tomorrow" 1 ||
+  fatal "woken a day later: caption '$(icon_name)' a second after the wake, expected '$tomorrow'"
+echo "woken a day later: the minimised caption showed $tomorrow after $waited ms"
 close_clock
 
 # 5: a new zone in the program's own mount namespace.
 new_run 5
 write_settings "$work/run5"
 utc_zone=/usr/share/zoneinfo/Etc/UTC
-[ -f "$utc_zone" ] || fail "no zoneinfo (package tzdata)"
+[ -f "$utc_zone" ] || fatal "no zoneinfo (package tzdata)"
 run_clock 5 unshare -m --propagation private sh -c \
   'mount --bind "$0" /etc/localtime && exec "$@"' "$utc_zone"
 xdotool windowminimize "$window"
 now=$(date +%s)
 today=$(date_text "$now" UTC)
-wait_icon_name "$today" 50 || fail "minimised in UTC: caption '$(icon_name)', expected '$today'"
+wait_icon_name "$today" 5 || fatal "minimised in UTC: caption '$(icon_name)', expected '$today'"
 # A zone whose date differs from UTC's now.
 if [ "$(date -u +%-H)" -ge 10 ]; then zone=Pacific/Kiritimati; else zone=Pacific/Pago_Pago; fi
 there=$(date_text "$(date +%s)" "$zone")
-[ "$there" != "$today" ] || fail "no zone with another date found"
+[ "$there" != "$today" ] || fatal "no zone with another date found"
 nsenter -t "$clock" -m mount --bind "/usr/share/zoneinfo/$zone" /etc/localtime ||
-  fail "cannot bind the zone in the program's namespace"
+  fatal "cannot bind the zone in the program's namespace"
 gdbus call --address "$system_bus" --dest org.freedesktop.timedate1 \
   --object-path /org/freedesktop/timedate1 --method org.freedesktop.timedate1.SetTimezone \
-  "$zone" false >/dev/null || fail "the fake time service did not take the zone"
-wait_icon_name "$there" 20 ||
-  fail "new zone $zone: caption '$(icon_name)' after 2 s, expected '$there'"
-echo "new zone $zone: the minimised caption showed $there after $((waited * 100)) ms or less"
-[ "$(readlink -f /etc/localtime)" != "/usr/share/zoneinfo/$zone" ] || true
+  "$zone" false >/dev/null || fatal "the fake time service did not take the zone"
+wait_icon_name "$there" 2 ||
+  fatal "new zone $zone: caption '$(icon_name)' after 2 s, expected '$there'"
+echo "new zone $zone: the minimised caption showed $there after $waited ms"
+# The zone was the program's alone: the machine's is another.
+! cmp -s /etc/localtime "/usr/share/zoneinfo/$zone" || fatal "the zone $zone reached this machine's /etc/localtime"
 close_clock
 echo "time moves under Xvfb: all passed"

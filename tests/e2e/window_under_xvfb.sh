@@ -12,13 +12,9 @@ design=$2
 
 source "$(dirname "$0")/../../scripts/lib/x_session.sh"
 begin_scratch
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
+failure_logs=("$work/clock.log")
 
-start_x_session 1280x1024x24 "$work" || { echo "FAIL: no X session" >&2; exit 1; }
+start_x_session 1280x1024x24 "$work" || fatal "no X session"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM
 
@@ -49,38 +45,23 @@ start_clock() {
 # The top-level window of the clock process whose WM_NAME matches $1.
 window=""
 wait_window() {
-  window=""
-  local id
-  for _ in $(seq 100); do
-    for id in $(xwininfo -root -tree 2>/dev/null | awk -v pat="$1" '$0 ~ pat {print $1}'); do
-      if [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{print $3}')" = "$clock" ]; then
-        window=$id
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  return 1
+  window=$(wait_window_of_pid 10 "$clock" "$1") || { window=""; return 1; }
 }
-# The outer rectangle, the window manager's frame included, as "X,Y WxH".
-outer() {
-  local x y w h l r t b
-  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-    /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
-  read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= //; s/,//g' |
-    awk 'NF == 4 {print; next} {print "0 0 0 0"}')
-  echo "$((x - l)),$((y - t)) $((w + l + r))x$((h + t + b))"
-}
+outer() { outer_rect "$1"; }
+# Whether the window is shown, not as an icon, at OUTER.
+restored_to() { ! iconic "$window" && viewable "$window" && outer_is "$window" "$1"; }
 wait_end() {
-  wait_for_exit "$clock" 100 && return 0
+  wait_for_exit "$clock" 10 && return 0
   status=timeout
   return 1
 }
-# Starts the clock, lets it settle, closes it through the window manager.
+# Starts the clock, waits until the window manager has framed it (the
+# frame is what the clock saves around its window), closes it through the
+# window manager.
 start_and_close() {
   start_clock
   wait_window 'HORALUX   Clock|/20' || { fail "$1: no window"; kill "$clock"; wait_end; return; }
-  sleep 0.8
+  wait_until 10 "the window framed" framed "$window" || fail "$1: the window was not framed"
   wmctrl -i -c "$window"
   wait_end || fail "$1: the clock did not end after Close"
 }
@@ -89,24 +70,24 @@ start_and_close() {
 # minimised: the outer rectangle, and horal.dat then holds just that.
 new_folder minimised
 start_clock
-wait_window 'HORALUX   Clock' || fail "minimised: no window"
-sleep 0.5
+wait_window 'HORALUX   Clock' || fatal "minimised: no window"
+wait_settled 10 "$window" || fail "minimised: the window did not settle"
 normal=$(outer "$window")
 xdotool windowminimize "$window"
-sleep 0.5
+wait_until 10 "the window minimised" iconic "$window" || fail "minimised: the window manager did not minimise it"
 wmctrl -i -c "$window"
 wait_end || fail "minimised: the clock did not end"
 [ "$(minimised "$run_dir/horal.dat")" = 1 ] || fail "minimised: WasMinimized not saved"
 [ "$(saved "$run_dir/horal.dat")" = "$normal" ] ||
   fail "minimised: horal.dat holds $(saved "$run_dir/horal.dat"), not the window's $normal"
 start_clock
-wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fail "minimised: the second start is not minimised"
+wait_window '"[ 0-9]+/[ 0-9]+/[0-9]+"' || fatal "minimised: the second start is not minimised"
 # The user restores it a while later, when the window manager has long
-# framed the icon.
+# framed the icon: the while is the user's, not a wait for the program.
+wait_until 10 "the icon framed" framed "$window" || fail "minimised: the icon was not framed"
 sleep 1.5
 wmctrl -i -a "$window"
-sleep 1.5
-[ "$(outer "$window")" = "$normal" ] ||
+wait_until 10 "the window restored to $normal" restored_to "$normal" ||
   fail "minimised: restored to $(outer "$window"), not $normal"
 wmctrl -i -c "$window"
 wait_end || fail "minimised: the clock did not end after the restore"
@@ -145,9 +126,8 @@ start_and_close offscreen
 put16 "$run_dir/horal.dat" 0 2000
 put16 "$run_dir/horal.dat" 2 1300
 start_clock
-wait_window 'HORALUX   Clock' || fail "offscreen: no window"
-sleep 1
-[ "$(outer "$window")" = "930,674 350x350" ] ||
+wait_window 'HORALUX   Clock' || fatal "offscreen: no window"
+wait_until 10 "the window at 930,674 350x350" restored_to "930,674 350x350" ||
   fail "offscreen: opened at $(outer "$window"), not 930,674 350x350"
 kill -TERM "$clock"
 wait_end || fail "offscreen: SIGTERM did not end the clock"
@@ -161,11 +141,13 @@ put16 "$run_dir/horal.dat" 2 -32768
 put16 "$run_dir/horal.dat" 4 32767
 put16 "$run_dir/horal.dat" 6 32767
 start_clock
-wait_window 'HORALUX   Clock' || fail "largest: no window"
-sleep 2
-[ "$(outer "$window")" = "0,0 1280x1024" ] || fail "largest: opened at $(outer "$window")"
-rss=$(awk '/VmRSS/{print $2}' "/proc/$clock/status")
-[ "$rss" -lt 300000 ] || fail "largest: $rss kB resident"
+wait_window 'HORALUX   Clock' || fatal "largest: no window"
+wait_until 10 "the window at 0,0 1280x1024" restored_to "0,0 1280x1024" ||
+  fail "largest: opened at $(outer "$window")"
+# The most it has held, once it has drawn its face at that size.
+wait_until 10 "the face drawn" painted "$window" || fail "largest: the face was not drawn"
+rss=$(awk '/VmHWM/{print $2}' "/proc/$clock/status")
+[ "$rss" -lt 300000 ] || fail "largest: $rss kB resident at most"
 kill -TERM "$clock"
 wait_end || fail "largest: SIGTERM did not end the clock"
 [ "$(saved "$run_dir/horal.dat")" = "0,0 1280x1024" ] ||
@@ -177,6 +159,7 @@ centred() { # "X,Y WxH" of a box: its middle near the screen's (640, 512)
   echo "$1" | awk -F'[ ,x]' '{cx = $1 + $3 / 2; cy = $2 + $4 / 2;
     exit !(cx > 616 && cx < 664 && cy > 488 && cy < 536)}'
 }
+box_centred() { shown_framed "$window" && centred "$(outer "$window")"; }
 for box in "WARNING damaged settings" "ERROR missing design"; do
   caption=${box%% *}
   new_folder "${box#* }"
@@ -187,9 +170,8 @@ for box in "WARNING damaged settings" "ERROR missing design"; do
   esac
   start_clock
   wait_window "\"$caption\"" || { fail "$box: no box"; kill "$clock"; wait_end; continue; }
-  sleep 0.7
-  place=$(outer "$window")
-  centred "$place" || fail "$box: the box is at $place, not in the middle of the screen"
+  wait_until 10 "the box in the middle of the screen" box_centred ||
+    fail "$box: the box is at $(outer "$window"), not in the middle of the screen"
   kill -TERM "$clock"
   wait_end || fail "$box: SIGTERM while the box is up did not end the clock"
   [ "$status" = 0 ] || fail "$box: ended with status $status"
@@ -197,8 +179,4 @@ for box in "WARNING damaged settings" "ERROR missing design"; do
     fail "$box: horal.dat was not written"
 done
 
-if [ "$failures" -ne 0 ]; then
-  grep -v XDG_RUNTIME_DIR "$work/clock.log" >&2 || true
-  exit 1
-fi
-echo "window under Xvfb: restored size, stable sizes, placement, boxes and SIGTERM all as expected"
+end_checks "window under Xvfb: restored size, stable sizes, placement, boxes and SIGTERM all as expected"

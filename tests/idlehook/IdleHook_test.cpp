@@ -52,6 +52,11 @@ extern char** environ;
 namespace horalux {
 namespace {
 
+// The most a call that never waits on a peer may take: one that waited
+// would take the peer's timeout, a quarter of a second or more, while a
+// loaded machine delays a call that does not wait by tens of milliseconds.
+constexpr int kNoWaitMs = 100;
+
 namespace fs = std::filesystem;
 
 std::uint32_t Now() { return MonotonicTickCount(); }
@@ -369,7 +374,7 @@ TEST_F(IdleHookTest, AStoppedXServerDoesNotHoldTheCallerUp) {
   const bool returned = call.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
   kill(x.Pid(), SIGCONT);
   ASSERT_TRUE(returned) << "GETLASTEVENTTIME waited for a stopped X server";
-  EXPECT_LE(call.get(), 20);
+  EXPECT_LE(call.get(), kNoWaitMs);
 }
 
 TEST_F(IdleHookTest, AnXServerThatGoesAwayLeavesTheProgramRunningAndBusy) {
@@ -468,13 +473,13 @@ TEST_F(IdleHookTest, AnIdleMonitorThatNeverAnswersDoesNotHoldTheCallerUp) {
   Session({{"WAYLAND_DISPLAY", "wayland-0"}, {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
   const std::uint32_t start = Now();
   INSTALLHOOK();
-  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  EXPECT_LE(Diff(Now(), start), kNoWaitMs) << "INSTALLHOOK waited";
   for (int i = 0; i < 5; ++i) {
     Sleep(200);
     const std::uint32_t before = Now();
     const std::uint32_t last = GETLASTEVENTTIME();
-    EXPECT_LE(Diff(Now(), before), 20) << "GETLASTEVENTTIME waited";
-    EXPECT_LE(std::abs(Diff(last, before)), 20);
+    EXPECT_LE(Diff(Now(), before), kNoWaitMs) << "GETLASTEVENTTIME waited";
+    EXPECT_LE(std::abs(Diff(last, before)), kNoWaitMs);
   }
 }
 
@@ -511,7 +516,7 @@ TEST_F(IdleHookTest, AFloodOfSignalsFromAnotherPeerLeavesMemoryFlat) {
   RecordProperty("longest_call_ms", longest);
   EXPECT_LE(after - before, 4096) << "held " << before << " KiB before, " << after << " KiB after "
                                   << kSignals << " signals of 1 KiB";
-  EXPECT_LE(longest, 25) << "the longest call took " << longest << " ms";
+  EXPECT_LE(longest, kNoWaitMs) << "the longest call took " << longest << " ms";
 }
 
 // Sway on its headless back end, as an unprivileged user (it refuses to
@@ -625,7 +630,7 @@ TEST_F(IdleHookTest, ACompositorThatNeverAnswersDoesNotHoldTheCallerUp) {
            {"DBUS_SESSION_BUS_ADDRESS", bus.Address()}});
   const std::uint32_t start = Now();
   INSTALLHOOK();
-  EXPECT_LE(Diff(Now(), start), 20) << "INSTALLHOOK waited";
+  EXPECT_LE(Diff(Now(), start), kNoWaitMs) << "INSTALLHOOK waited";
   int longest = 0;
   std::uint32_t last = 0;
   std::uint32_t now = 0;
@@ -635,10 +640,10 @@ TEST_F(IdleHookTest, ACompositorThatNeverAnswersDoesNotHoldTheCallerUp) {
     last = GETLASTEVENTTIME();
     longest = std::max(longest, static_cast<int>(Diff(Now(), now)));
     if (Diff(now, start) < 2500) {
-      EXPECT_LE(std::abs(Diff(last, now)), 20) << "not busy";
+      EXPECT_LE(std::abs(Diff(last, now)), kNoWaitMs) << "not busy";
     }
   }
-  EXPECT_LE(longest, 20) << "GETLASTEVENTTIME waited";
+  EXPECT_LE(longest, kNoWaitMs) << "GETLASTEVENTTIME waited";
   EXPECT_LE(std::abs(Diff(now, last) - 200), 60) << "the monitor on the bus did not take over";
   REMOVEHOOK();
   close(listener);

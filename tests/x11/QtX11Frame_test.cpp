@@ -240,6 +240,24 @@ TEST_F(QtX11FrameWithoutWindowManager, ExtentsPublishedAfterTheShowingAreTheFram
   EXPECT_EQ(window_->WindowRect(), (Rect{50, 60, 400, 360}));
 }
 
+// A window manager that publishes the frame only after it was given up on
+// (a loaded machine): the window still takes the outer rectangle it was
+// given, and keeps its size.
+TEST_F(QtX11FrameWithoutWindowManager, ExtentsPublishedAfterTheFallbackStillPlaceTheWindow) {
+  ASSERT_FALSE(WindowManagerRuns());
+  Show();
+  ASSERT_TRUE(WaitFrameKnown());
+  ASSERT_GE(knownAfter_, kUnpublishedFrameMs - 50) << "the frame was not waited for";
+  const std::uint32_t extents[4] = {5, 5, 30, 5};  // left, right, top, bottom
+  xcb_change_property(Connection(), XCB_PROP_MODE_REPLACE, Id(), Atom("_NET_FRAME_EXTENTS"),
+                      XCB_ATOM_CARDINAL, 32, 4, extents);
+  xcb_flush(Connection());
+  ASSERT_TRUE(PumpUntil([&] { return Inner() == QRect(55, 90, 340, 265); }))
+      << Inner().x() << "," << Inner().y() << " " << Inner().width() << "x" << Inner().height();
+  EXPECT_EQ(window_->FrameMargins(), QMargins(5, 30, 5, 5));
+  EXPECT_EQ(window_->WindowRect(), (Rect{50, 60, 400, 360}));
+}
+
 }  // namespace
 }  // namespace horalux
 
