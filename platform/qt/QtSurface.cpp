@@ -182,6 +182,7 @@ QPainterPath WidenedConvex(std::vector<QPointF> corners, double radius) {
   for (std::size_t i = 0; i < n; ++i) {
     const QPointF d = corners[(i + 1) % n] - corners[i];
     const double length = std::hypot(d.x(), d.y());
+    if (!(length > 0)) return {};
     normals[i] = QPointF(side * d.y() / length, -side * d.x() / length);
   }
   double turned = 0;
@@ -192,7 +193,7 @@ QPainterPath WidenedConvex(std::vector<QPointF> corners, double radius) {
     if (turn * side < 0) return {};
     turned += std::abs(turn);
   }
-  if (std::abs(turned - 2 * M_PI) > 1e-6) return {};
+  if (!(std::abs(turned - 2 * M_PI) <= 1e-6)) return {};
   QPainterPath widened;
   widened.moveTo(corners[0] + radius * normals[0]);
   const QPointF reach(radius, radius);
