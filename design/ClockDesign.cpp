@@ -65,33 +65,39 @@ ClockDesign::~ClockDesign() = default;
 
 std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
   auto design = std::make_unique<ClockDesign>();
+  design->ReadFaceBlock(reader);
+  design->ReadObjects(reader);
+  design->ReadHandBlock(reader);
+  return design;
+}
 
+void ClockDesign::ReadFaceBlock(ObjectReader& reader) {
   const std::uint64_t radiusOffset = reader.Offset();
-  design->radius_ = reader.ReadReal6("radius");
+  radius_ = reader.ReadReal6("radius");
   // Every Real6 is finite, so a positive radius is one the face can be
   // scaled by.
-  if (!reader.Failed() && !(design->radius_.ToDouble() > 0.0)) {
-    reader.Fail(radiusOffset,
-                "radius " + FormatValue(design->radius_.ToDouble()) + " is not positive");
+  if (!reader.Failed() && !(radius_.ToDouble() > 0.0)) {
+    reader.Fail(radiusOffset, "radius " + FormatValue(radius_.ToDouble()) + " is not positive");
   }
 
   const std::uint64_t blockOffset = reader.Offset();
   std::array<std::uint8_t, DesignFileLayout::FixedBlock.size> block;
   reader.ReadBytes(block, "face description and background index");
-  std::copy_n(block.begin(), design->reservedReference_.size(), design->reservedReference_.begin());
+  std::copy_n(block.begin(), reservedReference_.size(), reservedReference_.begin());
   for (std::size_t k = 0; k < kFaceDescriptionSize; ++k) {
-    design->faceDescription_[k] = Real6::FromBytes(std::span<const std::uint8_t, kReal6Size>(
+    faceDescription_[k] = Real6::FromBytes(std::span<const std::uint8_t, kReal6Size>(
         block.data() + kBlockFaceDescription + k * kReal6Size, kReal6Size));
   }
-  design->backgroundIndex_ =
+  backgroundIndex_ =
       ReadLittleEndian<std::int16_t>(std::span(block).subspan(kBlockBackgroundIndex));
-  if (!reader.Failed() &&
-      (design->backgroundIndex_ < 0 || design->backgroundIndex_ >= kBackgroundIndexCount)) {
+  if (!reader.Failed() && (backgroundIndex_ < 0 || backgroundIndex_ >= kBackgroundIndexCount)) {
     reader.Fail(blockOffset + kBlockBackgroundIndex,
-                "background index " + std::to_string(design->backgroundIndex_) + " is outside 0.." +
+                "background index " + std::to_string(backgroundIndex_) + " is outside 0.." +
                     std::to_string(kBackgroundIndexCount - 1));
   }
+}
 
+void ClockDesign::ReadObjects(ObjectReader& reader) {
   // A design inside a design is refused before its body is read: nothing
   // would ever use it, and it could only nest further.
   const std::uint64_t reservedOffset = reader.Offset();
@@ -105,10 +111,10 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
   const bool wasDropping = reader.Dropping();
   if (!reader.KeepsUnused()) {
     reader.SetDropping(true);
-    design->partial_ = true;
+    partial_ = true;
   }
-  design->reservedObject_ = reader.ReadBody(reservedType, reservedOffset);
-  if (!reader.KeepsUnused()) design->reservedObject_.reset();
+  reservedObject_ = reader.ReadBody(reservedType, reservedOffset);
+  if (!reader.KeepsUnused()) reservedObject_.reset();
 
   // The Shapes list must be there and be an object list; an unknown type
   // number is left to ReadBody, which names it as such.
@@ -124,23 +130,24 @@ std::unique_ptr<ClockDesign> ClockDesign::Load(ObjectReader& reader) {
   reader.SetDropping(wasDropping);
   if (auto* list = dynamic_cast<ObjectList*>(shapes.get())) {
     shapes.release();
-    design->shapes_.reset(list);
+    shapes_.reset(list);
   } else if (shapes != nullptr) {
     reader.Fail(shapesOffset, "the face shapes are not an object list");
   }
+}
 
+void ClockDesign::ReadHandBlock(ObjectReader& reader) {
   const std::uint64_t handOffset = reader.Offset();
-  reader.ReadBytes(design->handBlock_.Bytes(), "hand block");
+  reader.ReadBytes(handBlock_.Bytes(), "hand block");
   for (HandKind hand : kHandKinds) {
     if (reader.Failed()) break;
-    const int count = design->handBlock_.PointCount(hand);
+    const int count = handBlock_.PointCount(hand);
     if (count < 1 || count > kMaxHandPoints) {
       reader.Fail(handOffset + HandBlockLayout::Outline(hand).offset,
                   std::string(HandName(hand)) + " hand point count " + std::to_string(count) +
                       " is outside 1.." + std::to_string(kMaxHandPoints));
     }
   }
-  return design;
 }
 
 Result<void, StreamError> ClockDesign::Store(ObjectWriter& writer) const {

@@ -283,6 +283,13 @@ class ClockDesign : public Object {
   std::int16_t PreviousSecond() const { return previousSecond_; }
 
  private:
+  // The parts of Load, in the order of the file: the radius, the face
+  // description and the background index; the reserved object and the
+  // Shapes list; the hand block.
+  void ReadFaceBlock(ObjectReader& reader);
+  void ReadObjects(ObjectReader& reader);
+  void ReadHandBlock(ObjectReader& reader);
+
   std::unique_ptr<Object> reservedObject_;
   bool partial_ = false;
   FaceDescriptionValues faceDescription_{};

@@ -37,6 +37,9 @@ enum class CursorShape { Arrow, Wait };
 // A menu loaded from a resource; 0 stands for no menu.
 using MenuHandle = int;
 
+// How often a timer on the wall clock's seconds fires (Window::SetSecondTimer).
+enum class SecondTimerPace { EverySecond, EveryMinute };
+
 // What a window is created with.
 struct WindowAttributes {
   std::string className;
@@ -109,6 +112,14 @@ class Window {
   // A window timer; false when the platform could not create it. Setting a
   // timer that runs replaces its period.
   virtual bool SetTimer(int id, unsigned milliseconds) = 0;
+  // A window timer on the wall clock's seconds: it fires just after each
+  // whole second (with EveryMinute, each whole minute) of the wall clock,
+  // its first expiry at the next one, so that its handler reads the second
+  // it fires for. The platform keeps it there, also when the wall clock is
+  // set; an expiry that comes late is not made up. Setting the id again, by
+  // either call, replaces the timer; KillTimer ends it. False when the
+  // platform could not create it.
+  virtual bool SetSecondTimer(int id, SecondTimerPace pace) = 0;
   virtual void KillTimer(int id) = 0;
   virtual void PostMessage(MessageId id) = 0;
   // The platform's own handling of a message, for the handlers that ask.

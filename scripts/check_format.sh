@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails, listing the files, when a C++ source of the project is not formatted
-# with the checked-in .clang-format. scripts/check_format.sh --fix formats them.
+# with the checked-in .clang-format, or when a function of the product code is
+# longer than 60 lines (scripts/check_function_size.py).
+# scripts/check_format.sh --fix formats them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "clang-format is missing (Debian: clang-format)" >&2; exit 1; }
@@ -19,3 +21,4 @@ if [ ${#bad[@]} -gt 0 ]; then
   exit 1
 fi
 echo "All ${#files[@]} C++ sources are formatted."
+python3 scripts/check_function_size.py

@@ -159,32 +159,10 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_SYSKEYDOWN:
     case WM_MOUSEMOVE:
       NoteWindowInput();
-      break;
-    default:
-      break;
-  }
-  switch (message.id) {
-    case WM_LBUTTONDOWN:
-      if (saverActive_) {
-        LeaveSaverMode();
-      } else if (!settings_.TitleBar) {
-        ShowTitleBar();
-      }
-      return 0;
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-      NoteInputBeforeMenu();
-      LeaveSaverMode();
+      OnInput(message.id);
       return 0;
     case WM_CONTEXTMENU:
       OnContextMenu(message.lParam);
-      return 0;
-    case WM_MOUSEMOVE:
-      if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {
-        LeaveSaverMode();
-      }
       return 0;
     case WM_GETMINMAXINFO:
       if (message.minMax != nullptr) {
@@ -198,16 +176,8 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     case WM_SIZE:
       OnSize();
       return 0;
-    case WM_NCHITTEST: {
-      const std::intptr_t result = window.DefaultProcessing(message);
-      if (settings_.AlarmFlashing) {
-        settings_.AlarmFlashing = false;
-        // Flashing leaves the caption in either state; a second flip puts it
-        // back to normal when the first one inverted it.
-        if (window.FlashWindow(true)) window.FlashWindow(true);
-      }
-      return result;
-    }
+    case WM_NCHITTEST:
+      return OnHitTest(message);
     case WM_TIMER:
       OnTimer(static_cast<int>(message.wParam));
       return 0;
@@ -230,6 +200,38 @@ std::optional<std::intptr_t> ClockWindow::HandleMessage(const Message& message) 
     default:
       return std::nullopt;
   }
+}
+
+void ClockWindow::OnInput(MessageId id) {
+  switch (id) {
+    case WM_LBUTTONDOWN:
+      if (saverActive_) {
+        LeaveSaverMode();
+      } else if (!settings_.TitleBar) {
+        ShowTitleBar();
+      }
+      break;
+    case WM_MOUSEMOVE:
+      if (static_cast<std::int32_t>(platform_.TickCount() - (saverStartTick_ + 2000)) > 0) {
+        LeaveSaverMode();
+      }
+      break;
+    default:
+      NoteInputBeforeMenu();
+      LeaveSaverMode();
+      break;
+  }
+}
+
+std::intptr_t ClockWindow::OnHitTest(const Message& message) {
+  const std::intptr_t result = window_->DefaultProcessing(message);
+  if (settings_.AlarmFlashing) {
+    settings_.AlarmFlashing = false;
+    // Flashing leaves the caption in either state; a second flip puts it
+    // back to normal when the first one inverted it.
+    if (window_->FlashWindow(true)) window_->FlashWindow(true);
+  }
+  return result;
 }
 
 std::optional<std::intptr_t> ClockWindow::OnCommand(int id) {
@@ -301,9 +303,10 @@ void ClockWindow::OnTimer(int id) {
       NextQueueClock();
       break;
     case kAlarmTimer:
-      window_->KillTimer(kAlarmTimer);
-      alarmTimerOn_ = false;
+      // Every second until the alarm's, which it rings; it ends once no
+      // alarm is due before the next tick.
       CatchUpAlarm(std::nullopt);
+      ArmAlarmTimer();
       break;
     case kSaveTimer:
       OnSaveTimer();
@@ -354,19 +357,19 @@ void ClockWindow::OnTimeChange(TimeChange change) {
   CatchUpAlarm(change);
 }
 
-// The tick timer is set afresh after every tick to fire just after the next
-// whole second (the next whole minute while minimised), so that the second
-// hand neither skips nor repeats a second however late a tick comes.
+// The tick comes just after each whole second of the wall clock (each whole
+// minute while minimised): the platform keeps the timer on the second, and
+// a late tick is followed by the next second's, so that the second hand
+// neither skips nor repeats a second. The timer is set only when its pace
+// changes.
 void ClockWindow::ArmTickTimer() {
-  const DateTime now = platform_.Now();
-  const unsigned intoSecond = now.hundredths * 10u;
-  unsigned delay = 1000 - intoSecond;
-  if (window_->IsIconic()) delay += (59 - now.second) * 1000u;
-  constexpr unsigned kAfterTheSecond = 20;
-  // Setting the running timer again replaces its period; it need not be
-  // killed and made anew every second.
-  tickTimerOn_ = window_->SetTimer(kTickTimer, delay + kAfterTheSecond);
-  ArmAlarmTimer(delay + kAfterTheSecond);
+  const SecondTimerPace pace =
+      window_->IsIconic() ? SecondTimerPace::EveryMinute : SecondTimerPace::EverySecond;
+  if (!tickTimerOn_ || pace != tickPace_) {
+    tickTimerOn_ = window_->SetSecondTimer(kTickTimer, pace);
+    tickPace_ = pace;
+  }
+  ArmAlarmTimer();
 }
 
 void ClockWindow::OnSize() {

@@ -126,6 +126,10 @@ class ClockWindow final : public WindowProcedure {
 
  private:
   std::optional<std::intptr_t> OnCommand(int id);
+  // A button, key or mouse move in the window.
+  void OnInput(MessageId id);
+  // WM_NCHITTEST: the default answer; the flashing caption stops.
+  std::intptr_t OnHitTest(const Message& message);
   void OnTimer(int id);
   void OnSize();
   void OnTick();
@@ -154,7 +158,9 @@ class ClockWindow final : public WindowProcedure {
   void Ring(int times);
   // The alarm settings changed: the next due time from now.
   void AlarmSettingsChanged();
-  void ArmAlarmTimer(unsigned tickDelayMs);
+  // Minimised, an alarm due before the next tick gets a timer on the
+  // second of its own, which rings it in its second.
+  void ArmAlarmTimer();
   void ReportMissedAlarm(std::int64_t local, bool asleep);
   // The minimised caption, made again when its date is no longer today's.
   void UpdateIconCaption();
@@ -270,6 +276,7 @@ class ClockWindow final : public WindowProcedure {
 
   Settings settings_;
   bool tickTimerOn_ = false;
+  SecondTimerPace tickPace_ = SecondTimerPace::EverySecond;
   bool idleTimerOn_ = false;
   bool changeTimerOn_ = false;
   bool destroyed_ = false;

@@ -206,6 +206,93 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
   return ReplaceFile(path, bytes, ReplaceOptions{{}, nextTag});
 }
 
+namespace {
+
+// The new file, made under a name of its own beside the one it replaces,
+// locked; without a file, the error that made the last attempt fail.
+struct Temporary {
+  Descriptor file;
+  std::string name;
+  int error = EEXIST;
+};
+
+void MakeTemporary(int folder, const std::string& name, mode_t createMode,
+                   const std::function<std::string()>& nextTag, Temporary& made) {
+  for (int attempt = 0; attempt < 100 && !made.file && made.error == EEXIST; ++attempt) {
+    made.name = "." + name + "." + nextTag() + std::string(kTemporarySuffix);
+    // O_EXCL makes a file that did not exist, or fails; it follows no link,
+    // so a link planted under the name leads nowhere.
+    made.file.Reset(::openat(folder, made.name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
+    made.error = errno;
+    if (!made.file) continue;
+    // The lock marks the file as being written, so that no other save takes
+    // it for a leftover. Another save of the same file may have done so in
+    // the moment before the lock, and removed it: then a new one is made.
+    ::flock(made.file.get(), LOCK_EX);
+    if (struct stat status{}; ::fstat(made.file.get(), &status) == 0 && status.st_nlink == 0) {
+      made.file.Reset(-1);
+      made.error = EEXIST;
+    }
+  }
+}
+
+// Writes bytes into the temporary file, gives it the owner and bits of the
+// old file (if any), and renames it over name; the temporary file goes
+// when that fails.
+Result<void, std::string> FillAndRename(int folder, const Temporary& temporary,
+                                        const std::string& name, std::string_view bytes,
+                                        const struct stat* old, const std::string& inFolder,
+                                        const std::string& shownTarget) {
+  const int file = temporary.file.get();
+  auto fail = [&](const std::string& what, int error) {
+    ::unlinkat(folder, temporary.name.c_str(), 0);
+    return Fail(what + ": " + ErrnoText(error));
+  };
+  if (auto written = WriteAll(file, bytes); !written) {
+    return fail("cannot write the new contents " + inFolder, written.error());
+  }
+  if (old) {
+    // The owner first: giving a file away clears its set-user-ID bit.
+    if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(file, old->st_uid, old->st_gid);
+    }
+    if (::fchmod(file, old->st_mode & 07777) != 0) {
+      return fail("cannot give the new contents the permissions of " + shownTarget, errno);
+    }
+  }
+  if (::fsync(file) != 0) {
+    return fail("cannot write the new contents " + inFolder + " to disk", errno);
+  }
+  // Renamed while it is open, and so locked: closed first, it could be taken
+  // for a leftover by another save and removed before the rename.
+  if (::renameat(folder, temporary.name.c_str(), folder, name.c_str()) != 0) {
+    return fail("cannot replace " + shownTarget, errno);
+  }
+  return {};
+}
+
+// Closes the file renamed over the one it replaces, and makes the rename
+// itself last.
+Result<void, std::string> CloseReplaced(int folder, Descriptor& file,
+                                        const std::string& shownTarget,
+                                        const fs::path& shownFolder) {
+  // The data is on disk already, so a failed close after the rename costs
+  // nothing but is said all the same.
+  if (auto closed = file.Close(); !closed) {
+    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(closed.error()));
+  }
+  // Makes the rename itself last. A file system that cannot flush a folder
+  // says EINVAL; the file is replaced all the same.
+  if (::fsync(folder) != 0 && errno != EINVAL) {
+    return Fail(shownTarget + " is replaced, but the folder " + shownFolder.string() +
+                " cannot be flushed to disk: " + ErrnoText(errno));
+  }
+  return {};
+}
+
+}  // namespace
+
 Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view bytes,
                                       const ReplaceOptions& options) {
   const std::function<std::string()> nextTag = options.nextTag ? options.nextTag : RandomTag;
@@ -241,72 +328,25 @@ Result<void, std::string> ReplaceFile(const fs::path& path, std::string_view byt
   // Only the owner may read the new file until it has the old file's bits; a
   // file made anew gets the bits any new file gets.
   const mode_t createMode = hasOld ? 0600 : 0666;
-  std::string temporaryName;
-  Descriptor file;
-  int createError = EEXIST;
-  for (int attempt = 0; attempt < 100 && !file && createError == EEXIST; ++attempt) {
-    temporaryName = "." + name + "." + nextTag() + std::string(kTemporarySuffix);
-    // O_EXCL makes a file that did not exist, or fails; it follows no link,
-    // so a link planted under the name leads nowhere.
-    file.Reset(::openat(folder.get(), temporaryName.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode));
-    createError = errno;
-    if (!file) continue;
-    // The lock marks the file as being written, so that no other save takes
-    // it for a leftover. Another save of the same file may have done so in
-    // the moment before the lock, and removed it: then a new one is made.
-    ::flock(file.get(), LOCK_EX);
-    if (struct stat made{}; ::fstat(file.get(), &made) == 0 && made.st_nlink == 0) {
-      file.Reset(-1);
-      createError = EEXIST;
-    }
-  }
+  Temporary temporary;
+  MakeTemporary(folder.get(), name, createMode, nextTag, temporary);
   // The messages name the folder and the file the user knows; the temporary
   // file is the program's own business.
   const std::string inFolder = "in the folder " + shownFolder.string();
-  if (!file) {
+  if (!temporary.file) {
+    const int createError = temporary.error;
     const std::string reason = "cannot be written " + inFolder + ": " + ErrnoText(createError);
     if (hasOld && (createError == EACCES || createError == EPERM)) {
       return WriteInPlace(folder.get(), name, shownTarget, bytes, reason);
     }
     return Fail(reason);
   }
-  auto fail = [&](const std::string& what, int error) {
-    ::unlinkat(folder.get(), temporaryName.c_str(), 0);
-    return Fail(what + ": " + ErrnoText(error));
-  };
-  if (auto written = WriteAll(file.get(), bytes); !written) {
-    return fail("cannot write the new contents " + inFolder, written.error());
+  if (auto renamed = FillAndRename(folder.get(), temporary, name, bytes, hasOld ? &old : nullptr,
+                                   inFolder, shownTarget);
+      !renamed) {
+    return renamed;
   }
-  if (hasOld) {
-    // The owner first: giving a file away clears its set-user-ID bit.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(file.get(), old.st_uid, old.st_gid);
-    }
-    if (::fchmod(file.get(), old.st_mode & 07777) != 0) {
-      return fail("cannot give the new contents the permissions of " + shownTarget, errno);
-    }
-  }
-  if (::fsync(file.get()) != 0) {
-    return fail("cannot write the new contents " + inFolder + " to disk", errno);
-  }
-  // Renamed while it is open, and so locked: closed first, it could be taken
-  // for a leftover by another save and removed before the rename. The data
-  // is on disk already, so a failed close after the rename costs nothing
-  // but is said all the same.
-  if (::renameat(folder.get(), temporaryName.c_str(), folder.get(), name.c_str()) != 0) {
-    return fail("cannot replace " + shownTarget, errno);
-  }
-  if (auto closed = file.Close(); !closed) {
-    return Fail(shownTarget + " is replaced, but closing it failed: " + ErrnoText(closed.error()));
-  }
-  // Makes the rename itself last. A file system that cannot flush a folder
-  // says EINVAL; the file is replaced all the same.
-  if (::fsync(folder.get()) != 0 && errno != EINVAL) {
-    return Fail(shownTarget + " is replaced, but the folder " + shownFolder.string() +
-                " cannot be flushed to disk: " + ErrnoText(errno));
-  }
-  return {};
+  return CloseReplaced(folder.get(), temporary.file, shownTarget, shownFolder);
 }
 
 }  // namespace horalux

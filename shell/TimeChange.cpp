@@ -84,13 +84,16 @@ void ClockWindow::AlarmSettingsChanged() {
 
 // Only a minimised clock needs the shot: the tick of a clock on show comes
 // just after each second and rings on it.
-void ClockWindow::ArmAlarmTimer(unsigned tickDelayMs) {
+void ClockWindow::ArmAlarmTimer() {
   const std::optional<AlarmDue>& due = alarm_.Due();
   if (due && window_->IsIconic()) {
-    const std::int64_t inMs = due->moment * 1000 - FloorDiv(platform_.UtcMicroseconds(), 1000);
-    if (inMs >= 0 && inMs < static_cast<std::int64_t>(tickDelayMs)) {
-      constexpr unsigned kAfterTheSecond = 20;
-      alarmTimerOn_ = window_->SetTimer(kAlarmTimer, static_cast<unsigned>(inMs) + kAfterTheSecond);
+    // The minimised clock's tick comes at the next whole minute.
+    const std::int64_t now = NowSeconds();
+    const std::int64_t nextTick = now + (60 - platform_.Now().second);
+    if (due->moment >= now && due->moment < nextTick) {
+      if (!alarmTimerOn_) {
+        alarmTimerOn_ = window_->SetSecondTimer(kAlarmTimer, SecondTimerPace::EverySecond);
+      }
       return;
     }
   }

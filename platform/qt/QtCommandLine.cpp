@@ -30,6 +30,39 @@ std::string Usage(const QString& program) {
   return "Usage: " + program.toStdString() + " [--help] [--version] [DESIGN.clk]\n";
 }
 
+// Qt's own options, taken by the parser so that they are not taken for a
+// design file; Qt reads them itself.
+void AddQtOptions(QCommandLineParser& parser) {
+  for (const char* name : kQtValueOptions) {
+    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+  for (const char* name : kQtFlagOptions) {
+    QCommandLineOption option(QString::fromLatin1(name));
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(option);
+  }
+}
+
+std::string Help(const QString& program) {
+  return Usage(program) +
+         "\n"
+         "An analog clock on the desktop, with an alarm and a screen saver. It keeps\n"
+         "its settings (horal.dat), its queue (horalux.que) and its designs in the\n"
+         "current directory.\n"
+         "\n"
+         "  DESIGN.clk     the clock design file to show; once it loads it becomes\n"
+         "                 the saved clock (a file that does not load is reported\n"
+         "                 and the saved clock is shown)\n"
+         "  -h, --help     show this help and end\n"
+         "  -v, --version  show the version and end\n"
+         "\n"
+         "Qt's own options, such as -platform and -display, are passed on to Qt.\n"
+         "Exit status: 0 after the clock was closed, or after --help or --version;\n"
+         "1 when there is no display or the clock cannot run; 2 for wrong usage.\n";
+}
+
 }  // namespace
 
 CommandLine ReadCommandLine(int argc, char** argv) {
@@ -44,16 +77,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   const QCommandLineOption version(QStringList{"v", "version"}, "Show the version and end.");
   parser.addOption(help);
   parser.addOption(version);
-  for (const char* name : kQtValueOptions) {
-    QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(option);
-  }
-  for (const char* name : kQtFlagOptions) {
-    QCommandLineOption option(QString::fromLatin1(name));
-    option.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOption(option);
-  }
+  AddQtOptions(parser);
 
   CommandLine line;
   if (!parser.parse(arguments)) {
@@ -63,21 +87,7 @@ CommandLine ReadCommandLine(int argc, char** argv) {
   }
   if (parser.isSet(help)) {
     line.outcome = CommandLine::Outcome::Answer;
-    line.text = Usage(program) +
-                "\n"
-                "An analog clock on the desktop, with an alarm and a screen saver. It keeps\n"
-                "its settings (horal.dat), its queue (horalux.que) and its designs in the\n"
-                "current directory.\n"
-                "\n"
-                "  DESIGN.clk     the clock design file to show; once it loads it becomes\n"
-                "                 the saved clock (a file that does not load is reported\n"
-                "                 and the saved clock is shown)\n"
-                "  -h, --help     show this help and end\n"
-                "  -v, --version  show the version and end\n"
-                "\n"
-                "Qt's own options, such as -platform and -display, are passed on to Qt.\n"
-                "Exit status: 0 after the clock was closed, or after --help or --version;\n"
-                "1 when there is no display or the clock cannot run; 2 for wrong usage.\n";
+    line.text = Help(program);
     return line;
   }
   if (parser.isSet(version)) {

@@ -153,6 +153,52 @@ void QtDialog::LinkLabels(const DialogTemplate& dialog) {
   }
 }
 
+namespace {
+
+// The controls that take no input: texts, icons and shading.
+QWidget* MakePassiveControl(const ControlTemplate& control, QWidget* parent) {
+  switch (control.kind) {
+    case ControlKind::StaticText: {
+      auto* label = new QLabel(QString::fromStdString(control.text), parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      // A text wraps only where its control has room for more than one
+      // line: wrapped in a control one line high, the words after the break
+      // would vanish.
+      label->setWordWrap(control.cy >= 16);
+      return label;
+    }
+    case ControlKind::Icon: {
+      auto* label = new QLabel(parent);
+      label->setPixmap(LoadIconResource(control.text, kIconSize, label->devicePixelRatioF()));
+      label->setAlignment(Qt::AlignCenter);
+      return label;
+    }
+    case ControlKind::ShadeFrame: {
+      auto* frame = new QFrame(parent);
+      frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+      // Shading lies under the controls it frames and lets clicks through.
+      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+      frame->lower();
+      return frame;
+    }
+    case ControlKind::ShadeLine: {
+      auto* line = new QFrame(parent);
+      line->setFrameStyle((control.cx >= control.cy ? QFrame::HLine : QFrame::VLine) |
+                          QFrame::Sunken);
+      // Shading lies under the controls it frames and lets clicks through.
+      line->setAttribute(Qt::WA_TransparentForMouseEvents);
+      line->lower();
+      return line;
+    }
+    default:
+      break;
+  }
+  return new QWidget(parent);
+}
+
+}  // namespace
+
 QWidget* QtDialog::MakeControl(const ControlTemplate& control, QButtonGroup*& group) {
   const QString text = QString::fromStdString(control.text);
   // A control that starts a group ends the radio group before it.
@@ -194,39 +240,11 @@ QWidget* QtDialog::MakeControl(const ControlTemplate& control, QButtonGroup*& gr
                        [this, id] { Notify(id, Notification::Clicked); });
       return radio;
     }
-    case ControlKind::StaticText: {
-      auto* label = new QLabel(text, dialog_);
-      label->setTextFormat(Qt::PlainText);
-      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-      // A text wraps only where its control has room for more than one
-      // line: wrapped in a control one line high, the words after the break
-      // would vanish.
-      label->setWordWrap(control.cy >= 16);
-      return label;
-    }
-    case ControlKind::Icon: {
-      auto* label = new QLabel(dialog_);
-      label->setPixmap(LoadIconResource(control.text, kIconSize, label->devicePixelRatioF()));
-      label->setAlignment(Qt::AlignCenter);
-      return label;
-    }
-    case ControlKind::ShadeFrame: {
-      auto* frame = new QFrame(dialog_);
-      frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-      // Shading lies under the controls it frames and lets clicks through.
-      frame->setAttribute(Qt::WA_TransparentForMouseEvents);
-      frame->lower();
-      return frame;
-    }
-    case ControlKind::ShadeLine: {
-      auto* line = new QFrame(dialog_);
-      line->setFrameStyle((control.cx >= control.cy ? QFrame::HLine : QFrame::VLine) |
-                          QFrame::Sunken);
-      // Shading lies under the controls it frames and lets clicks through.
-      line->setAttribute(Qt::WA_TransparentForMouseEvents);
-      line->lower();
-      return line;
-    }
+    case ControlKind::StaticText:
+    case ControlKind::Icon:
+    case ControlKind::ShadeFrame:
+    case ControlKind::ShadeLine:
+      return MakePassiveControl(control, dialog_);
   }
   return new QWidget(dialog_);
 }

@@ -26,83 +26,41 @@ std::uintptr_t MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mod
   return flags;
 }
 
+namespace {
+
+// The virtual-key codes of the keys that are neither letters, digits nor
+// function keys.
+struct KeyCode {
+  int qtKey;
+  unsigned virtualKey;
+};
+constexpr KeyCode kOtherKeys[] = {
+    {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},        {Qt::Key_Backtab, 0x09},
+    {Qt::Key_Clear, 0x0C},     {Qt::Key_Return, 0x0D},     {Qt::Key_Enter, 0x0D},
+    {Qt::Key_Shift, 0x10},     {Qt::Key_Control, 0x11},    {Qt::Key_Alt, 0x12},
+    {Qt::Key_AltGr, 0x12},     {Qt::Key_Pause, 0x13},      {Qt::Key_CapsLock, 0x14},
+    {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},      {Qt::Key_PageUp, 0x21},
+    {Qt::Key_PageDown, 0x22},  {Qt::Key_End, 0x23},        {Qt::Key_Home, 0x24},
+    {Qt::Key_Left, 0x25},      {Qt::Key_Up, 0x26},         {Qt::Key_Right, 0x27},
+    {Qt::Key_Down, 0x28},      {Qt::Key_Print, 0x2C},      {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Delete, 0x2E},    {Qt::Key_Help, 0x2F},       {Qt::Key_Menu, 0x5D},
+    {Qt::Key_Asterisk, 0x6A},  {Qt::Key_Plus, 0xBB},       {Qt::Key_Comma, 0xBC},
+    {Qt::Key_Minus, 0xBD},     {Qt::Key_Period, 0xBE},     {Qt::Key_Slash, 0xBF},
+    {Qt::Key_NumLock, 0x90},   {Qt::Key_ScrollLock, 0x91},
+};
+
+}  // namespace
+
 unsigned VirtualKeyOf(int qtKey) {
   if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return static_cast<unsigned>(qtKey);
   if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return static_cast<unsigned>(qtKey);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
     return 0x70u + static_cast<unsigned>(qtKey - Qt::Key_F1);
   }
-  switch (qtKey) {
-    case Qt::Key_Backspace:
-      return 0x08;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      return 0x09;
-    case Qt::Key_Clear:
-      return 0x0C;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      return 0x0D;
-    case Qt::Key_Shift:
-      return 0x10;
-    case Qt::Key_Control:
-      return 0x11;
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-      return 0x12;
-    case Qt::Key_Pause:
-      return 0x13;
-    case Qt::Key_CapsLock:
-      return 0x14;
-    case Qt::Key_Escape:
-      return 0x1B;
-    case Qt::Key_Space:
-      return 0x20;
-    case Qt::Key_PageUp:
-      return 0x21;
-    case Qt::Key_PageDown:
-      return 0x22;
-    case Qt::Key_End:
-      return 0x23;
-    case Qt::Key_Home:
-      return 0x24;
-    case Qt::Key_Left:
-      return 0x25;
-    case Qt::Key_Up:
-      return 0x26;
-    case Qt::Key_Right:
-      return 0x27;
-    case Qt::Key_Down:
-      return 0x28;
-    case Qt::Key_Print:
-      return 0x2C;
-    case Qt::Key_Insert:
-      return 0x2D;
-    case Qt::Key_Delete:
-      return 0x2E;
-    case Qt::Key_Help:
-      return 0x2F;
-    case Qt::Key_Menu:
-      return 0x5D;
-    case Qt::Key_Asterisk:
-      return 0x6A;
-    case Qt::Key_Plus:
-      return 0xBB;
-    case Qt::Key_Comma:
-      return 0xBC;
-    case Qt::Key_Minus:
-      return 0xBD;
-    case Qt::Key_Period:
-      return 0xBE;
-    case Qt::Key_Slash:
-      return 0xBF;
-    case Qt::Key_NumLock:
-      return 0x90;
-    case Qt::Key_ScrollLock:
-      return 0x91;
-    default:
-      return 0;
+  for (const KeyCode& key : kOtherKeys) {
+    if (key.qtKey == qtKey) return key.virtualKey;
   }
+  return 0;
 }
 
 std::intptr_t KeyLParam(quint32 nativeScanCode, bool alt, bool autoRepeat) {

@@ -5,12 +5,12 @@
 
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtPixels.h"
-#include "platform/qt/QtWindowWidgets.h"
+#include "platform/qt/QtWindow.h"
 
 namespace horalux {
 
-void QtWindow::PaintStepSurface::DrawPicture(const Picture& picture, const Rect& area) {
-  const QImage* kept = window_.KeepPicture(picture);
+void QtPaintStepSurface::DrawPicture(const Picture& picture, const Rect& area) {
+  const QImage* kept = keep_(picture);
   if (!kept) {
     QtSurface::DrawPicture(picture, area);
     return;
@@ -23,10 +23,8 @@ void QtWindow::PaintStepSurface::DrawPicture(const Picture& picture, const Rect&
   for (const QRect& r : clip_) CopyPixels(part_, r & source, *kept, -pixelOrigin_);
 }
 
-void QtWindow::SetKeepsPictures(bool keep) { kept_.SetKeeping(keep); }
-
 bool QtWindow::HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const {
-  return kept_.Has(content, image_, background_) && !IsIconic();
+  return !IsIconic() && kept_.Has(content, image_.Image(), background_);
 }
 
 const QImage* QtWindow::KeepPicture(const Picture& picture) {
@@ -35,7 +33,7 @@ const QImage* QtWindow::KeepPicture(const Picture& picture) {
     kept_.Drop();
     return nullptr;
   }
-  return kept_.Keep(picture, image_, background_, ClientRect());
+  return kept_.Keep(picture, image_.Image(), background_, ClientRect());
 }
 
 }  // namespace horalux

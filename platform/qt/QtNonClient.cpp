@@ -8,9 +8,9 @@
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtMenu.h"
+#include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowFlags.h"
 #include "platform/qt/QtWindowWidgets.h"
-#include "resources/MainMenu.h"
 
 namespace horalux {
 
@@ -50,56 +50,25 @@ std::intptr_t QtWindow::HitTestAt(QPoint global) {
 // Caption, style, menu.
 
 void QtWindow::SetCaption(const std::string& text) {
-  caption_ = text;
+  caption_.SetText(text);
   UpdateDisplayedCaption();
-}
-
-std::string QtWindow::DisplayedCaption() const {
-  return inverted_ ? "*** " + caption_ + " ***" : caption_;
 }
 
 void QtWindow::UpdateDisplayedCaption() {
-  if (!frame_) return;
-  // "[*]" is Qt's mark for a modified document; doubled, it shows as itself.
-  const QString caption = QString::fromStdString(DisplayedCaption());
-  QString title = caption;
-  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
-  frame_->setWindowTitle(title);
-  // The title of the minimised window is the caption too (the date, while
-  // the clock is minimised); the desktop may show it under the icon.
-  frame_->setWindowIconText(caption);
+  if (frame_) caption_.ShowOn(*frame_);
 }
 
 bool QtWindow::FlashWindow(bool invert) {
-  const bool wasNormal = !inverted_;
-  inverted_ = invert ? !inverted_ : false;
+  const bool wasNormal = caption_.Flash(invert);
   UpdateDisplayedCaption();
   // The desktop marks a window that wants attention, in its task bar say.
-  if (inverted_ && frame_ && !destroyed_) QApplication::alert(frame_);
+  if (caption_.IsInverted() && frame_ && !destroyed_) QApplication::alert(frame_);
   return wasNormal;
-}
-
-bool QtWindow::IsDecorated() const { return (style_ & WS_CAPTION) == WS_CAPTION; }
-
-bool QtWindow::IsSizedFromEdges() const { return !IsDecorated() && (style_ & WS_THICKFRAME) != 0; }
-
-Qt::WindowFlags QtWindow::FlagsForStyle() const {
-  Qt::WindowFlags flags = Qt::Window;
-  if (IsDecorated()) {
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (style_ & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (style_ & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
-    if (style_ & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
-  } else {
-    flags |= Qt::FramelessWindowHint;
-  }
-  if (topmost_) flags |= Qt::WindowStaysOnTopHint;
-  return flags;
 }
 
 void QtWindow::ApplyFlags(const QRect& outer) {
   if (!frame_ || destroyed_) return;
-  const Qt::WindowFlags flags = FlagsForStyle();
+  const Qt::WindowFlags flags = style_.Flags();
   if (flags == frame_->windowFlags()) return;
   const bool frameChanged = (flags ^ frame_->windowFlags()) & Qt::FramelessWindowHint;
   const bool remap = frameChanged && frame_->isVisible() && !IsIconic() && !IsZoomed() &&
@@ -132,20 +101,20 @@ void QtWindow::SetStyle(std::uint32_t style) {
   // the frame of a decorated window.
   RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
-  style_ = style & ~WS_VISIBLE;
+  style_.SetBits(style);
   ApplyFlags(outer);
   ApplySizeLimits();
 }
 
 std::uint32_t QtWindow::Style() const {
-  return style_ | (frame_ && frame_->isVisible() && !destroyed_ ? WS_VISIBLE : 0);
+  return style_.Bits() | (frame_ && frame_->isVisible() && !destroyed_ ? WS_VISIBLE : 0);
 }
 
 void QtWindow::SetTopmost(bool topmost) {
   if (destroyed_ || !frame_) return;
   RememberNormalFrame();
   const QRect outer = ToQRect(WindowRect());
-  topmost_ = topmost;
+  style_.SetTopmost(topmost);
   ApplyFlags(outer);
   if (!frame_->isVisible()) Show(ShowCommand::Normal);
 }
@@ -153,38 +122,19 @@ void QtWindow::SetTopmost(bool topmost) {
 bool QtWindow::CanStayOnTop() const { return DesktopKeepsWindowsOnTop(); }
 
 MenuHandle QtWindow::LoadMenu(std::string_view resourceName) {
-  const MenuTemplate* menu = FindMenuTemplate(resourceName);
-  if (!menu || !frame_) return 0;
-  // A window holds one menu bar per menu resource: loading it again gives
-  // the same menu, since a second bar, hidden or not, is a second menu bar
-  // to a screen reader.
-  for (std::size_t i = 0; i < menus_.size(); ++i) {
-    if (menus_[i]->Name() == menu->name) return static_cast<MenuHandle>(i + 1);
-  }
-  auto built = std::make_unique<QtMenu>(*menu, frame_, [this](int commandId) {
+  if (!frame_) return 0;
+  return menus_.Load(resourceName, *frame_, [this](int commandId) {
     // A chosen command arrives once the menu has closed, as a posted
     // message.
     QueueMessage(Message{WM_COMMAND, static_cast<std::uintptr_t>(commandId), 0, nullptr});
   });
-  built->Bar()->hide();
-  built->Bar()->installEventFilter(frame_);
-  menus_.push_back(std::move(built));
-  return static_cast<MenuHandle>(menus_.size());
 }
 
-QtMenu* QtWindow::Menu(MenuHandle menu) const {
-  if (menu < 1 || menu > static_cast<MenuHandle>(menus_.size())) return nullptr;
-  return menus_[static_cast<std::size_t>(menu - 1)].get();
-}
-
-QMenuBar* QtWindow::MenuBar() const {
-  const QtMenu* menu = Menu(menu_);
-  return menu && IsDecorated() ? menu->Bar() : nullptr;
-}
+QMenuBar* QtWindow::MenuBar() const { return menus_.Bar(IsDecorated()); }
 
 void QtWindow::SetMenu(MenuHandle menu) {
   if (destroyed_) return;
-  menu_ = Menu(menu) ? menu : 0;
+  menus_.Attach(menu);
   // The outer rectangle stays; the client area gives the menu its room.
   LayoutChildren();
 }
@@ -193,11 +143,7 @@ void QtWindow::DrawMenuBar() {
   if (QMenuBar* bar = MenuBar()) bar->update();
 }
 
-void QtWindow::CheckMenuItem(int commandId, bool checked) {
-  // The mark belongs to the command in every menu of the window, attached
-  // or not, so a menu that is put back shows the marks set meanwhile.
-  for (const auto& menu : menus_) menu->SetChecked(commandId, checked);
-}
+void QtWindow::CheckMenuItem(int commandId, bool checked) { menus_.SetChecked(commandId, checked); }
 
 void QtWindow::TrackPopupMenu(MenuHandle menu, Point screen) {
   if (destroyed_ || !frame_) return;
@@ -207,9 +153,7 @@ void QtWindow::TrackPopupMenu(MenuHandle menu, Point screen) {
 void QtWindow::LayoutChildren() {
   if (!frame_ || !client_) return;
   QMenuBar* shown = MenuBar();
-  for (const auto& menu : menus_) {
-    if (menu->Bar() && menu->Bar() != shown) menu->Bar()->hide();
-  }
+  menus_.HideAllBut(shown);
   const int width = frame_->width();
   int top = 0;
   if (shown) {

@@ -25,14 +25,10 @@ struct OutlinePiece {
 
 }  // namespace
 
-// The outline of path, leaving out the pieces that lie wholly outside keep.
-// A curve lies inside the box of its control points, so the test never
-// drops a piece that reaches into keep. The pieces kept are the very pieces
-// of the whole outline, so a figure stroked for a small repaint has exactly
-// the outline it has when the whole window is painted. A run of kept
-// pieces begins and ends at points outside keep, so its ends, caps and all,
-// never show inside it.
-QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
+namespace {
+
+// The pieces of path, subpath by subpath.
+std::vector<std::vector<OutlinePiece>> PiecesOf(const QPainterPath& path) {
   std::vector<std::vector<OutlinePiece>> subpaths;
   QPointF current;
   for (int i = 0; i < path.elementCount(); ++i) {
@@ -53,22 +49,36 @@ QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
     }
     current = QPointF(e);
   }
+  return subpaths;
+}
 
-  auto kept = [&](const OutlinePiece& p) {
-    double left = std::min(p.from.x(), p.to.x()), right = std::max(p.from.x(), p.to.x());
-    double top = std::min(p.from.y(), p.to.y()), bottom = std::max(p.from.y(), p.to.y());
-    if (p.curve) {
-      left = std::min({left, p.c1.x(), p.c2.x()});
-      right = std::max({right, p.c1.x(), p.c2.x()});
-      top = std::min({top, p.c1.y(), p.c2.y()});
-      bottom = std::max({bottom, p.c1.y(), p.c2.y()});
-    }
-    return right >= keep.left() && left <= keep.right() && bottom >= keep.top() &&
-           top <= keep.bottom();
-  };
+// Whether the piece reaches into keep: the box of its control points does.
+bool Reaches(const OutlinePiece& p, const QRectF& keep) {
+  double left = std::min(p.from.x(), p.to.x()), right = std::max(p.from.x(), p.to.x());
+  double top = std::min(p.from.y(), p.to.y()), bottom = std::max(p.from.y(), p.to.y());
+  if (p.curve) {
+    left = std::min({left, p.c1.x(), p.c2.x()});
+    right = std::max({right, p.c1.x(), p.c2.x()});
+    top = std::min({top, p.c1.y(), p.c2.y()});
+    bottom = std::max({bottom, p.c1.y(), p.c2.y()});
+  }
+  return right >= keep.left() && left <= keep.right() && bottom >= keep.top() &&
+         top <= keep.bottom();
+}
 
+}  // namespace
+
+// The outline of path, leaving out the pieces that lie wholly outside keep.
+// A curve lies inside the box of its control points, so the test never
+// drops a piece that reaches into keep. The pieces kept are the very pieces
+// of the whole outline, so a figure stroked for a small repaint has exactly
+// the outline it has when the whole window is painted. A run of kept
+// pieces begins and ends at points outside keep, so its ends, caps and all,
+// never show inside it.
+QPainterPath OutlineWithin(const QPainterPath& path, const QRectF& keep) {
+  const auto kept = [&keep](const OutlinePiece& p) { return Reaches(p, keep); };
   QPainterPath outline;
-  for (const std::vector<OutlinePiece>& pieces : subpaths) {
+  for (const std::vector<OutlinePiece>& pieces : PiecesOf(path)) {
     const int n = static_cast<int>(pieces.size());
     if (n == 0) continue;
     const bool closed = pieces.front().from == pieces.back().to;
@@ -190,40 +200,79 @@ QRectF OuterCuts(const QRectF& keep, double pixelRatio) {
 // outer cuts, where FlattenOutside lays it flat. Lines no longer than two
 // cuts apart in either direction and an outline no larger than that are
 // left as they are; curves larger than that are halved (AddCurve).
+namespace {
+
+// The rows and columns of cuts of CutAtGrid for a keep: the cuts apart
+// units of the window apart, numbered first..last; cut points are rounded
+// to 1/steps.
+struct CutGrid {
+  double apart;
+  double steps;
+  double firstRow, lastRow, firstColumn, lastColumn;
+};
+
+// Adds the cuts at multiples of apart strictly between from and to (one
+// coordinate of the line's ends) and within first..last; at(k) is the
+// point on cut k.
+template <typename At>
+void CutsBetween(double from, double to, double first, double last, double apart, At at) {
+  if (std::abs(to - from) <= 2 * apart) {
+    // Short lines cost little as they are. Among them are those a
+    // stroker puts between the pieces of a curved outline, which differ
+    // by a rounding error between the stroke of a whole outline and that
+    // of a part of it, and a cut could make a pixel of that.
+    return;
+  }
+  const double a = from / apart;
+  const double b = to / apart;
+  if (a < b) {
+    for (double k = std::max(std::floor(a) + 1, first); k < b && k <= last; ++k) at(k);
+  } else {
+    for (double k = std::min(std::ceil(a) - 1, last); k > b && k >= first; --k) at(k);
+  }
+}
+
+// Adds the line from current to to, cut at the grid's rows and columns;
+// points holds the cut points of one line, by how far along it they lie.
+void AddCutLine(QPainterPath& cut, QPointF current, QPointF to, const CutGrid& grid,
+                std::vector<std::pair<double, QPointF>>& points) {
+  const double apart = grid.apart;
+  const double steps = grid.steps;
+  points.clear();
+  const QPointF d = to - current;
+  CutsBetween(current.y(), to.y(), grid.firstRow, grid.lastRow, apart, [&](double k) {
+    const double y = k * apart;
+    const double t = (y - current.y()) / d.y();
+    points.emplace_back(t, QPointF(std::round((current.x() + d.x() * t) * steps) / steps, y));
+  });
+  CutsBetween(current.x(), to.x(), grid.firstColumn, grid.lastColumn, apart, [&](double k) {
+    const double x = k * apart;
+    const double t = (x - current.x()) / d.x();
+    points.emplace_back(t, QPointF(x, std::round((current.y() + d.y() * t) * steps) / steps));
+  });
+  std::sort(points.begin(), points.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [t, p] : points) cut.lineTo(p);
+  cut.lineTo(to);
+}
+
+}  // namespace
+
 QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
   const double apart = CutsApart(pixelRatio);
   const QRectF outer = OuterCuts(keep, pixelRatio);
-  const double firstRow = std::round(outer.top() / apart);
-  const double lastRow = std::round(outer.bottom() / apart);
-  const double firstColumn = std::round(outer.left() / apart);
-  const double lastColumn = std::round(outer.right() / apart);
+  const CutGrid grid{apart,
+                     CutPointSteps(pixelRatio),
+                     std::round(outer.top() / apart),
+                     std::round(outer.bottom() / apart),
+                     std::round(outer.left() / apart),
+                     std::round(outer.right() / apart)};
   const QRectF box = path.controlPointRect();
   if (box.height() <= 2 * apart && box.width() <= 2 * apart) return path;
-  const double steps = CutPointSteps(pixelRatio);
   QPainterPath cut;
   cut.setFillRule(path.fillRule());
   QPointF current;
-  // The cut points of one line, by how far along it they lie.
   std::vector<std::pair<double, QPointF>> points;
-  // Adds the cuts at multiples of apart strictly between from and to (one
-  // coordinate of the line's ends) and within first..last; at(k) is the
-  // point on cut k.
-  const auto cutsBetween = [&](double from, double to, double first, double last, auto at) {
-    if (std::abs(to - from) <= 2 * apart) {
-      // Short lines cost little as they are. Among them are those a
-      // stroker puts between the pieces of a curved outline, which differ
-      // by a rounding error between the stroke of a whole outline and that
-      // of a part of it, and a cut could make a pixel of that.
-      return;
-    }
-    const double a = from / apart;
-    const double b = to / apart;
-    if (a < b) {
-      for (double k = std::max(std::floor(a) + 1, first); k < b && k <= last; ++k) at(k);
-    } else {
-      for (double k = std::min(std::ceil(a) - 1, last); k > b && k >= first; --k) at(k);
-    }
-  };
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF to(e);
@@ -239,58 +288,25 @@ QPainterPath CutAtGrid(const QPainterPath& path, double pixelRatio, const QRectF
       current = end;
       continue;
     }
-    points.clear();
-    const QPointF d = to - current;
-    cutsBetween(current.y(), to.y(), firstRow, lastRow, [&](double k) {
-      const double y = k * apart;
-      const double t = (y - current.y()) / d.y();
-      points.emplace_back(t, QPointF(std::round((current.x() + d.x() * t) * steps) / steps, y));
-    });
-    cutsBetween(current.x(), to.x(), firstColumn, lastColumn, [&](double k) {
-      const double x = k * apart;
-      const double t = (x - current.x()) / d.x();
-      points.emplace_back(t, QPointF(x, std::round((current.y() + d.y() * t) * steps) / steps));
-    });
-    std::sort(points.begin(), points.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [t, p] : points) cut.lineTo(p);
-    cut.lineTo(to);
+    AddCutLine(cut, current, to, grid, points);
     current = to;
   }
   return cut;
 }
 
-// The same area within the outer cuts of keep (box), with the outline
-// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
-// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
-// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
-// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
-// piece to the right adds nothing either; and a piece to the left adds, in
-// each row, only how far it crosses that row, which the line down box's
-// left edge between the same rows crosses just as far. So each piece wholly
-// outside box is replaced by the piece between the same ends moved onto
-// box's edges (a line along an edge costs the rasteriser a cell a row, a
-// line along a row nothing), and what remains for it to walk lies within
-// box, however far outside it the figure runs. A curve that crosses box is
-// kept as it is, joined to the flattened pieces by a line from its end to
-// the edge.
-QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
-  const QRectF box = OuterCuts(keep, pixelRatio);
-  const double apart = CutsApart(pixelRatio);
-  const double longestRun = 2 * apart;
-  QPainterPath flat;
-  flat.setFillRule(path.fillRule());
-  const auto onto = [&](const QPointF& p) {
+namespace {
+
+// The flattening of FlattenOutside, piece by piece.
+struct Flattener {
+  Flattener(const QRectF& outer, double cutsApart) : box(outer), apart(cutsApart) {}
+
+  QPointF onto(const QPointF& p) const {
     return QPointF(std::clamp(p.x(), box.left(), box.right()),
                    std::clamp(p.y(), box.top(), box.bottom()));
-  };
-  QPointF current;    // where the outline of path stands
-  QPointF emitted;    // where the flattened outline stands
-  QPointF start;      // the start of the subpath of path
-  bool open = false;  // whether a subpath is under way
+  }
   // Whether a, b and c lie on one edge of box, close enough together that
   // a line from a to c crosses no more rows than CutAtGrid leaves a piece.
-  const auto alongOneEdge = [&](const QPointF& a, const QPointF& b, const QPointF& c) {
+  bool alongOneEdge(const QPointF& a, const QPointF& b, const QPointF& c) const {
     for (const double y : {box.top(), box.bottom()}) {
       if (a.y() == y && b.y() == y && c.y() == y) return true;
     }
@@ -298,13 +314,13 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       if (a.x() == x && b.x() == x && c.x() == x) return std::abs(c.y() - a.y()) <= longestRun;
     }
     return false;
-  };
+  }
   // A line on to `to`. Where the last line and this one run along the same
   // edge of box, the two become one: lines along one edge add up, in each
   // row, to the line between their outer ends, and the rasteriser is handed
   // one piece for a run of the figure outside box instead of one for each
   // of its pieces.
-  const auto moveEmitted = [&](const QPointF& to) {
+  void moveEmitted(const QPointF& to) {
     if (emitted == to) return;
     // A curve laid flat along the left or right edge spans the rows it
     // did; the line is cut at the rows of cuts, as CutAtGrid cuts lines.
@@ -326,10 +342,10 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       flat.lineTo(to);
     }
     emitted = to;
-  };
+  }
   // A piece from current to `to`, outside box or not; a curve with its
   // control points.
-  const auto piece = [&](const QPointF& to, const QPointF* c1, const QPointF* c2) {
+  void piece(const QPointF& to, const QPointF* c1, const QPointF* c2) {
     double left = std::min(current.x(), to.x()), right = std::max(current.x(), to.x());
     double top = std::min(current.y(), to.y()), bottom = std::max(current.y(), to.y());
     if (c1) {
@@ -351,35 +367,65 @@ QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const Q
       emitted = to;
     }
     current = to;
-  };
+  }
   // The closing line of a subpath, made explicit, back to where the
   // flattened subpath began.
-  const auto close = [&]() {
+  void close() {
     if (!open) return;
     if (current != start) piece(start, nullptr, nullptr);
     moveEmitted(onto(start));
     open = false;
-  };
+  }
+
+  const QRectF box;
+  const double apart;
+  const double longestRun = 2 * apart;
+  QPainterPath flat;
+  QPointF current;    // where the outline of path stands
+  QPointF emitted;    // where the flattened outline stands
+  QPointF start;      // the start of the subpath of path
+  bool open = false;  // whether a subpath is under way
+};
+
+}  // namespace
+
+// The same area within the outer cuts of keep (box), with the outline
+// outside them laid flat onto box's edges. Every straight line of path lies wholly on one side of
+// each edge of box, or is short (CutAtGrid has cut the long ones there). The rasteriser finds a
+// pixel's coverage from the outline within the pixel's row, to the left of the pixel: a piece above
+// or below box adds nothing to a pixel inside it, nor does a line along its top or bottom edge; a
+// piece to the right adds nothing either; and a piece to the left adds, in
+// each row, only how far it crosses that row, which the line down box's
+// left edge between the same rows crosses just as far. So each piece wholly
+// outside box is replaced by the piece between the same ends moved onto
+// box's edges (a line along an edge costs the rasteriser a cell a row, a
+// line along a row nothing), and what remains for it to walk lies within
+// box, however far outside it the figure runs. A curve that crosses box is
+// kept as it is, joined to the flattened pieces by a line from its end to
+// the edge.
+QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
+  Flattener f(OuterCuts(keep, pixelRatio), CutsApart(pixelRatio));
+  f.flat.setFillRule(path.fillRule());
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF to(e);
     if (e.isMoveTo()) {
-      close();
-      start = current = to;
-      emitted = onto(to);
-      flat.moveTo(emitted);
-      open = true;
+      f.close();
+      f.start = f.current = to;
+      f.emitted = f.onto(to);
+      f.flat.moveTo(f.emitted);
+      f.open = true;
     } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
       const QPointF c2 = path.elementAt(i + 1);
       const QPointF end = path.elementAt(i + 2);
       i += 2;
-      piece(end, &to, &c2);
+      f.piece(end, &to, &c2);
     } else if (e.isLineTo()) {
-      piece(to, nullptr, nullptr);
+      f.piece(to, nullptr, nullptr);
     }
   }
-  close();
-  return flat;
+  f.close();
+  return f.flat;
 }
 
 }  // namespace horalux

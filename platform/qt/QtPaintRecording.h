@@ -13,14 +13,20 @@
 #include <vector>
 
 #include "framework/DrawingSurface.h"
-#include "platform/qt/QtWindow.h"
 
 namespace horalux {
+
+// A filled polygon (a hand) as the window shows it over the kept picture.
+struct QtFigure {
+  std::vector<Point> points;
+  ColorRef color = 0;
+  friend bool operator==(const QtFigure&, const QtFigure&) = default;
+};
 
 // What the procedure of a paint step drew, in order, to be drawn once the
 // area that needs it is known: each step draws on the paint step's surface
 // or, as a device context does, on its painter.
-struct QtWindow::PaintRecording {
+struct QtPaintRecording {
   using Step = std::function<void(DrawingSurface&, QPainter&)>;
   std::vector<Step> steps;
   // The content of the kept picture drawn first, null when none was.
@@ -28,7 +34,7 @@ struct QtWindow::PaintRecording {
   // Besides that picture, only filled polygons were drawn, all through
   // device contexts: the window's figures.
   bool onlyFigures = true;
-  std::vector<Figure> figures;
+  std::vector<QtFigure> figures;
 
   // A picture that may be kept; only one with content drawn first is the
   // recording's kept picture.
@@ -42,7 +48,7 @@ struct QtWindow::PaintRecording {
   }
   // A polygon filled through a device context: a figure when its brush is
   // solid.
-  void AddFigure(Step step, Figure figure, bool solid) {
+  void AddFigure(Step step, QtFigure figure, bool solid) {
     onlyFigures = onlyFigures && solid;
     figures.push_back(std::move(figure));
     steps.push_back(std::move(step));
@@ -55,9 +61,9 @@ struct QtWindow::PaintRecording {
 };
 
 // The surface the procedure paints on: it records every call.
-class QtWindow::RecordingSurface : public DrawingSurface {
+class QtRecordingSurface : public DrawingSurface {
  public:
-  explicit RecordingSurface(PaintRecording& recording) : recording_(recording) {}
+  explicit QtRecordingSurface(QtPaintRecording& recording) : recording_(recording) {}
 
   void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override {
     Add([=](DrawingSurface& s) { s.Ellipse(bounds, pen, brush); });
@@ -106,7 +112,7 @@ class QtWindow::RecordingSurface : public DrawingSurface {
         [drawing = std::move(drawing)](DrawingSurface& s, QPainter&) { drawing(s); });
   }
 
-  PaintRecording& recording_;
+  QtPaintRecording& recording_;
 };
 
 }  // namespace horalux

@@ -73,14 +73,7 @@ struct QtSaverGuard::X11Watch {
 
   // Advances the chain as far as the replies allow; the latest answer.
   void Advance(xcb_window_t root, xcb_window_t clock, const QRect& screen, std::uint32_t now) {
-    for (std::size_t i = 0; i < atoms.size(); ++i) {
-      if (!atomCookies[i]) continue;
-      void* reply = nullptr;
-      if (!Poll(atomCookies[i], &reply)) return;
-      atoms[i] = reply ? static_cast<xcb_intern_atom_reply_t*>(reply)->atom
-                       : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-      std::free(reply);
-    }
+    if (!TakeAtoms()) return;
     ReadSuspended(now);
     if (atoms[0] == XCB_ATOM_NONE) {
       answer = false;  // no window manager that tells its active window
@@ -88,48 +81,11 @@ struct QtSaverGuard::X11Watch {
       return;
     }
     if (activeCookie) {
-      void* reply = nullptr;
-      if (!Poll(activeCookie, &reply)) return;
-      active = XCB_WINDOW_NONE;
-      if (auto* r = static_cast<xcb_get_property_reply_t*>(reply)) {
-        if (r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4)
-          active = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
-        std::free(r);
-      }
-      if (active == XCB_WINDOW_NONE || active == clock) {
-        answer = false;
-        answeredAt = now;
-      } else {
-        stateCookie =
-            xcb_get_property(connection, 0, active, atoms[1], XCB_ATOM_ATOM, 0, 64).sequence;
-        geometryCookie = xcb_translate_coordinates(connection, active, root, 0, 0).sequence;
-        xcb_flush(connection);
-      }
+      TakeActive(root, clock, now);
       return;
     }
     if (stateCookie || geometryCookie) {
-      void* state = nullptr;
-      void* place = nullptr;
-      if (stateCookie && !Poll(stateCookie, &state)) return;
-      if (geometryCookie && !Poll(geometryCookie, &place)) {
-        std::free(state);
-        return;
-      }
-      bool fullScreen = false;
-      if (auto* r = static_cast<xcb_get_property_reply_t*>(state)) {
-        const auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(r));
-        const int count = xcb_get_property_value_length(r) / 4;
-        for (int i = 0; r->format == 32 && i < count; ++i) fullScreen |= values[i] == atoms[2];
-      }
-      bool onScreen = false;
-      if (auto* p = static_cast<xcb_translate_coordinates_reply_t*>(place)) {
-        // The window's origin, a little inside it, on the clock's screen.
-        onScreen = screen.contains(p->dst_x + 1, p->dst_y + 1);
-      }
-      std::free(state);
-      std::free(place);
-      answer = fullScreen && onScreen;
-      answeredAt = now;
+      TakeState(screen, now);
       return;
     }
     // A new round once the answer is getting old.
@@ -139,6 +95,68 @@ struct QtSaverGuard::X11Watch {
           xcb_get_property(connection, 0, root, atoms[0], XCB_ATOM_WINDOW, 0, 1).sequence;
       xcb_flush(connection);
     }
+  }
+
+  // The atoms' replies; false while one is still due.
+  bool TakeAtoms() {
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+      if (!atomCookies[i]) continue;
+      void* reply = nullptr;
+      if (!Poll(atomCookies[i], &reply)) return false;
+      atoms[i] = reply ? static_cast<xcb_intern_atom_reply_t*>(reply)->atom
+                       : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+      std::free(reply);
+    }
+    return true;
+  }
+
+  // The active window, once its reply has come: the clock's own, or none,
+  // is an answer; another is asked for its state and place.
+  void TakeActive(xcb_window_t root, xcb_window_t clock, std::uint32_t now) {
+    void* reply = nullptr;
+    if (!Poll(activeCookie, &reply)) return;
+    active = XCB_WINDOW_NONE;
+    if (auto* r = static_cast<xcb_get_property_reply_t*>(reply)) {
+      if (r->type == XCB_ATOM_WINDOW && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        active = *static_cast<xcb_window_t*>(xcb_get_property_value(r));
+      std::free(r);
+    }
+    if (active == XCB_WINDOW_NONE || active == clock) {
+      answer = false;
+      answeredAt = now;
+    } else {
+      stateCookie =
+          xcb_get_property(connection, 0, active, atoms[1], XCB_ATOM_ATOM, 0, 64).sequence;
+      geometryCookie = xcb_translate_coordinates(connection, active, root, 0, 0).sequence;
+      xcb_flush(connection);
+    }
+  }
+
+  // The active window's state and place, once both replies have come: the
+  // answer is whether it is full screen on the clock's screen.
+  void TakeState(const QRect& screen, std::uint32_t now) {
+    void* state = nullptr;
+    void* place = nullptr;
+    if (stateCookie && !Poll(stateCookie, &state)) return;
+    if (geometryCookie && !Poll(geometryCookie, &place)) {
+      std::free(state);
+      return;
+    }
+    bool fullScreen = false;
+    if (auto* r = static_cast<xcb_get_property_reply_t*>(state)) {
+      const auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(r));
+      const int count = xcb_get_property_value_length(r) / 4;
+      for (int i = 0; r->format == 32 && i < count; ++i) fullScreen |= values[i] == atoms[2];
+    }
+    bool onScreen = false;
+    if (auto* p = static_cast<xcb_translate_coordinates_reply_t*>(place)) {
+      // The window's origin, a little inside it, on the clock's screen.
+      onScreen = screen.contains(p->dst_x + 1, p->dst_y + 1);
+    }
+    std::free(state);
+    std::free(place);
+    answer = fullScreen && onScreen;
+    answeredAt = now;
   }
 
   // The X server's own screen saver, held off by a program that suspended

@@ -28,15 +28,15 @@ QtWindow::QtWindow(const WindowAttributes& attributes, WindowProcedure& procedur
     : procedure_(procedure),
       onDestroyed_(std::move(onDestroyed)),
       caption_(attributes.caption),
-      style_(attributes.style & ~WS_VISIBLE),
-      topmost_((attributes.exStyle & WS_EX_TOPMOST) != 0),
+      style_(attributes.style, (attributes.exStyle & WS_EX_TOPMOST) != 0),
       background_(ToQColor(attributes.background)) {
-  frame_ = new Frame(*this);
-  client_ = new Client(*this, frame_);
+  frame_ = new QtFrameWidget(*this);
+  client_ = new QtClientWidget(*this, frame_);
   frame_->setFocusProxy(client_);
-  frame_->setWindowFlags(FlagsForStyle());
+  frame_->setWindowFlags(style_.Flags());
   x11Frame_ = QtX11Frame::Watch(
       frame_, [this](std::optional<QMargins> extents) { OnExtentsPublished(extents); });
+  frameTracker_.SetPublishing(x11Frame_ != nullptr);
   if (!attributes.className.empty())
     frame_->setObjectName(QString::fromStdString(attributes.className));
   UpdateDisplayedCaption();
@@ -46,7 +46,7 @@ QtWindow::QtWindow(const WindowAttributes& attributes, WindowProcedure& procedur
 
 QtWindow::~QtWindow() {
   timers_.KillAll();
-  dcPainter_.reset();
+  painters_.DropShared();
   delete frame_.data();
 }
 
@@ -80,6 +80,12 @@ bool QtWindow::SetTimer(int id, unsigned milliseconds) {
   const unsigned period =
       std::clamp(milliseconds, kMinimumTimerPeriod, static_cast<unsigned>(INT_MAX));
   timers_.Set(id, std::chrono::milliseconds(period));
+  return true;
+}
+
+bool QtWindow::SetSecondTimer(int id, SecondTimerPace pace) {
+  if (destroyed_ || destroying_ || !frame_) return false;
+  timers_.SetOnSecond(id, pace);
   return true;
 }
 
@@ -119,14 +125,8 @@ void QtWindow::OnFrameMoved() {
   // Framed, and then moved elsewhere than asked (by the user, or the window
   // manager's own placement): the place the window has now is its place;
   // the rectangle asked for before no longer stands for it.
-  if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
-    const QMargins live = LiveFrameMargins();
-    const QPoint at = frame_->geometry().topLeft();
-    if (!live.isNull() && at != pendingOuter_->marginsRemoved(live).topLeft() &&
-        at != pendingOuter_->marginsRemoved(marginsUsed_).topLeft()) {
-      pendingOuter_.reset();
-    }
-  }
+  if (!IsIconic() && !IsZoomed())
+    frameTracker_.Moved(frame_->geometry().topLeft(), LiveFrameMargins());
   SendMoveIfChanged();
 }
 
@@ -137,8 +137,7 @@ void QtWindow::OnStateChanged() {
   const bool iconic = IsIconic();
   const bool wasIconic = lastSize_ && lastSize_->first == SIZE_MINIMIZED;
   SendSizeIfChanged();
-  if (wasZoomed_ && !IsZoomed()) ExpectNewFrame();
-  wasZoomed_ = IsZoomed();
+  frameTracker_.NoteZoomed(IsZoomed());
   if (iconic != wasIconic) {
     // The classic window is resized when it becomes an icon and back, which
     // repaints it whole; here the size stays, the repaint is still due.
@@ -148,7 +147,7 @@ void QtWindow::OnStateChanged() {
     if (iconic) UpdateIcon();
     // Restored from an icon it became before it was framed, the window
     // takes its outer rectangle once the frame is known (FixOuterGeometry).
-    if (!iconic && pendingOuter_) ScheduleFrameCheck();
+    if (!iconic && frameTracker_.HoldsOuter()) ScheduleFrameCheck();
   }
 }
 
@@ -216,31 +215,33 @@ void QtWindow::OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
   }
   const std::intptr_t hit = HitTestAt(global);
   if (destroyed_ || !client_) return;
-  if (IsSizedFromEdges()) {
-    switch (hit) {
-      case HitTest::Left:
-      case HitTest::Right:
-        client_->setCursor(Qt::SizeHorCursor);
-        break;
-      case HitTest::Top:
-      case HitTest::Bottom:
-        client_->setCursor(Qt::SizeVerCursor);
-        break;
-      case HitTest::TopLeft:
-      case HitTest::BottomRight:
-        client_->setCursor(Qt::SizeFDiagCursor);
-        break;
-      case HitTest::TopRight:
-      case HitTest::BottomLeft:
-        client_->setCursor(Qt::SizeBDiagCursor);
-        break;
-      default:
-        client_->unsetCursor();
-        break;
-    }
-  }
+  if (IsSizedFromEdges()) ShowSizingCursor(hit);
   if (hit != HitTest::Client) return;
   Dispatch(Message{WM_MOUSEMOVE, MouseKeyFlags(buttons, modifiers), PackPoint(pos), nullptr});
+}
+
+void QtWindow::ShowSizingCursor(std::intptr_t hit) {
+  switch (hit) {
+    case HitTest::Left:
+    case HitTest::Right:
+      client_->setCursor(Qt::SizeHorCursor);
+      break;
+    case HitTest::Top:
+    case HitTest::Bottom:
+      client_->setCursor(Qt::SizeVerCursor);
+      break;
+    case HitTest::TopLeft:
+    case HitTest::BottomRight:
+      client_->setCursor(Qt::SizeFDiagCursor);
+      break;
+    case HitTest::TopRight:
+    case HitTest::BottomLeft:
+      client_->setCursor(Qt::SizeBDiagCursor);
+      break;
+    default:
+      client_->unsetCursor();
+      break;
+  }
 }
 
 bool QtWindow::HoldsLeftPress() const {
@@ -285,7 +286,7 @@ void QtWindow::Destroy() {
   procedure_.Destroyed();
   destroyed_ = true;
   timers_.KillAll();
-  dcPainter_.reset();
+  painters_.DropShared();
   if (frame_) {
     frame_->hide();
     // Later, not now: this may run inside one of the widget's own events.

@@ -70,6 +70,18 @@
 // Destroy (also the window manager's close button) calls the procedure's
 // Destroyed once, with the window still answering as before; afterwards the
 // window delivers nothing and every call is ignored.
+//
+// The window hands its messages to the procedure and ties together the
+// parts that hold their own state: the caption (QtCaption), the style
+// (QtWindowStyle), the menus (QtWindowMenus), the frame and the rectangle
+// asked for (QtFrameTracker), the client image (QtClientImage), its copy
+// to the screen (QtScreenCopy), the kept picture of the face
+// (QtKeptFace), the figures shown over it (QtShownFigures), the painters
+// of the image (QtPainters) and the icon (QtWindowIcon). Its own files:
+// QtWindow.cpp (messages, input, destruction), QtNonClient.cpp (hit
+// testing, caption, style, menu bar), QtWindowGeometry.cpp (places, sizes,
+// size limits, showing) and QtPaintStep.cpp (painting, device contexts,
+// the icon's paint step).
 
 #include <QColor>
 #include <QImage>
@@ -79,28 +91,39 @@
 #include <QRegion>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "framework/Picture.h"
 #include "framework/Window.h"
+#include "platform/qt/QtCaption.h"
+#include "platform/qt/QtClientImage.h"
+#include "platform/qt/QtDeviceContext.h"
+#include "platform/qt/QtFrameTracker.h"
 #include "platform/qt/QtKeptFace.h"
+#include "platform/qt/QtPainters.h"
+#include "platform/qt/QtScreenCopy.h"
+#include "platform/qt/QtShownFigures.h"
+#include "platform/qt/QtWindowEvents.h"
+#include "platform/qt/QtWindowIcon.h"
+#include "platform/qt/QtWindowMenus.h"
+#include "platform/qt/QtWindowStyle.h"
 #include "platform/qt/WindowTimers.h"
 
 class QMenuBar;
-class QPainter;
 class QTimer;
 class QWidget;
 
 namespace horalux {
 
+class QtClientWidget;
+class QtFrameWidget;
 class QtMenu;
 class QtX11Frame;
 
-class QtWindow final : public Window {
+class QtWindow final : public Window, private QtWindowEvents, private QtDeviceContextHost {
  public:
   // Creates the window, hidden, with the attributes applied; onDestroyed
   // runs once after the procedure's Destroyed. The procedure's SetupWindow
@@ -117,7 +140,7 @@ class QtWindow final : public Window {
 
   // Window.
   void SetCaption(const std::string& text) override;
-  std::string Caption() const override { return caption_; }
+  std::string Caption() const override { return caption_.Text(); }
   void SetStyle(std::uint32_t style) override;
   std::uint32_t Style() const override;
   MenuHandle LoadMenu(std::string_view resourceName) override;
@@ -141,6 +164,7 @@ class QtWindow final : public Window {
   void ValidateRect(std::optional<Rect> area) override;
   std::unique_ptr<DrawingSurface> GetDC() override;
   bool SetTimer(int id, unsigned milliseconds) override;
+  bool SetSecondTimer(int id, SecondTimerPace pace) override;
   void KillTimer(int id) override;
   void PostMessage(MessageId id) override;
   std::intptr_t DefaultProcessing(const Message& message) override;
@@ -155,43 +179,31 @@ class QtWindow final : public Window {
   QWidget* ClientWidget() const;
   // The menu bar attached now; null without one.
   QMenuBar* MenuBar() const;
-  QtMenu* Menu(MenuHandle menu) const;
-  bool IsTopmost() const { return topmost_; }
+  QtMenu* Menu(MenuHandle menu) const { return menus_.Menu(menu); }
+  bool IsTopmost() const { return style_.IsTopmost(); }
   bool IsDestroyed() const { return destroyed_; }
   // The caption as the desktop shows it, marked while it is inverted.
-  std::string DisplayedCaption() const;
-  bool IsCaptionInverted() const { return inverted_; }
+  std::string DisplayedCaption() const { return caption_.Displayed(); }
+  bool IsCaptionInverted() const { return caption_.IsInverted(); }
   // What the client area shows. It may share its pixels with the window's
   // backing store: copy() it to keep them as they are now.
-  const QImage& ClientImage() const { return image_; }
+  const QImage& ClientImage() const { return image_.Image(); }
   // The frame the window manager draws around the window, as far as known,
   // and whether the window manager has surely framed it by now.
   QMargins FrameMargins() const;
-  bool IsFrameKnown() const { return !frameUncertain_; }
+  bool IsFrameKnown() const { return frameTracker_.IsKnown(); }
   // The icon last made by UpdateIcon, at its largest size; null before.
-  const QImage& Icon() const { return icon_; }
+  const QImage& Icon() const { return icon_.Last(); }
   // How many icons have gone to the desktop.
-  int IconsSent() const { return iconsSent_; }
+  int IconsSent() const { return icon_.Sent(); }
   // Whether the paint step keeps the pictures that its surface is asked to
   // keep (DrawingSurface::DrawPicture); on unless turned off. Turned off, the
   // paint step draws them every time, as a surface that keeps none does.
-  void SetKeepsPictures(bool keep);
+  void SetKeepsPictures(bool keep) { kept_.SetKeeping(keep); }
   // The picture the paint step keeps, null while it keeps none.
   const QImage& KeptPicture() const { return kept_.Image(); }
 
  private:
-  class Frame;
-  class Client;
-  class DcSurface;
-  class PaintStepSurface;
-  class RecordingSurface;
-  struct PaintRecording;
-  friend class Frame;
-  friend class Client;
-  friend class DcSurface;
-  friend class PaintStepSurface;
-  friend class RecordingSurface;
-
   // Message delivery (QtWindow.cpp).
   std::intptr_t Dispatch(const Message& message);
   std::intptr_t HitTestAt(QPoint global);
@@ -201,45 +213,49 @@ class QtWindow final : public Window {
   void SendSizeIfChanged();
   void ApplySizeLimits();
 
-  // Events of the widgets.
-  void OnFrameResized();
-  void OnFrameMoved();
-  void OnStateChanged();
-  void OnFrameShown();
-  void OnClientResized();
-  void OnPaintEvent(const QRegion& region);
+  // QtWindowEvents: the events of the widgets.
+  void OnFrameResized() override;
+  void OnFrameMoved() override;
+  void OnStateChanged() override;
+  void OnFrameShown() override;
+  void OnCloseAsked() override { Destroy(); }
+  void OnPointerOver(QPoint global) override { HitTestAt(global); }
+  void OnClientResized() override;
+  void OnPaintEvent(const QRegion& region) override;
   void OnMousePress(Qt::MouseButton button, QPoint pos, QPoint global, Qt::MouseButtons buttons,
-                    Qt::KeyboardModifiers modifiers);
+                    Qt::KeyboardModifiers modifiers) override;
   void OnMouseMove(QPoint pos, QPoint global, Qt::MouseButtons buttons,
-                   Qt::KeyboardModifiers modifiers);
-  void OnMouseRelease(Qt::MouseButton button);
+                   Qt::KeyboardModifiers modifiers) override;
+  void OnMouseRelease(Qt::MouseButton button) override;
+  bool OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers,
+                  bool autoRepeat) override;
   // Whether a left press on the client area waits to see if it is a drag
   // (a window without decorations, which has no caption to drag by).
   bool HoldsLeftPress() const;
-  bool OnKeyPress(int key, quint32 scanCode, Qt::KeyboardModifiers modifiers, bool autoRepeat);
+  // The cursor over the sizing edges of a window without decorations.
+  void ShowSizingCursor(std::intptr_t hit);
 
-  // The frame (QtFrameMargins.cpp): what the window manager reports now,
-  // null while it has not framed the window; the frame of a normal window
-  // shown before; noting this window's frame as that, once it is surely
-  // framed in its normal state.
+  // The frame (QtWindowGeometry.cpp): what the window manager reports now,
+  // null while it has not framed the window; noting this window's frame
+  // as that of a normal window, once it is surely framed in that state.
   QMargins LiveFrameMargins() const;
-  static QMargins NormalFrameGuess();
   void RememberNormalFrame();
   // The window manager is to frame the window anew (shown, decoration
   // changed, no longer maximised); on X11, what it published.
-  void ExpectNewFrame();
+  void ExpectNewFrame() { frameTracker_.Unsettle(); }
   void OnExtentsPublished(std::optional<QMargins> extents);
 
   // Geometry and decoration (QtNonClient.cpp, QtWindowGeometry.cpp).
-  bool IsDecorated() const;
-  bool IsSizedFromEdges() const;
+  bool IsDecorated() const { return style_.IsDecorated(); }
+  bool IsSizedFromEdges() const { return style_.IsSizedFromEdges(); }
   // Whether the window system keeps the window's place from the program
   // (Wayland): the place is then the one asked for.
   static bool PlaceIsUnknown();
-  Qt::WindowFlags FlagsForStyle() const;
   // Applies the flags of the style, keeping the outer rectangle it had.
   void ApplyFlags(const QRect& outer);
   void SetOuterGeometry(const QRect& outer);
+  // Gives the top-level widget the inner rectangle of an outer one.
+  void SetInnerGeometry(const QRect& inner);
   void ScheduleFrameCheck();
   void FixOuterGeometry(bool last);
   void LayoutChildren();
@@ -249,50 +265,40 @@ class QtWindow final : public Window {
   // The paint step (QtPaintStep.cpp).
   void EnsureImage();
   void PaintPending();
-  // Whether the procedure's paint step is running.
-  bool InPaintStep() const { return painting_; }
-  // The area of the update region that has to be drawn again after what
-  // the procedure drew in it was recorded; notes what the window shows.
-  QRegion AreaToRepaint(const QRegion& region, bool erase, const PaintRecording& recording);
-  // Copies the pixels from part, whose top left corner is the image's pixel
-  // origin, into the image, and returns where the image changed, in the
-  // window's units.
-  QRegion CopyIntoImage(const QImage& part, QPoint origin, const QRegion& pixels);
+  // Runs the procedure's Paint for the invalid area into a recording.
+  void RecordPaint(const QRegion& invalid, QtPaintRecording& recording);
+  // Draws recording for region (erased first if erase) on a picture of
+  // that area, and copies what changed into the image; where it changed.
+  QRegion DrawRecording(const QRegion& region, bool erase, const QtPaintRecording& recording);
   void SchedulePaint();
-
-  // The kept face (QtKeptPicture.cpp): picture's, drawn anew when the one
-  // kept is not of it for the image as it is now; null where none is kept.
-  // And whether a picture of content is there without drawing it.
+  // The kept face (QtKeptPicture.cpp) for the paint step, as QtKeptFace
+  // keeps it for the window as it is now: none while it is minimised, its
+  // face not on show. And whether it is there without drawing it.
   const QImage* KeepPicture(const Picture& picture);
   bool HasKeptPicture(const std::shared_ptr<const Picture::Content>& content) const;
-
-  // Device contexts (QtDeviceContext.cpp).
-  QPainter* DcPainter();
-  void ReleaseDc(const QRect& touched);
-
-  // The copy to the screen (QtScreenCopy.cpp). The client area's pixels in
-  // the window's backing store, as an image of the given size and ratio
-  // that shares them; null where the paint step cannot draw there itself.
-  QImage StorePixels(QSize pixels, qreal ratio) const;
   void RequestBlit(const QRegion& region);
   void FlushBlits();
 
-  // The icon (QtWindowIcon.cpp): made once the first paint is done.
+  // QtDeviceContextHost: the device contexts (QtPaintStep.cpp).
+  QtPaintRecording* DcRecording() override { return painters_.Recording(); }
+  bool DcInPaintStep() const override { return painters_.InStep(); }
+  void DcDrewOutsidePaintStep() override { shownFigures_.Forget(); }
+  QPainter* DcPainter() override;
+  void DcOpened() override { painters_.Opened(); }
+  void DcReleased(const QRect& touched) override;
+
+  // The icon (QtPaintStep.cpp): made once the first paint is done.
   void StartIconRefresh();
 
   WindowProcedure& procedure_;
   std::function<void()> onDestroyed_;
-  QPointer<Frame> frame_;
-  QPointer<Client> client_;
+  QPointer<QtFrameWidget> frame_;
+  QPointer<QtClientWidget> client_;
 
-  std::string caption_;
-  std::uint32_t style_ = 0;
-  bool topmost_ = false;
-  bool inverted_ = false;
+  QtCaption caption_;
+  QtWindowStyle style_;
   QColor background_;
-
-  std::vector<std::unique_ptr<QtMenu>> menus_;
-  MenuHandle menu_ = 0;
+  QtWindowMenus menus_;
 
   WindowTimers timers_{[this](int id) { DeliverTimer(id); }};
 
@@ -300,7 +306,9 @@ class QtWindow final : public Window {
   bool shown_ = false;
   bool destroying_ = false;
   bool destroyed_ = false;
+  // What WM_SIZE and WM_MOVE last told the procedure.
   std::optional<std::pair<std::uintptr_t, QSize>> lastSize_;
+  std::optional<QPoint> lastMove_;
   // A left press on the face of a window without decorations, not yet
   // told to the procedure: a drag from it moves the window, a release
   // without one makes it a click.
@@ -311,65 +319,20 @@ class QtWindow final : public Window {
     Qt::KeyboardModifiers modifiers;
   };
   std::optional<HeldPress> heldPress_;
-  std::optional<QPoint> lastMove_;
-  // The outer rectangle last asked for, applied again once the window
-  // manager's frame is known.
-  std::optional<QRect> pendingOuter_;
-  // The top left corner last asked for.
-  QPoint askedPlace_;
-  QMargins marginsUsed_;
-  // The window manager has still to frame the window after it was created,
-  // its decoration changed or it stopped being maximised.
-  bool frameUncertain_ = true;
-  bool wasZoomed_ = false;
-  std::uint64_t frameCheckSerial_ = 0;
-  // The frame the size limits were worked out with.
-  QMargins limitMargins_;
-  // X11: the watch on what the window manager tells of the frame (null
-  // elsewhere), the extents it published last, and whether it published
-  // them since the frame last changed.
-  std::unique_ptr<QtX11Frame> x11Frame_;
-  std::optional<QMargins> published_;
-  bool publishedSinceChange_ = false;
-  // The outer rectangle a window manager was given up on for, and the
-  // client size it left: extents published later still place the window
-  // there, unless its size was changed meanwhile.
-  std::optional<QRect> lateOuter_;
-  QSize lateInnerSize_;
 
-  QImage image_;
-  // Whether image_ shares its pixels with the backing store, which then is
-  // the only full-size picture of the client area besides the kept one.
-  bool imageIsStore_ = false;
-  // The picture kept for the paint step.
+  QtFrameTracker frameTracker_;
+  // X11: the watch on what the window manager tells of the frame (null
+  // elsewhere).
+  std::unique_ptr<QtX11Frame> x11Frame_;
+
+  QtClientImage image_;
+  QtScreenCopy screenCopy_;
   QtKeptFace kept_;
-  // While the paint step records what its procedure draws.
-  PaintRecording* recording_ = nullptr;
-  // The filled polygons (the hands) that the window shows over the kept
-  // picture, as the last paint step drew them; known only while nothing but
-  // those and the kept picture was drawn since a repaint of the whole window.
-  struct Figure {
-    std::vector<Point> points;
-    ColorRef color = 0;
-    friend bool operator==(const Figure&, const Figure&) = default;
-  };
-  std::vector<Figure> shownFigures_;
-  bool shownFiguresKnown_ = false;
-  QImage icon_;
-  int iconsSent_ = 0;
-  // While the icon is painted, the window counts as minimised.
-  bool paintingIcon_ = false;
-  QRegion invalid_;
-  QRegion erase_;
-  QRegion inPaintEvent_;
-  // Painted into the image, not yet on the screen.
-  QRegion blitPending_;
+  QtShownFigures shownFigures_;
+  QtPainters painters_;
+  QtWindowIcon icon_;
   bool paintScheduled_ = false;
   QPointer<QTimer> paintTimer_;
-  bool painting_ = false;
-  QPainter* paintPainter_ = nullptr;
-  std::unique_ptr<QPainter> dcPainter_;
-  int openDcs_ = 0;
 };
 
 }  // namespace horalux

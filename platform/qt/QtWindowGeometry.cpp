@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
 #include "platform/qt/QtX11Frame.h"
 
@@ -24,7 +25,7 @@ void QtWindow::ApplySizeLimits() {
   const QRect whole = screen ? screen->geometry() : available;
   RememberNormalFrame();
   const QMargins m = FrameMargins();
-  limitMargins_ = m;
+  frameTracker_.NoteLimitFrame(m);
   const int frameWidth = m.left() + m.right();
   const int frameHeight = m.top() + m.bottom();
   MinMaxInfo limits{{available.width(), available.height()},
@@ -57,43 +58,30 @@ constexpr int kUnpublishedFrameMs = 1000;
 
 }  // namespace
 
-void QtWindow::ExpectNewFrame() {
-  frameUncertain_ = true;
-  publishedSinceChange_ = false;
-}
-
 void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
   if (!frame_ || destroyed_) return;
-  published_ = extents;
-  publishedSinceChange_ = true;
+  frameTracker_.Publish(extents, true);
   // A frame published after the window manager was given up on (a loaded
   // machine): the window still takes the outer rectangle it was given.
-  if (lateOuter_ && !pendingOuter_ && frame_->size() == lateInnerSize_) {
-    pendingOuter_ = lateOuter_;
-    frameUncertain_ = true;
-  }
-  lateOuter_.reset();
+  frameTracker_.TakeLate(frame_->size());
   // The frame is known now: the window takes the outer rectangle asked for.
-  FixOuterGeometry(frameUncertain_);
+  FixOuterGeometry(!frameTracker_.IsKnown());
 }
 
 void QtWindow::ScheduleFrameCheck() {
   if (!frame_) return;
-  const std::uint64_t serial = ++frameCheckSerial_;
+  const std::uint64_t serial = frameTracker_.NewCheck();
   if (x11Frame_) {
     // On X11 the window manager says when it has framed the window
     // (OnExtentsPublished). Where it has not within the time it is given,
     // the window counts as framed with what is published then, if anything.
-    const int delay = publishedSinceChange_ ? 0 : kUnpublishedFrameMs;
+    const int delay = frameTracker_.PublishedSinceChange() ? 0 : kUnpublishedFrameMs;
     QTimer::singleShot(delay, frame_, [this, serial] {
-      if (serial != frameCheckSerial_ || !x11Frame_) return;
-      const std::optional<QRect> asked = pendingOuter_;
-      if (!publishedSinceChange_) published_ = x11Frame_->Read();
+      if (!frameTracker_.IsLatestCheck(serial) || !x11Frame_) return;
+      const std::optional<QRect> asked = frameTracker_.HeldOuter();
+      if (!frameTracker_.PublishedSinceChange()) frameTracker_.Publish(x11Frame_->Read(), false);
       FixOuterGeometry(true);
-      if (!publishedSinceChange_ && !published_ && asked && !pendingOuter_) {
-        lateOuter_ = asked;
-        lateInnerSize_ = frame_->size();
-      }
+      if (frame_) frameTracker_.NoteGivenUp(asked, frame_->size());
     });
     return;
   }
@@ -102,7 +90,7 @@ void QtWindow::ScheduleFrameCheck() {
   // until it surely has.
   for (int delay : {50, 200, 600}) {
     QTimer::singleShot(delay, frame_, [this, serial, delay] {
-      if (serial == frameCheckSerial_) FixOuterGeometry(delay == 600);
+      if (frameTracker_.IsLatestCheck(serial)) FixOuterGeometry(delay == 600);
     });
   }
 }
@@ -124,11 +112,13 @@ Rect QtWindow::WindowRect() const {
   // framed as a window takes it when it is restored. Until then that is
   // its rectangle: a frame that is only guessed would make it grow or
   // shrink at every start.
-  if (pendingOuter_ && (IsIconic() || frameUncertain_)) return ToRect(*pendingOuter_);
+  if (const std::optional<QRect> asked = frameTracker_.StandingOuter(IsIconic())) {
+    return ToRect(*asked);
+  }
   QRect outer = frame_->geometry().marginsAdded(FrameMargins());
   // A Wayland client is never told where its window is: the place is the
   // one last asked for (the saved one), not the origin Qt assumes.
-  if (PlaceIsUnknown() && !IsZoomed()) outer.moveTopLeft(askedPlace_);
+  if (PlaceIsUnknown() && !IsZoomed()) outer.moveTopLeft(frameTracker_.AskedPlace());
   return ToRect(outer);
 }
 
@@ -154,23 +144,14 @@ void QtWindow::SetOuterGeometry(const QRect& asked) {
   const QRect outer(asked.topLeft(), QSize(std::min(asked.width(), largest.width()),
                                            std::min(asked.height(), largest.height())));
   RememberNormalFrame();
-  askedPlace_ = outer.topLeft();
-  lateOuter_.reset();
-  QMargins m = FrameMargins();
-  // While the window manager has still to frame the window anew, the frame
-  // it reports is the old one (or, for a window shown anew, the frame it
-  // gave the window without decoration): go by the frame of a normal window,
-  // none if none was seen yet, so that the client keeps its size; and check
-  // again once the window manager has done its part.
-  if (IsDecorated() && (frameUncertain_ || m.isNull())) {
-    m = NormalFrameGuess();
-    pendingOuter_ = outer;
-    ScheduleFrameCheck();
-  } else {
-    pendingOuter_.reset();
-  }
-  marginsUsed_ = m;
-  const QRect inner = outer.marginsRemoved(m);
+  const QMargins m = frameTracker_.Place(outer, FrameMargins(), IsDecorated());
+  // Held until the window manager has framed the window: check again once
+  // it has done its part.
+  if (frameTracker_.HoldsOuter()) ScheduleFrameCheck();
+  SetInnerGeometry(outer.marginsRemoved(m));
+}
+
+void QtWindow::SetInnerGeometry(const QRect& inner) {
   frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
                       std::max(1, inner.height()));
   LayoutChildren();
@@ -180,31 +161,15 @@ void QtWindow::FixOuterGeometry(bool last) {
   if (!frame_ || !frame_->isVisible() || destroyed_) return;
   RememberNormalFrame();
   // The size limits are outer sizes too.
-  if (FrameMargins() != limitMargins_) ApplySizeLimits();
-  if (pendingOuter_ && !IsIconic() && !IsZoomed()) {
-    const QMargins m = FrameMargins();
-    const QRect inner = pendingOuter_->marginsRemoved(m);
-    // Once an X11 window manager has published the frame, also where it
-    // kept the client where it was while it framed it anew (the frame
-    // grown around it) after it had been asked for its new place.
-    const bool misplaced = last && x11Frame_ && published_ && frame_->geometry() != inner;
-    if ((m != marginsUsed_ || misplaced) && (!IsDecorated() || !m.isNull())) {
-      marginsUsed_ = m;
-      frame_->setGeometry(inner.x(), inner.y(), std::max(1, inner.width()),
-                          std::max(1, inner.height()));
-      LayoutChildren();
+  if (frameTracker_.LimitFrameDiffers(FrameMargins())) ApplySizeLimits();
+  if (!IsIconic() && !IsZoomed()) {
+    if (const std::optional<QRect> inner =
+            frameTracker_.Refit(FrameMargins(), IsDecorated(), last, frame_->geometry())) {
+      SetInnerGeometry(*inner);
     }
   }
-  if (last) {
-    // A window that became an icon before the window manager framed it (a
-    // clock that starts minimised) keeps the outer rectangle it was given
-    // for when it is restored; the frame is known only then.
-    if (pendingOuter_ && IsIconic()) return;
-    pendingOuter_.reset();
-    frameUncertain_ = false;
-    // Now the frame is known for certain.
-    RememberNormalFrame();
-  }
+  // Now the frame is known for certain.
+  if (last && frameTracker_.Settle(IsIconic())) RememberNormalFrame();
 }
 
 void QtWindow::MoveWindow(int x, int y, int width, int height, bool repaint) {
@@ -272,13 +237,28 @@ void QtWindow::Show(ShowCommand command) {
 }
 
 bool QtWindow::IsIconic() const {
-  return paintingIcon_ || (frame_ && !destroyed_ && frame_->isMinimized());
+  return painters_.PaintsIcon() || (frame_ && !destroyed_ && frame_->isMinimized());
 }
 
 // Full screen counts as maximised: the window manager holds the place.
 bool QtWindow::IsZoomed() const {
   return frame_ && !destroyed_ && (frame_->isMaximized() || frame_->isFullScreen()) &&
          !frame_->isMinimized();
+}
+
+// ---------------------------------------------------------------------------
+// The frame.
+
+QMargins QtWindow::LiveFrameMargins() const {
+  return frame_ ? frameTracker_.Live(*frame_, IsDecorated()) : QMargins();
+}
+
+QMargins QtWindow::FrameMargins() const {
+  return frame_ ? frameTracker_.Known(*frame_, IsDecorated()) : QMargins();
+}
+
+void QtWindow::RememberNormalFrame() {
+  if (frame_) frameTracker_.RememberNormal(*frame_, IsDecorated(), !IsZoomed() && !IsIconic());
 }
 
 }  // namespace horalux

@@ -3,16 +3,14 @@
 // sizes a desktop shows icons at. It is sent to the window manager only when
 // its picture has changed.
 
+#include "platform/qt/QtWindowIcon.h"
+
 #include <QIcon>
-#include <QMetaObject>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
 #include <algorithm>
-
-#include "platform/qt/QtSurface.h"
-#include "platform/qt/QtWindow.h"
-#include "platform/qt/QtWindowWidgets.h"
 
 namespace horalux {
 namespace {
@@ -30,63 +28,50 @@ QRectF DialOf(const QSize& client) {
   return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
 }
 
-}  // namespace
-
-void QtWindow::StartIconRefresh() {
-  if (!frame_ || destroyed_) return;
-  // After the paint the first showing asked for.
-  QMetaObject::invokeMethod(
-      frame_, [this] { UpdateIcon(); }, Qt::QueuedConnection);
+// Makes picture transparent outside the circle it is drawn in, its edge
+// blended.
+void CropToCircle(QImage& picture) {
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  QImage mask(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  {
+    QPainter disc(&mask);
+    disc.setRenderHint(QPainter::Antialiasing);
+    disc.setPen(Qt::NoPen);
+    disc.setBrush(Qt::black);
+    disc.drawEllipse(QRectF(0, 0, picture.width(), picture.height()));
+  }
+  painter.drawImage(0, 0, mask);
 }
 
-void QtWindow::UpdateIcon() {
-  if (destroyed_ || !frame_ || !client_ || painting_ || client_->size().isEmpty()) return;
-  const QSize client = client_->size();
+}  // namespace
+
+QImage QtWindowIcon::Paint(QSize client, const QColor& background,
+                           const std::function<void(QPainter&)>& paint) {
   const QRectF dial = DialOf(client);
-  if (dial.width() < 1) return;
-  // A paint step of its own, of the dial only, straight at the largest
-  // icon's size: the window's image may be behind while the minimised
-  // window gets no paint events. The window counts as minimised for it, so
-  // the clock draws no second hand, which would change the picture every
-  // second.
+  if (dial.width() < 1) return QImage();
+  // Straight at the largest icon's size.
   QImage picture(kLargestIcon, kLargestIcon, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(background_);
-  painting_ = true;
-  paintingIcon_ = true;
-  dcPainter_.reset();
+  picture.fill(background);
   {
     QPainter painter(&picture);
     const double scale = kLargestIcon / dial.width();
     painter.scale(scale, scale);
     painter.translate(-dial.topLeft());
     painter.setClipRect(dial);
-    paintPainter_ = &painter;
-    QtSurface surface(painter);
-    procedure_.Paint(surface, ClientRect());
-    paintPainter_ = nullptr;
+    paint(painter);
   }
-  paintingIcon_ = false;
-  painting_ = false;
-  {
-    // Transparent outside the circle, its edge blended.
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    QImage mask(picture.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-      QPainter disc(&mask);
-      disc.setRenderHint(QPainter::Antialiasing);
-      disc.setPen(Qt::NoPen);
-      disc.setBrush(Qt::black);
-      disc.drawEllipse(QRectF(0, 0, kLargestIcon, kLargestIcon));
-    }
-    painter.drawImage(0, 0, mask);
-  }
+  CropToCircle(picture);
+  return picture;
+}
+
+void QtWindowIcon::Offer(const QImage& picture, QWidget& window) {
   // The window manager is told only of a picture it has not had yet:
   // each new icon is a property it reads and scales anew.
-  if (picture == icon_) return;
-  icon_ = picture;
+  if (picture == last_) return;
+  last_ = picture;
   QIcon icon;
   for (int size : kIconSizes) {
     icon.addPixmap(QPixmap::fromImage(
@@ -94,8 +79,8 @@ void QtWindow::UpdateIcon() {
             ? picture
             : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
   }
-  frame_->setWindowIcon(icon);
-  ++iconsSent_;
+  window.setWindowIcon(icon);
+  ++sent_;
 }
 
 }  // namespace horalux

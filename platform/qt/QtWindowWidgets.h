@@ -2,17 +2,8 @@
 
 // The two widgets of a QtWindow: the top-level widget, with the menu bar
 // above the client area, and the client area, which shows the client image
-// and takes the input. Each hands its events to the window.
-//
-// The window itself is spread over files named after what they do:
-// QtWindow.cpp (the window, its messages and the widgets' events),
-// QtNonClient.cpp (hit testing, caption, style and menu bar),
-// QtWindowGeometry.cpp (places, sizes, size limits, showing),
-// QtFrameMargins.cpp (the frame the window manager draws),
-// QtPaintStep.cpp (the client image and the paint step), QtKeptPicture.cpp
-// (the picture of the face it keeps), QtDeviceContext.cpp (the device
-// contexts), QtScreenCopy.cpp (the copy to the screen) and QtWindowIcon.cpp
-// (the icon).
+// and takes the input. Each hands its events to the window through
+// QtWindowEvents, the only part of the window they know.
 
 #include <QCloseEvent>
 #include <QEnterEvent>
@@ -27,7 +18,7 @@
 #include <QWidget>
 
 #include "platform/qt/QtFaceAccessible.h"
-#include "platform/qt/QtWindow.h"
+#include "platform/qt/QtWindowEvents.h"
 
 namespace horalux {
 
@@ -36,9 +27,9 @@ namespace horalux {
 inline constexpr int kSizingGrip = 5;
 
 // The top-level widget: the menu bar above the client area.
-class QtWindow::Frame : public QWidget {
+class QtFrameWidget : public QWidget {
  public:
-  explicit Frame(QtWindow& owner) : owner_(owner) {}
+  explicit QtFrameWidget(QtWindowEvents& owner) : owner_(owner) {}
 
  protected:
   void resizeEvent(QResizeEvent*) override { owner_.OnFrameResized(); }
@@ -49,31 +40,30 @@ class QtWindow::Frame : public QWidget {
     QWidget::changeEvent(event);
   }
   void closeEvent(QCloseEvent* event) override {
-    // The window goes as the program's Exit would take it; the window
-    // itself hides and deletes the widget.
+    // The window itself hides and deletes the widget.
     event->ignore();
-    owner_.Destroy();
+    owner_.OnCloseAsked();
   }
   void enterEvent(QEnterEvent* event) override {
-    owner_.HitTestAt(event->globalPosition().toPoint());
+    owner_.OnPointerOver(event->globalPosition().toPoint());
     QWidget::enterEvent(event);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     // The mouse over the menu bar is over the window too.
     if (event->type() == QEvent::MouseMove && qobject_cast<QMenuBar*>(watched)) {
-      owner_.HitTestAt(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+      owner_.OnPointerOver(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QWidget::eventFilter(watched, event);
   }
 
  private:
-  QtWindow& owner_;
+  QtWindowEvents& owner_;
 };
 
 // The client area: what the program paints, where its input arrives.
-class QtWindow::Client : public QWidget {
+class QtClientWidget : public QWidget {
  public:
-  Client(QtWindow& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
+  QtClientWidget(QtWindowEvents& owner, QWidget* parent) : QWidget(parent), owner_(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -108,7 +98,7 @@ class QtWindow::Client : public QWidget {
                         event->globalPosition().toPoint(), event->buttons(), event->modifiers());
   }
 
-  QtWindow& owner_;
+  QtWindowEvents& owner_;
 };
 
 }  // namespace horalux

@@ -9,15 +9,33 @@ namespace {
 
 using std::chrono::milliseconds;
 
-int MsIntoSecondNow() {
+constexpr int kSecondMs = 1000;
+constexpr int kMinuteMs = 60 * kSecondMs;
+
+// Milliseconds since the system clock's last whole span (second, minute).
+int MsIntoNow(int spanMs) {
   const auto sinceEpoch =
       std::chrono::duration_cast<milliseconds>(std::chrono::system_clock::now().time_since_epoch());
-  return static_cast<int>(((sinceEpoch.count() % 1000) + 1000) % 1000);
+  return static_cast<int>(((sinceEpoch.count() % spanMs) + spanMs) % spanMs);
 }
 
-// Milliseconds since the last step of in-step timers, 0..999.
-int SinceStep(int msIntoSecond) {
-  return ((msIntoSecond - WindowTimers::kInStepMs) % 1000 + 1000) % 1000;
+int MsIntoSecondNow() { return MsIntoNow(kSecondMs); }
+
+// Milliseconds since the last step of in-step timers, 0..spanMs - 1, at
+// msIntoSpan past a whole span.
+int SinceStep(int msIntoSpan, int spanMs = kSecondMs) {
+  return ((msIntoSpan - WindowTimers::kInStepMs) % spanMs + spanMs) % spanMs;
+}
+
+// How far, in -spanMs/2..spanMs/2 - 1, the moment msIntoSpan past a whole
+// span lies after the step.
+int OffStepIn(int msIntoSpan, int spanMs) {
+  const int since = SinceStep(msIntoSpan, spanMs);
+  return since >= spanMs / 2 ? since - spanMs : since;
+}
+
+int SpanOf(SecondTimerPace pace) {
+  return pace == SecondTimerPace::EveryMinute ? kMinuteMs : kSecondMs;
 }
 
 }  // namespace
@@ -33,16 +51,33 @@ milliseconds WindowTimers::FirstDelay(milliseconds period, int msIntoSecond) {
   return period - milliseconds(OffStep(msIntoSecond));
 }
 
-int WindowTimers::OffStep(int msIntoSecond) {
-  const int since = SinceStep(msIntoSecond);
-  return since >= 500 ? since - 1000 : since;
+int WindowTimers::OffStep(int msIntoSecond) { return OffStepIn(msIntoSecond, kSecondMs); }
+
+milliseconds WindowTimers::UntilStep(SecondTimerPace pace, int msIntoMinute) {
+  const int span = SpanOf(pace);
+  return milliseconds(span - SinceStep(msIntoMinute % span, span));
 }
 
 void WindowTimers::Set(int id, milliseconds period) {
-  Timer& timer = timers_[id];
+  Timer timer;
   timer.period = std::max(period, milliseconds(1));
   timer.due = Clock::now() + FirstDelay(timer.period, MsIntoSecondNow());
+  timer.stepSpanMs = InStep(timer.period) ? kSecondMs : 0;
+  Start(id, timer);
+}
+
+void WindowTimers::SetOnSecond(int id, SecondTimerPace pace) {
+  Timer timer;
+  timer.period = milliseconds(SpanOf(pace));
+  timer.due = Clock::now() + UntilStep(pace, MsIntoNow(kMinuteMs));
+  timer.stepSpanMs = SpanOf(pace);
+  timer.pace = pace;
+  Start(id, timer);
+}
+
+void WindowTimers::Start(int id, Timer timer) {
   timer.serial = nextSerial_++;
+  timers_[id] = timer;
   Arm();
 }
 
@@ -58,13 +93,16 @@ void WindowTimers::KillAll() {
 WindowTimers::Clock::time_point WindowTimers::NextDue(const Timer& timer,
                                                       Clock::time_point now) const {
   Clock::time_point next = timer.due + timer.period;
-  if (InStep(timer.period)) {
+  if (const int span = timer.stepSpanMs; span != 0) {
     // Where the system clock stood at the moment this expiry was due: off
     // the step only if the clock was set since.
     const auto dueFromNow = std::chrono::duration_cast<milliseconds>(timer.due - now);
-    next -= milliseconds(OffStep(MsIntoSecondNow() + static_cast<int>(dueFromNow.count())));
+    next -= milliseconds(OffStepIn(MsIntoNow(span) + static_cast<int>(dueFromNow.count()), span));
   }
-  if (next <= now) next = now + FirstDelay(timer.period, MsIntoSecondNow());
+  if (next <= now) {
+    next = now + (timer.pace ? UntilStep(*timer.pace, MsIntoNow(kMinuteMs))
+                             : FirstDelay(timer.period, MsIntoSecondNow()));
+  }
   return next;
 }
 

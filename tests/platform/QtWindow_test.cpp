@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -245,6 +247,31 @@ TEST_F(QtWindowTest, TimersDeliverTheirIdsUntilKilled) {
   for (const Message& m : procedure_.Of(WM_TIMER)) {
     EXPECT_TRUE(m.wParam == 100 || m.wParam == 200) << m.wParam;
   }
+}
+
+TEST_F(QtWindowTest, ATimerOnTheSecondFiresJustAfterTheWallClocksSeconds) {
+  std::vector<int> msIntoSecond;
+  procedure_.answer = [&](const Message& m) -> std::optional<std::intptr_t> {
+    if (m.id != WM_TIMER || m.wParam != 100) return std::nullopt;
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    msIntoSecond.push_back(static_cast<int>(sinceEpoch.count() % 1000));
+    return 0;
+  };
+  CreateShown();
+  ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EverySecond));
+  ASSERT_TRUE(PumpUntil([&] { return msIntoSecond.size() >= 2; }, 3500));
+  for (const int ms : msIntoSecond) EXPECT_GE(ms, WindowTimers::kInStepMs);
+  // Set again at the pace of a minimised clock: no expiry before the minute.
+  ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EveryMinute));
+  const std::size_t seen = msIntoSecond.size();
+  const auto sinceEpoch = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::system_clock::now().time_since_epoch());
+  const int untilMinute = 60000 - static_cast<int>(sinceEpoch.count() % 60000);
+  PumpFor(std::min(untilMinute, 1200));
+  EXPECT_EQ(msIntoSecond.size(), seen);
+  window_->Destroy();
+  EXPECT_FALSE(window_->SetSecondTimer(100, SecondTimerPace::EverySecond));
 }
 
 TEST_F(QtWindowTest, HandlerMayKillItsOwnTimerOrDestroyTheWindow) {

@@ -22,7 +22,7 @@ TEST(WindowTimersTest, WholeSecondPeriodsGoToTheNearestStepOthersRunFromNow) {
     int delay;
   } cases[] = {
       {1000, 30, 1000},    // on the step
-      {1000, 25, 1005},    // the clock's tick lands 20 to 30 ms past the second
+      {1000, 25, 1005},    // just before the step
       {1000, 29, 1001},    //
       {1000, 31, 999},     //
       {1000, 529, 501},    // the step half a second before is nearer
@@ -40,26 +40,43 @@ TEST(WindowTimersTest, WholeSecondPeriodsGoToTheNearestStepOthersRunFromNow) {
   }
 }
 
+TEST(WindowTimersTest, TimersOnTheSecondGoToTheNextStep) {
+  constexpr int kStep = WindowTimers::kInStepMs;
+  struct Case {
+    const char* name;
+    SecondTimerPace pace;
+    int msIntoMinute;
+    int delay;
+  } cases[] = {
+      {"OnTheStep", SecondTimerPace::EverySecond, kStep, 1000},
+      {"JustBeforeIt", SecondTimerPace::EverySecond, kStep - 1, 1},
+      {"JustAfterIt", SecondTimerPace::EverySecond, kStep + 1, 999},
+      {"LateInTheSecond", SecondTimerPace::EverySecond, 900, 130},
+      {"LaterSecondOfTheMinute", SecondTimerPace::EverySecond, 41 * 1000 + 500, 530},
+      {"MinuteOnItsStep", SecondTimerPace::EveryMinute, kStep, 60000},
+      {"MinuteFromItsMiddle", SecondTimerPace::EveryMinute, 30 * 1000, 30 * 1000 + kStep},
+      {"MinuteJustBeforeIt", SecondTimerPace::EveryMinute, 60000 - 1, kStep + 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowTimers::UntilStep(c.pace, c.msIntoMinute).count(), c.delay) << c.name;
+  }
+}
+
 TEST(WindowTimersTest, OncePerSecondTimersFireInTheTicksWakeup) {
-  // The clock's tick, set in its own handler for 20 ms past the next whole
-  // second as the clock reads it (in hundredths), and idle watching's
-  // one-second timer.
+  // The clock's tick, a timer on the second, and idle watching's one-second
+  // timer share their step.
   constexpr int kTick = 100;
   constexpr int kIdle = 200;
   std::map<std::uint64_t, std::vector<int>> byWakeup;
-  WindowTimers* self = nullptr;
-  const auto armTick = [&] {
-    const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    const int intoSecond = static_cast<int>(sinceEpoch.count() % 1000) / 10 * 10;
-    self->Set(kTick, milliseconds(1000 - intoSecond + 20));
-  };
+  std::vector<int> tickMsIntoSecond;
   WindowTimers timers([&](int id) {
     byWakeup[timers.Wakeups()].push_back(id);
-    if (id == kTick) armTick();
+    if (id != kTick) return;
+    const auto sinceEpoch = std::chrono::duration_cast<milliseconds>(
+        std::chrono::system_clock::now().time_since_epoch());
+    tickMsIntoSecond.push_back(static_cast<int>(sinceEpoch.count() % 1000));
   });
-  self = &timers;
-  armTick();
+  timers.SetOnSecond(kTick, SecondTimerPace::EverySecond);
   timers.Set(kIdle, milliseconds(1000));
   int idleFired = 0;
   ASSERT_TRUE(PumpUntil(
@@ -75,6 +92,8 @@ TEST(WindowTimersTest, OncePerSecondTimersFireInTheTicksWakeup) {
     EXPECT_EQ(std::multiset<int>(ids.begin(), ids.end()), (std::multiset<int>{kTick, kIdle}))
         << "wake-up " << wakeup;
   }
+  // Every tick reads the new second: none comes before the step.
+  for (const int ms : tickMsIntoSecond) EXPECT_GE(ms, WindowTimers::kInStepMs);
 }
 
 TEST(WindowTimersTest, AnExpiryKilledOrSetAgainByAnEarlierHandlerIsDropped) {

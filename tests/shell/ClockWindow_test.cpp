@@ -124,7 +124,7 @@ TEST_F(ClockWindowTest, EndedMinimisedStartsMinimisedAndRestoresToTheSavedRectan
   EXPECT_TRUE(Main().IsIconic());
   EXPECT_TRUE(Main().Style() & WS_CAPTION);  // the title bar is not hidden at this start
   EXPECT_EQ(Main().Caption(), "22/12/2026");
-  EXPECT_EQ(Main().TimerPeriod(kTickTimer).value_or(0) / 1000, 30u);  // to the next whole minute
+  EXPECT_EQ(Main().TimerPace(kTickTimer), SecondTimerPace::EveryMinute);
 
   Main().Show(ShowCommand::Restore);
   EXPECT_EQ(Main().WindowRect(), (Rect{120, 90, 623, 491}));
@@ -431,14 +431,26 @@ TEST_F(ClockWindowTest, MinimisedCaptionShowsTheDateAndTheIconIsTheClock) {
   }
 }
 
-TEST_F(ClockWindowTest, TickTimerFiresJustAfterEachWholeSecond) {
+// The tick is a timer on the second, which the platform keeps there: the
+// clock adds no time of its own and sets it only when its pace changes.
+TEST_F(ClockWindowTest, TheTickIsATimerOnTheSecondAtThePaceOfTheWindow) {
   WriteDesign("default.clk");
   platform_.SetNow({2026, 12, 22, 10, 8, 30, 37});
   Start();
-  EXPECT_EQ(Main().TimerPeriod(kTickTimer), 630u + 20u);
-  platform_.Advance(650);
-  EXPECT_EQ(platform_.Now().second, 31);
-  EXPECT_EQ(Main().TimerPeriod(kTickTimer), 1000u);
+  EXPECT_EQ(Main().TimerPace(kTickTimer), SecondTimerPace::EverySecond);
+  const auto ticks = [&] { return platform_.LogStartingWith("> WM_TIMER 100").size(); };
+  platform_.Advance(629);
+  EXPECT_EQ(ticks(), 0u);
+  platform_.Advance(1);  // 10:08:31.00
+  EXPECT_EQ(ticks(), 1u);
+  platform_.Advance(5000);
+  EXPECT_EQ(ticks(), 6u);
+  Main().Show(ShowCommand::Minimize);
+  EXPECT_EQ(Main().TimerPace(kTickTimer), SecondTimerPace::EveryMinute);
+  Main().Show(ShowCommand::Restore);
+  EXPECT_EQ(Main().TimerPace(kTickTimer), SecondTimerPace::EverySecond);
+  EXPECT_EQ(platform_.LogStartingWith("SetSecondTimer 100 ").size(), 3u);
+  EXPECT_TRUE(platform_.LogStartingWith("SetTimer 100 ").empty());
 }
 
 // Help that cannot be shown says which document it was and why, once the
@@ -625,6 +637,22 @@ TEST_F(AlarmTest, RingsWhileMinimised) {
   Main().Show(ShowCommand::Minimize);
   platform_.Advance(60000);  // the one tick of the minute reads 07:30:00 or later
   EXPECT_EQ(platform_.Beeps().size(), 1u);
+}
+
+// Minimised, the clock ticks once a minute; an alarm due before the next
+// tick has a timer on the second of its own, which rings it in its second
+// and ends.
+TEST_F(AlarmTest, RingsInItsOwnSecondWhileMinimised) {
+  platform_.SetNow({2026, 12, 22, 7, 29, 50, 0});
+  StartWithAlarm(7, true, 1, 500, 25);
+  Main().Show(ShowCommand::Minimize);
+  platform_.Advance(10000);  // the minute's tick, 07:30:00
+  EXPECT_EQ(Main().TimerPace(kAlarmTimer), SecondTimerPace::EverySecond);
+  platform_.Advance(24990);
+  EXPECT_TRUE(platform_.Beeps().empty());
+  platform_.Advance(10);  // 07:30:25.00
+  EXPECT_EQ(platform_.Beeps().size(), 1u);
+  EXPECT_FALSE(Main().TimerPace(kAlarmTimer).has_value());
 }
 
 // The wall clock is set back, from 10:00 to the morning, while the clock

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -88,6 +89,72 @@ TEST(FakePlatform, TimersFireInTimeOrderAndRestartWhenSetAgain) {
   EXPECT_FALSE(window.SetTimer(400, 1000));
   EXPECT_FALSE(platform.MainWindow().TimerPeriod(400).has_value());
 }
+
+// A timer on the second fires on the wall clock's whole seconds (minutes),
+// wherever in a second it was set, and follows a clock set in between from
+// the expiry after.
+struct SecondTimerCase {
+  const char* name;
+  DateTime start;
+  SecondTimerPace pace;
+  std::int64_t stepMs;  // the wall clock set after the first expiry
+  std::uint64_t runMs;
+  std::vector<std::string> fired;  // the wall clock read at each expiry
+};
+void PrintTo(const SecondTimerCase& c, std::ostream* out) { *out << c.name; }
+
+class FakeSecondTimerTest : public ::testing::TestWithParam<SecondTimerCase> {};
+
+TEST_P(FakeSecondTimerTest, FiresOnTheWallClocksWholeSeconds) {
+  const SecondTimerCase& c = GetParam();
+  FakePlatform platform;
+  platform.SetNow(c.start);
+  Procedure procedure;
+  std::vector<std::string> fired;
+  procedure.onMessage = [&](const Message& m) -> std::optional<std::intptr_t> {
+    if (m.id != WM_TIMER || m.wParam != 100) return 0;
+    const DateTime now = platform.Now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%02d", now.hour, now.minute, now.second,
+                  now.hundredths);
+    fired.push_back(text);
+    if (fired.size() == 1 && c.stepMs != 0) platform.Clock().Step(c.stepMs * 1000);
+    return 0;
+  };
+  Window& window = platform.CreateMainWindow(MainAttributes(), procedure);
+  ASSERT_TRUE(window.SetSecondTimer(100, c.pace));
+  EXPECT_EQ(platform.MainWindow().TimerPace(100), c.pace);
+  platform.Advance(c.runMs);
+  EXPECT_EQ(fired, c.fired);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FakeSecondTimerTest,
+                         ::testing::Values(SecondTimerCase{"EverySecondFromInsideOne",
+                                                           {2026, 12, 22, 10, 0, 0, 37},
+                                                           SecondTimerPace::EverySecond,
+                                                           0,
+                                                           2000,
+                                                           {"10:00:01.00", "10:00:02.00"}},
+                                           SecondTimerCase{"SetOnAWholeSecondWaitsForTheNext",
+                                                           {2026, 12, 22, 10, 0, 5, 0},
+                                                           SecondTimerPace::EverySecond,
+                                                           0,
+                                                           1000,
+                                                           {"10:00:06.00"}},
+                                           SecondTimerCase{"EveryMinuteOnItsSecondZero",
+                                                           {2026, 12, 22, 10, 0, 30, 50},
+                                                           SecondTimerPace::EveryMinute,
+                                                           0,
+                                                           90000,
+                                                           {"10:01:00.00", "10:02:00.00"}},
+                                           SecondTimerCase{
+                                               "ClockSetForwardIsFollowedAfterOneExpiry",
+                                               {2026, 12, 22, 10, 0, 0, 0},
+                                               SecondTimerPace::EverySecond,
+                                               400,
+                                               2600,
+                                               {"10:00:01.00", "10:00:02.40", "10:00:03.00"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(FakePlatform, InvalidatedAreaIsErasedAndPaintedOnUpdate) {
   FakePlatform platform;

@@ -80,11 +80,10 @@ TEST_P(TimeMoveTest, ShowsTheNewTimeAtOnce) {
   } else {
     EXPECT_FALSE(Main().Paints().empty());
   }
-  // The tick is set afresh to the clock's seconds: the next one comes
-  // within a second (within a minute, minimised).
-  const auto period = Main().TimerPeriod(kTickTimer);
-  ASSERT_TRUE(period.has_value());
-  EXPECT_LE(*period, c.minimised ? 60020u : 1020u);
+  // The tick stays on the clock's seconds (its minutes, minimised), which
+  // the platform follows when the clock is set.
+  EXPECT_EQ(Main().TimerPace(kTickTimer),
+            c.minimised ? SecondTimerPace::EveryMinute : SecondTimerPace::EverySecond);
 }
 
 INSTANTIATE_TEST_SUITE_P(

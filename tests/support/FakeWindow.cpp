@@ -507,8 +507,35 @@ bool FakeWindow::SetTimer(int id, unsigned milliseconds) {
   Log(call);
   const std::uint64_t now = platform_.Clock().Elapsed();
   const unsigned period = std::max(milliseconds, kMinimumTimerPeriod);
-  timers_[id] = Timer{milliseconds, period, now, now + period, timerOrder_++};
+  timers_[id] = Timer{milliseconds, period, now, now + period, timerOrder_++, std::nullopt};
   return true;
+}
+
+bool FakeWindow::SetSecondTimer(int id, SecondTimerPace pace) {
+  const std::string call = "SetSecondTimer " + std::to_string(id) +
+                           (pace == SecondTimerPace::EveryMinute ? " minute" : " second");
+  if (destroyed_ || platform_.TimerFails(id)) {
+    Log(call + " failed");
+    return false;
+  }
+  Log(call);
+  const std::uint64_t now = platform_.Clock().Elapsed();
+  const unsigned period = pace == SecondTimerPace::EveryMinute ? 60000 : 1000;
+  timers_[id] = Timer{period, period, now, now + UntilWholeSpan(pace), timerOrder_++, pace};
+  return true;
+}
+
+std::uint64_t FakeWindow::UntilWholeSpan(SecondTimerPace pace) const {
+  const std::int64_t span = pace == SecondTimerPace::EveryMinute ? 60000 : 1000;
+  const std::int64_t wallMs = platform_.Clock().WallMicroseconds() / 1000;
+  const std::int64_t into = ((wallMs % span) + span) % span;
+  return static_cast<std::uint64_t>(span - into);
+}
+
+std::optional<SecondTimerPace> FakeWindow::TimerPace(int id) const {
+  const auto it = timers_.find(id);
+  if (it == timers_.end()) return std::nullopt;
+  return it->second.pace;
 }
 
 void FakeWindow::KillTimer(int id) {
@@ -554,7 +581,10 @@ void FakeWindow::FireDueTimer(int id) {
   Timer& timer = timers_.at(id);
   const std::uint64_t now = platform_.Clock().Elapsed();
   timer.due += timer.period;
-  if (timer.due <= now) {
+  if (timer.pace) {
+    // From the wall clock, which the test may have set since.
+    timer.due = now + UntilWholeSpan(*timer.pace);
+  } else if (timer.due <= now) {
     // Expiries missed while the program was busy come as one message, as
     // a real timer's do.
     timer.due = timer.started + ((now - timer.started) / timer.period + 1) * timer.period;

@@ -44,6 +44,10 @@
 // Timers are scheduled on the platform's clock: a timer of period P set at
 // time t fires at t + P, t + 2P, ...; setting it again starts it again.
 // Periods below 10 ms are taken as 10 ms, the desktop's own lower limit.
+// A timer on the second (SetSecondTimer) fires at each whole second (or
+// whole minute) of the double's wall clock, exactly on it: the double's
+// expiries are never early, and the next one is found from the wall clock
+// after each, so a clock set in between is followed from then on.
 //
 // Destroy calls the procedure's Destroyed once; during that call the window
 // still answers as before. Afterwards it delivers nothing, its timers and
@@ -133,6 +137,7 @@ class FakeWindow final : public Window {
   void ValidateRect(std::optional<Rect> area) override;
   std::unique_ptr<DrawingSurface> GetDC() override;
   bool SetTimer(int id, unsigned milliseconds) override;
+  bool SetSecondTimer(int id, SecondTimerPace pace) override;
   void KillTimer(int id) override;
   void PostMessage(MessageId id) override;
   std::intptr_t DefaultProcessing(const Message& message) override;
@@ -205,9 +210,12 @@ class FakeWindow final : public Window {
   std::optional<bool> MenuChecked(MenuHandle menu, int commandId) const;
   // The outer rectangle the window returns to when restored.
   Rect NormalRect() const { return normalRect_; }
-  // Running timers with their periods as the program asked for them.
+  // Running timers with their periods as the program asked for them (a
+  // timer on the second: 1000 or 60000).
   std::map<int, unsigned> Timers() const;
   std::optional<unsigned> TimerPeriod(int id) const;
+  // The pace of a running timer on the second; none for other timers.
+  std::optional<SecondTimerPace> TimerPace(int id) const;
   // The invalid area, empty when all is valid, and whether it will be erased.
   Rect InvalidArea() const { return invalid_; }
   bool EraseRequested() const { return erase_; }
@@ -232,7 +240,11 @@ class FakeWindow final : public Window {
     std::uint64_t started = 0;  // on the platform clock's Elapsed()
     std::uint64_t due = 0;
     std::uint64_t order = 0;  // ties fire in the order the timers were set
+    std::optional<SecondTimerPace> pace;
   };
+  // Milliseconds from now to the next whole second or minute of the wall
+  // clock, a whole period when it stands on one.
+  std::uint64_t UntilWholeSpan(SecondTimerPace pace) const;
   class DcSurface;
 
   // For the platform: the first WM_MOVE and WM_SIZE when first shown.

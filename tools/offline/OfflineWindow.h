@@ -52,6 +52,7 @@ class OfflineWindow final : public Window {
   std::unique_ptr<DrawingSurface> GetDC() override;
 
   bool SetTimer(int, unsigned) override { return false; }
+  bool SetSecondTimer(int, SecondTimerPace) override { return false; }
   void KillTimer(int) override {}
   void PostMessage(MessageId) override {}
   std::intptr_t DefaultProcessing(const Message&) override { return 0; }
