@@ -270,5 +270,47 @@ TEST(QtSurfaceCostTest, TheRasteriserIsHandedOnlyWhatShows) {
   }
 }
 
+// A bar narrower than its pen whose ends lie off the picture shows only as
+// its two long sides moved out by half the pen: the rasteriser is handed
+// little more than those two lines, as for a plain fill of the bar already
+// widened, and not also the sides moved in (Qt's stroker hands on both,
+// twice the walk). Cases: a bar down across the picture and one across it.
+TEST(QtSurfaceCostTest, ABarUnderAWiderPenIsHandedOnlyItsOuterSides) {
+  struct Case {
+    std::string name;
+    Point from, to;
+  };
+  const Case cases[] = {
+      {"down across", {-400, -600}, {kWidth + 300, kHeight + 500}},
+      {"across", {-600, kHeight / 3}, {kWidth + 600, kHeight / 2}},
+  };
+  const int pen = 78;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double dx = c.to.x - c.from.x;
+    const double dy = c.to.y - c.from.y;
+    const double length = std::hypot(dx, dy);
+    const auto moved = [&](const Point& p, double by) {
+      return Point{static_cast<int>(std::lround(p.x - dy / length * by)),
+                   static_cast<int>(std::lround(p.y + dx / length * by))};
+    };
+    const std::vector<Point> bar{moved(c.from, -10), moved(c.to, -10), moved(c.to, 10),
+                                 moved(c.from, 10)};
+    const double reach = 10 + pen / 2.0;
+    const std::vector<Point> widened{moved(c.from, -reach), moved(c.to, -reach), moved(c.to, reach),
+                                     moved(c.from, reach)};
+    const int count = 4;
+    const Handed stroked = HandedFor([&](DrawingSurface& s) {
+      s.PolyPolygon(bar, std::span<const int>(&count, 1), Pen{PenStyle::Solid, pen, Rgb(255, 0, 0)},
+                    Brush{BrushStyle::Solid, Rgb(32, 32, 32)});
+    });
+    const Handed filled = HandedFor([&](DrawingSurface& s) {
+      s.PolyPolygon(widened, std::span<const int>(&count, 1), Pen{PenStyle::Null, 0, 0},
+                    Brush{BrushStyle::Solid, Rgb(255, 0, 0)});
+    });
+    EXPECT_LE(stroked.walk, 1.2 * filled.walk) << stroked.walk << " against " << filled.walk;
+  }
+}
+
 }  // namespace
 }  // namespace horalux
