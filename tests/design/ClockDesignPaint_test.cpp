@@ -15,7 +15,7 @@ namespace horalux {
 namespace {
 
 using design_fixture::Description;
-using design_fixture::DesignSpec;
+using design_fixture::DesignRecipe;
 using design_fixture::DesignWindow;
 using design_fixture::MakeDesign;
 
@@ -42,7 +42,7 @@ std::vector<std::string> Hands(const std::vector<std::string>& lines) {
 
 TEST(ClockDesignPaintTest, SetupHandsTakesThePositionsFromTheClock) {
   DesignWindow w;
-  const auto design = MakeDesign(DesignSpec{});
+  const auto design = MakeDesign(DesignRecipe{});
   const struct {
     DateTime now;
     int hour;
@@ -66,9 +66,9 @@ TEST(ClockDesignPaintTest, SetupHandsTakesThePositionsFromTheClock) {
 
 TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
   DesignWindow w(200, 300);
-  DesignSpec spec;
-  spec.face = Dots();
-  const auto design = MakeDesign(spec);
+  DesignRecipe recipe;
+  recipe.face = Dots();
+  const auto design = MakeDesign(recipe);
   w.Platform().SetNow(DateTime{1996, 3, 5, 3, 40, 15, 0});
   design->SetupHands(w.Window(), w.Platform());
   design->Resize(w.Window());
@@ -97,9 +97,9 @@ TEST(ClockDesignPaintTest, ResizeBuildsTheFaceAndPutsTheHandsInPlace) {
 
 TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {
   DesignWindow w;
-  DesignSpec spec;
-  spec.face = Dots();
-  const auto design = MakeDesign(spec);
+  DesignRecipe recipe;
+  recipe.face = Dots();
+  const auto design = MakeDesign(recipe);
   design->SetupHands(w.Window(), w.Platform());
   design->Resize(w.Window());
   w.WindowSettings().SecondHand = true;
@@ -115,9 +115,9 @@ TEST(ClockDesignPaintTest, PaintDrawsTheFaceOnTheDcAndTheHandsOnAWindowDc) {
 // 300 x 300: 1.35 pixels a unit, the three o'clock dot at (258, 150).
 TEST(ClockDesignPaintTest, PaintDrawsOnlyTheFaceShapesThatMeetThePaintRectangle) {
   DesignWindow w;
-  DesignSpec spec;
-  spec.face = Dots();
-  const auto design = MakeDesign(spec);
+  DesignRecipe recipe;
+  recipe.face = Dots();
+  const auto design = MakeDesign(recipe);
   design->SetupHands(w.Window(), w.Platform());
   design->Resize(w.Window());
 
@@ -145,9 +145,9 @@ TEST(ClockDesignPaintTest, SecondHandGoesUnderOrOverAsTheDesignSays) {
   };
   for (const auto& c : cases) {
     DesignWindow w;
-    DesignSpec spec;
-    spec.secondOnTop = c.secondOnTop;
-    const auto design = MakeDesign(spec);
+    DesignRecipe recipe;
+    recipe.secondOnTop = c.secondOnTop;
+    const auto design = MakeDesign(recipe);
     design->SetupHands(w.Window(), w.Platform());
     design->Resize(w.Window());
     w.WindowSettings().SecondHand = c.secondHandSetting;
@@ -184,10 +184,10 @@ class PictureCatcher final : public DrawingSurface {
 TEST(ClockDesignPaintTest, TheFaceIsAPictureKnownByWhatItShows) {
   DesignWindow w(200, 300);
   DesignWindow other(240, 200);
-  DesignSpec dots;
+  DesignRecipe dots;
   dots.face = Dots();
   const auto design = MakeDesign(dots);
-  DesignSpec four;
+  DesignRecipe four;
   four.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -5, -5, 5, 5, 4, 0, 0, 60, 999});
   const auto otherDesign = MakeDesign(four);
   for (auto* d : {design.get(), otherDesign.get()}) d->SetupHands(w.Window(), w.Platform());

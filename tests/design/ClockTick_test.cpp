@@ -14,7 +14,7 @@
 namespace horalux {
 namespace {
 
-using design_fixture::DesignSpec;
+using design_fixture::DesignRecipe;
 using design_fixture::DesignWindow;
 using design_fixture::MakeDesign;
 
@@ -35,7 +35,7 @@ std::string Invalidation(const Rect& r) {
 
 // A design set up at `start` in a 300 x 300 window that paints it.
 struct Clock {
-  explicit Clock(const DateTime& start) : design(MakeDesign(DesignSpec{})) {
+  explicit Clock(const DateTime& start) : design(MakeDesign(DesignRecipe{})) {
     w.SetDesign(design.get());
     w.Platform().SetNow(start);
     design->SetupHands(w.Window(), w.Platform());

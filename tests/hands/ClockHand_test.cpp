@@ -16,17 +16,17 @@ namespace horalux {
 namespace {
 
 using design_fixture::Hand;
-using design_fixture::HandSpec;
+using design_fixture::HandRecipe;
 using design_fixture::Outline;
 using design_fixture::Real;
 
-ClockHand MakeHand(const HandSpec& spec, double radius = 100.0) {
-  return ClockHand(Outline(spec), spec.color, spec.pivotX, spec.pivotY, Real(radius));
+ClockHand MakeHand(const HandRecipe& recipe, double radius = 100.0) {
+  return ClockHand(Outline(recipe), recipe.color, recipe.pivotX, recipe.pivotY, Real(radius));
 }
 
 // A needle from 10 units behind the pivot to 50 units beyond it, 8 units
 // wide at the pivot. Its vertices: tail, side, tip, other side, tail again.
-HandSpec Needle() { return Hand({{-10, 0}, {0, 4}, {50, 0}}, Rgb(1, 2, 3)); }
+HandRecipe Needle() { return Hand({{-10, 0}, {0, 4}, {50, 0}}, Rgb(1, 2, 3)); }
 constexpr std::size_t kTip = 2;
 
 std::vector<Point> Vertices(const ClockHand& hand) {
@@ -162,16 +162,16 @@ TEST(ClockHandTest, LastPointOffTheAxisIsTakenFromTheMirrorSide) {
 // now held to the 16-bit range on its own side.
 TEST(ClockHandTest, OutlineOrPivotOfTwoToThe126IsHeldToThe16BitRange) {
   const double huge = std::ldexp(1.0, 126);
-  HandSpec farPivotX = Hand({{0, 0}}, 0);
+  HandRecipe farPivotX = Hand({{0, 0}}, 0);
   farPivotX.pivotX = huge;
-  HandSpec farPivotY = Hand({{0, 0}}, 0);
+  HandRecipe farPivotY = Hand({{0, 0}}, 0);
   farPivotY.pivotY = huge;
   // Along the hand the vertex lies at the end of the range on the hand's
   // side; across it the rounding error of the turn, scaled by 2^126, may
   // put it anywhere, so only the pivots are known in both coordinates.
   const struct {
     const char* name;
-    HandSpec spec;
+    HandRecipe recipe;
     int position;
     Point pivot;
     std::optional<int> x;
@@ -186,7 +186,7 @@ TEST(ClockHandTest, OutlineOrPivotOfTwoToThe126IsHeldToThe16BitRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ClockHand hand = MakeHand(c.spec);
+    ClockHand hand = MakeHand(c.recipe);
     hand.Layout(Rect{0, 0, 200, 200});
     hand.SetPosition(c.position);
     EXPECT_EQ(hand.Pivot(), c.pivot);
@@ -202,10 +202,10 @@ TEST(ClockHandTest, OutlineOrPivotOfTwoToThe126IsHeldToThe16BitRange) {
 }
 
 TEST(ClockHandTest, WideWindowScalesByItsHeightAndPivotYGrowsUpwards) {
-  HandSpec spec = Needle();
-  spec.pivotX = 10;
-  spec.pivotY = 20;
-  ClockHand hand = MakeHand(spec);
+  HandRecipe recipe = Needle();
+  recipe.pivotX = 10;
+  recipe.pivotY = 20;
+  ClockHand hand = MakeHand(recipe);
   hand.Layout(Rect{0, 0, 400, 200});
   EXPECT_EQ(hand.Scale(), Real(0.9).ToDouble());
   // (200 + 9, 100 - 18).

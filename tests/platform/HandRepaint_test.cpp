@@ -37,8 +37,8 @@ Rect Painted(const QImage& image) {
 }
 
 TEST(HandRepaintTest, EveryPaintedPixelOfAHandLiesInItsInvalidRectangle) {
-  const auto spec = Hand({{-12, 0}, {0, 6}, {30, 3}, {70, 0}}, Rgb(0, 0, 0));
-  ClockHand hand(Outline(spec), spec.color, 5, -3, Real(100));
+  const auto recipe = Hand({{-12, 0}, {0, 6}, {30, 3}, {70, 0}}, Rgb(0, 0, 0));
+  ClockHand hand(Outline(recipe), recipe.color, 5, -3, Real(100));
   hand.Layout(Rect{0, 0, 240, 240});
   bool edgePixelsPainted = false;
   for (int p = 0; p < 60; ++p) {
@@ -55,7 +55,7 @@ TEST(HandRepaintTest, EveryPaintedPixelOfAHandLiesInItsInvalidRectangle) {
             Point{hand.CurrentPolygon()[i].x, hand.CurrentPolygon()[i].y};
       }
       surface.Polygon(std::span<const Point>(points.data(), hand.VertexCount()),
-                      Brush{BrushStyle::Solid, spec.color});
+                      Brush{BrushStyle::Solid, recipe.color});
     }
     const Rect painted = Painted(image);
     const Rect invalid = hand.InvalidRect();

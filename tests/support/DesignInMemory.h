@@ -59,7 +59,7 @@ inline FaceDescriptionValues Description(const std::vector<double>& values, std:
 
 // One side of a hand, pivot outwards, and its point count; a count that
 // differs from the number of points makes a malformed outline.
-struct HandSpec {
+struct HandRecipe {
   std::vector<std::pair<double, double>> points;
   ColorRef color = 0;
   double pivotX = 0.0;
@@ -67,7 +67,7 @@ struct HandSpec {
   std::optional<double> count;
 };
 
-inline ClockHand::Outline Outline(const HandSpec& hand) {
+inline ClockHand::Outline Outline(const HandRecipe& hand) {
   ClockHand::Outline outline{};
   outline[0] = Real(hand.count.value_or(static_cast<double>(hand.points.size())));
   for (std::size_t j = 0; j < hand.points.size() && 2 * j + 2 < outline.size(); ++j) {
@@ -82,7 +82,7 @@ inline void PutReal(HandBlock::Image& bytes, std::size_t offset, double value) {
   std::copy(real.begin(), real.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
-inline void PutHand(HandBlock& block, HandKind kind, const HandSpec& hand) {
+inline void PutHand(HandBlock& block, HandKind kind, const HandRecipe& hand) {
   HandBlock::Image& bytes = block.Bytes();
   const ClockHand::Outline outline = Outline(hand);
   const std::size_t start = HandBlockLayout::Outline(kind).offset;
@@ -99,35 +99,35 @@ inline void PutHand(HandBlock& block, HandKind kind, const HandSpec& hand) {
 
 // Three distinct hands about the face centre, all pointing along their own
 // axis: a wide hour hand, a long minute hand and a thin second hand.
-inline HandSpec Hand(std::vector<std::pair<double, double>> points, ColorRef color) {
-  HandSpec hand;
+inline HandRecipe Hand(std::vector<std::pair<double, double>> points, ColorRef color) {
+  HandRecipe hand;
   hand.points = std::move(points);
   hand.color = color;
   return hand;
 }
-inline HandSpec HourHand() { return Hand({{-10, 0}, {0, 8}, {50, 0}}, Rgb(0x11, 0x22, 0x33)); }
-inline HandSpec MinuteHand() { return Hand({{-10, 0}, {0, 5}, {75, 0}}, Rgb(0x44, 0x55, 0x66)); }
-inline HandSpec SecondHand() { return Hand({{-15, 2}, {85, 0}}, Rgb(0xCC, 0x00, 0x00)); }
+inline HandRecipe HourHand() { return Hand({{-10, 0}, {0, 8}, {50, 0}}, Rgb(0x11, 0x22, 0x33)); }
+inline HandRecipe MinuteHand() { return Hand({{-10, 0}, {0, 5}, {75, 0}}, Rgb(0x44, 0x55, 0x66)); }
+inline HandRecipe SecondHand() { return Hand({{-15, 2}, {85, 0}}, Rgb(0xCC, 0x00, 0x00)); }
 
-struct DesignSpec {
+struct DesignRecipe {
   double radius = 100.0;
   FaceDescriptionValues face = Description({999});
   std::int16_t background = 0;
-  HandSpec hour = HourHand();
-  HandSpec minute = MinuteHand();
-  HandSpec second = SecondHand();
+  HandRecipe hour = HourHand();
+  HandRecipe minute = MinuteHand();
+  HandRecipe second = SecondHand();
   bool secondOnTop = false;
 };
 
-inline std::unique_ptr<ClockDesign> MakeDesign(const DesignSpec& spec) {
+inline std::unique_ptr<ClockDesign> MakeDesign(const DesignRecipe& recipe) {
   auto design = std::make_unique<ClockDesign>();
-  design->SetRadius(Real(spec.radius));
-  design->FaceDescription() = spec.face;
-  design->SetBackgroundIndex(spec.background);
-  PutHand(design->HandBlock(), HandKind::Hour, spec.hour);
-  PutHand(design->HandBlock(), HandKind::Minute, spec.minute);
-  PutHand(design->HandBlock(), HandKind::Second, spec.second);
-  design->HandBlock().Bytes()[HandBlockLayout::SecondOnTop.offset] = spec.secondOnTop ? 1 : 0;
+  design->SetRadius(Real(recipe.radius));
+  design->FaceDescription() = recipe.face;
+  design->SetBackgroundIndex(recipe.background);
+  PutHand(design->HandBlock(), HandKind::Hour, recipe.hour);
+  PutHand(design->HandBlock(), HandKind::Minute, recipe.minute);
+  PutHand(design->HandBlock(), HandKind::Second, recipe.second);
+  design->HandBlock().Bytes()[HandBlockLayout::SecondOnTop.offset] = recipe.secondOnTop ? 1 : 0;
   return design;
 }
 

@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using design_fixture::Description;
-using design_fixture::DesignSpec;
+using design_fixture::DesignRecipe;
 using design_fixture::Hand;
 using design_fixture::MakeDesign;
 
@@ -57,8 +57,8 @@ std::string Quoted(const std::string& s) {
 
 class RenderToolTest : public ::testing::Test {
  protected:
-  fs::path Write(const std::string& name, const DesignSpec& spec) {
-    const auto stored = StoreDesign(*MakeDesign(spec));
+  fs::path Write(const std::string& name, const DesignRecipe& recipe) {
+    const auto stored = StoreDesign(*MakeDesign(recipe));
     EXPECT_TRUE(stored);
     return WriteBytes(name, stored ? stored.value() : std::vector<std::uint8_t>());
   }
@@ -92,11 +92,11 @@ class RenderToolTest : public ::testing::Test {
 };
 
 // Twelve dots on the hours, 80 units out, on a light grey background.
-DesignSpec Dots() {
-  DesignSpec spec;
-  spec.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -3, -3, 3, 3, 12, 0, 0, 80, 999});
-  spec.background = 16;
-  return spec;
+DesignRecipe Dots() {
+  DesignRecipe recipe;
+  recipe.face = Description({0, 0, 0, 0, 0, 0, 0, 0, 1, -3, -3, 3, 3, 12, 0, 0, 80, 999});
+  recipe.background = 16;
+  return recipe;
 }
 
 // 300 x 300: 1.35 pixels a unit, the face centre at (150, 150).
@@ -134,13 +134,13 @@ TEST_F(RenderToolTest, DumpFollowsSizeTimeSecondHandAndPaintRectangle) {
 }
 
 TEST_F(RenderToolTest, PictureShowsBackgroundFaceAndHands) {
-  DesignSpec spec = Dots();
+  DesignRecipe recipe = Dots();
   // A wide second hand, so that it covers whole pixels where it crosses
   // the minute hand.
-  spec.second = Hand({{-15, 6}, {85, 0}}, Rgb(0xCC, 0, 0));
+  recipe.second = Hand({{-15, 6}, {85, 0}}, Rgb(0xCC, 0, 0));
   for (bool onTop : {false, true}) {
-    spec.secondOnTop = onTop;
-    const fs::path file = Write("clock.clk", spec);
+    recipe.secondOnTop = onTop;
+    const fs::path file = Write("clock.clk", recipe);
     const fs::path png = dir_ / "clock.png";
     const Result r = Run(
         {file.string(), "--size", "200x200", "--time", "03:00:00", "--png", png.string()}, true);
@@ -186,9 +186,9 @@ TEST_F(RenderToolTest, CheckSaysWhatIsWrongAndWhere) {
 }
 
 TEST_F(RenderToolTest, CheckWarnsOfFaceRecordsTheClockPassesOver) {
-  DesignSpec spec;
-  spec.face = Description({3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 999});
-  const fs::path file = Write("empty-polyline.clk", spec);
+  DesignRecipe recipe;
+  recipe.face = Description({3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 999});
+  const fs::path file = Write("empty-polyline.clk", recipe);
   const Result r = Run({file.string(), "--check"});
   EXPECT_EQ(r.status, 0);
   EXPECT_NE(r.err.find("warning: face description, element 0: polyline point count 0 is "
