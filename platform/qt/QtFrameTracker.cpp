@@ -45,15 +45,21 @@ void QtFrameTracker::RememberNormal(const QWidget& window, bool decorated, bool 
   if (!live.isNull()) NormalFrame() = live;
 }
 
-void QtFrameTracker::NoteGivenUp(const std::optional<QRect>& asked, QSize inner) {
-  if (!publishedSinceChange_ && !published_ && asked && !pendingOuter_) {
+void QtFrameTracker::NoteGivenUp(const std::optional<QRect>& asked, const QRect& inner) {
+  // What was read at the give-up may still be the frame from before the
+  // change (the window manager has not framed the window anew yet), so
+  // whatever it said, a later publication may still place the window.
+  if (!publishedSinceChange_ && asked && !pendingOuter_) {
     lateOuter_ = asked;
-    lateInnerSize_ = inner;
+    lateInner_ = inner;
   }
 }
 
-void QtFrameTracker::TakeLate(QSize inner) {
-  if (lateOuter_ && !pendingOuter_ && inner == lateInnerSize_) {
+void QtFrameTracker::TakeLate(const QRect& inner) {
+  // Only while the window stands where the give-up left it (not moved or
+  // sized by the user since), and for a frame other than the one used.
+  if (lateOuter_ && !pendingOuter_ && inner == lateInner_ &&
+      published_.value_or(QMargins()) != marginsUsed_) {
     pendingOuter_ = lateOuter_;
     uncertain_ = true;
   }

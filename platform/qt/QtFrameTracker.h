@@ -42,12 +42,13 @@ class QtFrameTracker {
   // Whether it told of the frame since the window was last to be framed anew.
   bool PublishedSinceChange() const { return publishedSinceChange_; }
   // The window manager was given up on (it published nothing in time) while
-  // asked was held, and the window settled with a client of size inner:
+  // asked was held, and the window settled with its client at inner:
   // extents it publishes later still place the window at asked.
-  void NoteGivenUp(const std::optional<QRect>& asked, QSize inner);
-  // Extents came, at a client of size inner: the rectangle given up on is
-  // held again, unless the size was changed meanwhile.
-  void TakeLate(QSize inner);
+  void NoteGivenUp(const std::optional<QRect>& asked, const QRect& inner);
+  // Extents came, with the client at inner: the rectangle given up on is
+  // held again, unless the client was moved or sized meanwhile or the
+  // extents are the frame already used.
+  void TakeLate(const QRect& inner);
   // The frame of a normal decorated window shown before; null if none was.
   static QMargins NormalGuess();
   // Notes the live frame as that of a normal window, once this one is
@@ -124,9 +125,9 @@ class QtFrameTracker {
   std::optional<QMargins> published_;
   bool publishedSinceChange_ = false;
   // The outer rectangle a window manager was given up on for, and the
-  // client size it left.
+  // client rectangle it left.
   std::optional<QRect> lateOuter_;
-  QSize lateInnerSize_;
+  QRect lateInner_;
 };
 
 }  // namespace horalux

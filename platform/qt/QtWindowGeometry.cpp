@@ -63,7 +63,7 @@ void QtWindow::OnExtentsPublished(std::optional<QMargins> extents) {
   frameTracker_.Publish(extents, true);
   // A frame published after the window manager was given up on (a loaded
   // machine): the window still takes the outer rectangle it was given.
-  frameTracker_.TakeLate(frame_->size());
+  frameTracker_.TakeLate(frame_->geometry());
   // The frame is known now: the window takes the outer rectangle asked for.
   FixOuterGeometry(!frameTracker_.IsKnown());
 }
@@ -81,7 +81,7 @@ void QtWindow::ScheduleFrameCheck() {
       const std::optional<QRect> asked = frameTracker_.HeldOuter();
       if (!frameTracker_.PublishedSinceChange()) frameTracker_.Publish(x11Frame_->Read(), false);
       FixOuterGeometry(true);
-      if (frame_) frameTracker_.NoteGivenUp(asked, frame_->size());
+      if (frame_) frameTracker_.NoteGivenUp(asked, frame_->geometry());
     });
     return;
   }

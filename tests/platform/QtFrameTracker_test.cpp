@@ -110,6 +110,46 @@ TEST(QtFrameTracker, APublishedFrameMovesAClientLeftWhereItWas) {
   }
 }
 
+// A window manager that frames the window anew only after it was given up
+// on (a loaded machine), the frame read at the give-up still the one from
+// before the change: the extents it publishes then still place the window
+// at the rectangle asked for, unless the window was moved meanwhile or the
+// frame is the one already used.
+TEST(QtFrameTracker, ExtentsPublishedAfterTheGiveUpStillPlaceTheWindow) {
+  struct LateCase {
+    const char* name;
+    QMargins late;  // what the window manager publishes after the give-up
+    bool moved;     // the client was moved between the give-up and then
+    bool placed;
+  };
+  const LateCase cases[] = {
+      {"NewFrame", kFrame, false, true},
+      {"MovedMeanwhile", kFrame, true, false},
+      {"SameFrameAsUsed", QMargins(), false, false},
+  };
+  for (const LateCase& c : cases) {
+    QtFrameTracker tracker;
+    tracker.SetPublishing(true);
+    tracker.Settle(false);
+    tracker.Unsettle();  // the title bar comes back
+    tracker.Place(kAsked, QMargins(), true);
+    // Nothing told within the time given: the property still holds the
+    // frame of the window without its title bar.
+    const std::optional<QRect> asked = tracker.HeldOuter();
+    tracker.Publish(QMargins(), false);
+    const QRect unframed = tracker.Refit(QMargins(), true, true, QRect()).value_or(kAsked);
+    tracker.Settle(false);
+    tracker.NoteGivenUp(asked, unframed);
+    tracker.Publish(c.late, true);
+    tracker.TakeLate(c.moved ? unframed.translated(40, 0) : unframed);
+    EXPECT_EQ(tracker.HoldsOuter(), c.placed) << c.name;
+    if (c.placed) {
+      EXPECT_EQ(tracker.Refit(c.late, true, true, unframed), kAsked.marginsRemoved(kFrame))
+          << c.name;
+    }
+  }
+}
+
 TEST(QtFrameTracker, AWindowThatStopsBeingMaximisedIsFramedAnew) {
   QtFrameTracker tracker;
   tracker.Settle(false);
