@@ -261,7 +261,10 @@ TEST_F(QtWindowTest, ATimerOnTheSecondFiresJustAfterTheWallClocksSeconds) {
   CreateShown();
   ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EverySecond));
   ASSERT_TRUE(PumpUntil([&] { return msIntoSecond.size() >= 2; }, 3500));
-  for (const int ms : msIntoSecond) EXPECT_GE(ms, WindowTimers::kInStepMs);
+  // At the step after the whole second; a wake-up shared with another
+  // timer of the window may take it up to the sharing span early, still
+  // within its own second.
+  for (const int ms : msIntoSecond) EXPECT_GE(ms, WindowTimers::kInStepMs - WindowTimers::kShareMs);
   // Set again at the pace of a minimised clock: no expiry before the minute.
   ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EveryMinute));
   const std::size_t seen = msIntoSecond.size();
