@@ -261,9 +261,10 @@ TEST_F(QtWindowTest, ATimerOnTheSecondFiresJustAfterTheWallClocksSeconds) {
   CreateShown();
   ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EverySecond));
   ASSERT_TRUE(PumpUntil([&] { return msIntoSecond.size() >= 2; }, 3500));
-  // At the step after the whole second; a wake-up shared with another
-  // timer of the window may take it up to the sharing span early, still
-  // within its own second.
+  // At the step after the whole second. It may come up to the sharing span
+  // early and still be within its own second: a wake-up shared with another
+  // timer of the window, or a loaded machine pausing the window's thread
+  // between its readings of the wall clock and the steady clock.
   for (const int ms : msIntoSecond) EXPECT_GE(ms, WindowTimers::kInStepMs - WindowTimers::kShareMs);
   // Set again at the pace of a minimised clock: no expiry before the minute.
   ASSERT_TRUE(window_->SetSecondTimer(100, SecondTimerPace::EveryMinute));
