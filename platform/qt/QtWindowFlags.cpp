@@ -8,6 +8,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace horalux {
@@ -106,35 +107,46 @@ std::string WindowManagerName(const Xcb& xcb, xcb_connection_t* c, xcb_window_t 
   return text;
 }
 
+// The application's X connection and its first screen's root window, with
+// the functions of xcb; none off X11 or where xcb cannot be used.
+struct X11Root {
+  const Xcb& xcb;
+  xcb_connection_t* c;
+  xcb_window_t root;
+};
+
+std::optional<X11Root> ApplicationRoot() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  static const Xcb xcb;
+  if (!c || !xcb.Usable()) return std::nullopt;
+  const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));
+  if (!screens.data) return std::nullopt;
+  return X11Root{xcb, c, screens.data->root};
+}
+
 }  // namespace
 
 bool WindowManagerKeepsOldFrames() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  static const Xcb xcb;
-  if (!c || !xcb.Usable()) return false;
-  const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));
-  if (!screens.data) return false;
+  const std::optional<X11Root> x = ApplicationRoot();
+  if (!x) return false;
   // Weston's window manager for XWayland leaves a shown window's old frame
   // on the screen when its decoration is taken away or given back; no
   // property tells that, so it is known by the name it gives itself.
-  return WindowManagerName(xcb, c, screens.data->root) == "Weston WM";
+  return WindowManagerName(x->xcb, x->c, x->root) == "Weston WM";
 }
 
 bool DesktopKeepsWindowsOnTop() {
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-  static const Xcb xcb;
-  if (!c || !xcb.Usable()) return false;
-  const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));
-  if (!screens.data) return false;
+  const std::optional<X11Root> x = ApplicationRoot();
+  if (!x) return false;
+  const Xcb& xcb = x->xcb;
+  xcb_connection_t* c = x->c;
   const xcb_atom_t supported = xcb.Atom(c, "_NET_SUPPORTED");
   const xcb_atom_t above = xcb.Atom(c, "_NET_WM_STATE_ABOVE");
   if (supported == XCB_ATOM_NONE || above == XCB_ATOM_NONE) return false;
   xcb_get_property_reply_t* reply = xcb.getPropertyReply(
-      c, xcb.getProperty(c, 0, screens.data->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
+      c, xcb.getProperty(c, 0, x->root, supported, XCB_ATOM_ATOM, 0, 4096), nullptr);
   bool found = false;
   if (reply && reply->format == 32) {
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb.propertyValue(reply));
