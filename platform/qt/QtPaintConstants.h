@@ -47,14 +47,12 @@ inline constexpr double kStrokeMargin = 2.0;
 // the outline), lies two pixels or more inside the stroke and is covered by
 // it whole, and the fill is not drawn.
 inline constexpr double kPenCoversFillMargin = 7.0;
-// A covered convex polygon none of whose corners shows is stroked as itself
-// widened by half the pen (one loop: its edges moved out, round arcs at its
-// corners) instead of through Qt's stroker, whose output holds the edges
-// moved in as well: half the edges for the rasteriser to walk. What shows
-// of both is the same straight moved edges, provided the edges moved in lie
-// clear of every pixel those touch: a polygon at least this wide keeps
-// them two pixels inside (the width apart).
-inline constexpr double kWidenedNarrowest = 2.0;
+// A covered convex polygon is stroked from Qt's stroke without the parts of
+// its inner loop that lie deep in the stroke (QtCoveredStroke.cpp): at least
+// this far inside its edge. A pixel an edge passes through lies within a
+// pixel's diagonal (1.42) of it, so every such pixel of a part that deep is
+// inside the stroke whole, and the part changes no pixel.
+inline constexpr double kCoveredStrokeDepth = 2.0;
 // Polygons of more elements than this are not measured for the above: the
 // measure takes time in the square of the corners.
 inline constexpr int kLargestMeasuredPolygon = 64;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtCoveredStroke.h"
 #include "platform/qt/QtOutlineCuts.h"
 #include "platform/qt/QtPaintConstants.h"
 
@@ -146,71 +147,6 @@ bool OneSubpath(const QPainterPath& path) {
   return path.elementCount() > 0;
 }
 
-// Whether no corner's round join, reach around it, comes near the device:
-// then all of a widened polygon that shows is its straight moved edges.
-// The device is taken whole, whatever the clip, so that a repaint of part
-// of the picture widens a figure the same way as a paint of all of it.
-bool NoCornerShows(const QPainter& painter, const std::vector<QPointF>& corners, double reach) {
-  if (painter.transform().type() > QTransform::TxTranslate) return false;
-  const QPaintDevice* device = painter.device();
-  const QRectF whole =
-      painter.transform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
-  const QPointF around(reach, reach);
-  return std::none_of(corners.begin(), corners.end(), [&](const QPointF& c) {
-    return QRectF(c - around, c + around).intersects(whole);
-  });
-}
-
-// The area within radius of a convex polygon (its corners in order, each
-// once), as one loop: each edge moved out by radius, and a round arc about
-// each corner from one moved edge to the next. Empty when the polygon is not
-// convex, turns more than once round, or has fewer than three corners.
-QPainterPath WidenedConvex(std::vector<QPointF> corners, double radius) {
-  if (corners.size() > 1 && corners.front() == corners.back()) corners.pop_back();
-  corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-  const std::size_t n = corners.size();
-  if (n < 3) return {};
-  double area = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF& a = corners[i];
-    const QPointF& b = corners[(i + 1) % n];
-    area += a.x() * b.y() - b.x() * a.y();
-  }
-  if (area == 0) return {};
-  const double side = area > 0 ? 1.0 : -1.0;
-  std::vector<QPointF> normals(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF d = corners[(i + 1) % n] - corners[i];
-    const double length = std::hypot(d.x(), d.y());
-    if (!(length > 0)) return {};
-    normals[i] = QPointF(side * d.y() / length, -side * d.x() / length);
-  }
-  double turned = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF& a = normals[i];
-    const QPointF& b = normals[(i + 1) % n];
-    const double turn = std::atan2(a.x() * b.y() - a.y() * b.x(), QPointF::dotProduct(a, b));
-    if (turn * side < 0) return {};
-    turned += std::abs(turn);
-  }
-  if (!(std::abs(turned - 2 * M_PI) <= 1e-6)) return {};
-  QPainterPath widened;
-  widened.moveTo(corners[0] + radius * normals[0]);
-  const QPointF reach(radius, radius);
-  for (std::size_t i = 0; i < n; ++i) {
-    const QPointF& corner = corners[(i + 1) % n];
-    const QPointF& from = normals[i];
-    const QPointF& to = normals[(i + 1) % n];
-    widened.lineTo(corner + radius * from);
-    const double start = std::atan2(-from.y(), from.x()) * 180 / M_PI;
-    const double sweep = std::remainder(std::atan2(-to.y(), to.x()) * 180 / M_PI - start, 360.0);
-    widened.arcTo(QRectF(corner - reach, corner + reach), start, sweep);
-  }
-  widened.closeSubpath();
-  widened.setFillRule(Qt::WindingFill);
-  return widened;
-}
-
 // The brush fills what path encloses, then the pen's stroke lies over it.
 // The painter's own pen and brush play no part. A wide pen that covers all
 // of a polygon's area, as a pen wider than the polygon does
@@ -224,11 +160,15 @@ void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, con
   const double narrowest = NarrowestWidth(corners);
   const bool covered = widePen && narrowest <= pen.width - kPenCoversFillMargin;
   if (brush.style == BrushStyle::Solid && !covered) FillArea(painter, path, ToQColor(brush.color));
-  if (covered && narrowest >= kWidenedNarrowest && OneSubpath(path) &&
-      NoCornerShows(painter, corners, pen.width / 2.0 + kStrokeMargin)) {
-    const QPainterPath widened = WidenedConvex(corners, pen.width / 2.0);
-    if (!widened.isEmpty()) {
-      FillArea(painter, widened, ToQColor(pen.color));
+  if (covered && OneSubpath(path) && painter.transform().type() <= QTransform::TxTranslate) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(pen.width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath stroke =
+        CoveredConvexStroke(corners, stroker.createStroke(path), pen.width / 2.0);
+    if (!stroke.isEmpty()) {
+      FillArea(painter, stroke, ToQColor(pen.color));
       return;
     }
   }

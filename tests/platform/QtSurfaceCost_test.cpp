@@ -270,11 +270,11 @@ TEST(QtSurfaceCostTest, TheRasteriserIsHandedOnlyWhatShows) {
   }
 }
 
-// A bar narrower than its pen whose ends lie off the picture shows only as
-// its two long sides moved out by half the pen: the rasteriser is handed
-// little more than those two lines, as for a plain fill of the bar already
-// widened, and not also the sides moved in (Qt's stroker hands on both,
-// twice the walk). Cases: a bar down across the picture and one across it.
+// A bar narrower than its pen shows only as its two long sides moved out by
+// half the pen and its round ends: the rasteriser is handed little more
+// than those, as for a plain fill of the bar already widened, and not also
+// the sides moved in (Qt's stroker hands on both, twice the walk). Cases: a
+// bar down across the picture, one across it, and one with an end inside.
 TEST(QtSurfaceCostTest, ABarUnderAWiderPenIsHandedOnlyItsOuterSides) {
   struct Case {
     std::string name;
@@ -283,6 +283,9 @@ TEST(QtSurfaceCostTest, ABarUnderAWiderPenIsHandedOnlyItsOuterSides) {
   const Case cases[] = {
       {"down across", {-400, -600}, {kWidth + 300, kHeight + 500}},
       {"across", {-600, kHeight / 3}, {kWidth + 600, kHeight / 2}},
+      {"from inside the picture down off it",
+       {kWidth / 3, kHeight / 4},
+       {kWidth / 2, kHeight + 500}},
   };
   const int pen = 78;
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -440,6 +441,10 @@ TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
     int pen;
   } cases[] = {
       {"a bar narrower than the pen", {{20, 12}, {26, 12}, {24, 32}, {18, 32}}, 21},
+      {"the same bar given the other way round", {{18, 32}, {24, 32}, {26, 12}, {20, 12}}, 21},
+      {"a long bar whose ends are shorter than half the pen",
+       {{6, 10}, {12, 8}, {42, 38}, {36, 40}},
+       26},
       {"a bar just too wide to be covered", {{20, 12}, {27, 12}, {25, 32}, {18, 32}}, 13},
       {"a triangle", {{16, 16}, {30, 20}, {18, 26}}, 24},
       {"a star, whose middle is a hole", {{25, 12}, {30, 30}, {15, 19}, {35, 19}, {20, 30}}, 30},
@@ -476,6 +481,71 @@ TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
       for (int x = 0; x < 48; ++x) differing += drawn.pixel(x, y) != plain.pixel(x, y);
     }
     EXPECT_EQ(differing, 0);
+  }
+}
+
+// Long thin figures under a wide pen, as the hands and bars of designs
+// are: ends inside the picture, off it, or both, either way round, and a
+// corner sharper than the pen is wide. The surface cuts long lines into
+// pieces (as in ATallPolygonIsFilledAsItIsWhole), and the cut stroke's
+// pixels differ from Qt's own fill and stroke by a few levels (up to five
+// seen); a hole, or an edge darker or lighter where the stroke's two sides
+// meet, differs by twenty and more.
+TEST(QtSurfaceTest, ALongFigureUnderAWiderPenIsStrokedAsQtStrokesIt) {
+  const struct {
+    std::string name;
+    std::vector<Point> corners;
+    int pen;
+  } cases[] = {
+      {"a bar with both ends inside", {{100, 60}, {112, 58}, {300, 330}, {288, 332}}, 40},
+      {"the same bar given the other way round",
+       {{288, 332}, {300, 330}, {112, 58}, {100, 60}},
+       40},
+      {"a bar with one end off the picture", {{180, 200}, {190, 196}, {420, 700}, {410, 704}}, 33},
+      {"a bar across the picture", {{-100, 150}, {-100, 160}, {500, 190}, {500, 180}}, 61},
+      {"a needle", {{200, 20}, {203, 20}, {205, 380}, {202, 380}}, 24},
+      {"a wedge", {{50, 300}, {350, 290}, {60, 330}}, 50},
+  };
+  constexpr int kSize = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.corners.size());
+    const Pen pen{PenStyle::Solid, c.pen, kRed};
+    const QImage drawn = Paint(
+        [&](DrawingSurface& s) {
+          s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
+        },
+        kSize);
+    QImage plain(kSize, kSize, drawn.format());
+    plain.fill(Qt::white);
+    {
+      QPainter painter(&plain);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QPainterPath path;
+      path.setFillRule(Qt::OddEvenFill);
+      path.moveTo(c.corners[0].x + 0.5, c.corners[0].y + 0.5);
+      for (const Point& p : c.corners) path.lineTo(p.x + 0.5, p.y + 0.5);
+      path.closeSubpath();
+      painter.fillPath(path, QColor(0, 0, 255));
+      QPainterPathStroker stroker;
+      stroker.setWidth(c.pen);
+      stroker.setCapStyle(Qt::RoundCap);
+      stroker.setJoinStyle(Qt::RoundJoin);
+      painter.fillPath(stroker.createStroke(path), QColor(255, 0, 0));
+    }
+    int worst = 0;
+    int red = 0;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const QRgb a = drawn.pixel(x, y);
+        const QRgb b = plain.pixel(x, y);
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+        red += a == qRgb(255, 0, 0);
+      }
+    }
+    EXPECT_LE(worst, 8);
+    EXPECT_GT(red, 2000);
   }
 }
 
