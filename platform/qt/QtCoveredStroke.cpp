@@ -183,9 +183,8 @@ QPainterPath CoveredConvexStroke(const std::vector<QPointF>& given, const QPaint
   const std::vector<std::vector<OutlinePiece>> loops = LoopsOf(stroke);
   if (loops.size() != 2) return {};
   for (const auto& loop : loops) {
-    if (loop.empty() || std::all_of(loop.begin(), loop.end(), [](const OutlinePiece& p) {
-          return p.curve;
-        })) {
+    if (loop.empty() ||
+        std::all_of(loop.begin(), loop.end(), [](const OutlinePiece& p) { return p.curve; })) {
       return {};
     }
   }

@@ -322,6 +322,30 @@ struct Flattener {
   // of its pieces.
   void moveEmitted(const QPointF& to) {
     if (emitted == to) return;
+    // Lines down and up the left or right edge are held back while they
+    // follow each other, and handed on as the one line between the ends of
+    // the run: a line down an edge and the line back up it between the
+    // same rows add up to nothing in every row, so only the rows between
+    // where the run began and where it ended are walked.
+    if (emitted.x() == to.x() && (to.x() == box.left() || to.x() == box.right())) {
+      if (!runOpen) runFrom = emitted;
+      runOpen = true;
+      emitted = to;
+      return;
+    }
+    endRun();
+    emitLine(to);
+  }
+  // Hands on the run of lines along the left or right edge held back.
+  void endRun() {
+    if (!runOpen) return;
+    runOpen = false;
+    const QPointF to = emitted;
+    emitted = runFrom;
+    emitLine(to);
+  }
+  void emitLine(const QPointF& to) {
+    if (emitted == to) return;
     // A curve laid flat along the left or right edge spans the rows it
     // did; the line is cut at the rows of cuts, as CutAtGrid cuts lines.
     if (emitted.x() == to.x() && std::abs(to.y() - emitted.y()) > longestRun) {
@@ -359,6 +383,7 @@ struct Flattener {
       moveEmitted(onto(to));
     } else {
       moveEmitted(current);
+      endRun();
       if (c1) {
         flat.cubicTo(*c1, *c2, to);
       } else {
@@ -374,6 +399,7 @@ struct Flattener {
     if (!open) return;
     if (current != start) piece(start, nullptr, nullptr);
     moveEmitted(onto(start));
+    endRun();
     open = false;
   }
 
@@ -381,11 +407,38 @@ struct Flattener {
   const double apart;
   const double longestRun = 2 * apart;
   QPainterPath flat;
-  QPointF current;    // where the outline of path stands
-  QPointF emitted;    // where the flattened outline stands
-  QPointF start;      // the start of the subpath of path
-  bool open = false;  // whether a subpath is under way
+  QPointF current;       // where the outline of path stands
+  QPointF emitted;       // where the flattened outline stands
+  QPointF start;         // the start of the subpath of path
+  bool open = false;     // whether a subpath is under way
+  QPointF runFrom;       // where a run along the left or right edge began
+  bool runOpen = false;  // whether such a run is held back
 };
+
+// The index of the move that begins the subpath after the one at start,
+// or the element count.
+int NextMove(const QPainterPath& path, int start) {
+  int i = start + 1;
+  while (i < path.elementCount() && !path.elementAt(i).isMoveTo()) ++i;
+  return i;
+}
+
+// Whether the elements [begin, end) all lie on one side of box: left of
+// it, right of it, above or below it.
+bool WhollyBeside(const QPainterPath& path, int begin, int end, const QRectF& box) {
+  bool left = true;
+  bool right = true;
+  bool above = true;
+  bool below = true;
+  for (int i = begin; i < end; ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    left = left && e.x <= box.left();
+    right = right && e.x >= box.right();
+    above = above && e.y <= box.top();
+    below = below && e.y >= box.bottom();
+  }
+  return left || right || above || below;
+}
 
 }  // namespace
 
@@ -402,14 +455,21 @@ struct Flattener {
 // line along a row nothing), and what remains for it to walk lies within
 // box, however far outside it the figure runs. A curve that crosses box is
 // kept as it is, joined to the flattened pieces by a line from its end to
-// the edge.
+// the edge. A subpath whose control points all lie on one side of box
+// encloses no point of it, and is left out whole.
 QPainterPath FlattenOutside(const QPainterPath& path, double pixelRatio, const QRectF& keep) {
-  Flattener f(OuterCuts(keep, pixelRatio), CutsApart(pixelRatio));
+  const QRectF box = OuterCuts(keep, pixelRatio);
+  Flattener f(box, CutsApart(pixelRatio));
   f.flat.setFillRule(path.fillRule());
   for (int i = 0; i < path.elementCount(); ++i) {
     const QPainterPath::Element e = path.elementAt(i);
     const QPointF to(e);
     if (e.isMoveTo()) {
+      const int end = NextMove(path, i);
+      if (WhollyBeside(path, i, end, box)) {
+        i = end - 1;
+        continue;
+      }
       f.close();
       f.start = f.current = to;
       f.emitted = f.onto(to);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
@@ -114,6 +115,62 @@ TEST(QtSurfaceCostTest, FiguresFarOutsideThePictureCostLittle) {
     }
     // About half of each bar lies above or below the picture.
     EXPECT_LT(handed, 0.6 * whole) << handed << " rows handed on of " << whole;
+  }
+}
+
+// What lies beside the picture is laid flat onto the edges of the cuts
+// around it, and costs what the rows between its ends cost, however it
+// wanders: a loop wholly to one side costs nothing, and an outline that
+// runs down the left side and back up costs the rows it gained. Each case
+// encloses the same area as before in every pixel of the picture (filled
+// whole by Qt), and is walked no further than `rows` beyond the rows of
+// its part inside (the lines that cross the picture's sides included).
+TEST(QtSurfaceCostTest, WhatLiesBesideThePictureCostsTheRowsBetweenItsEnds) {
+  constexpr int kSide = 200;
+  const QRectF keep(0, 0, kSide, kSide);
+  struct Case {
+    std::string name;
+    std::vector<QPointF> inside;   // the part in the picture, in order
+    std::vector<QPointF> outside;  // then the part beside it
+    double rows;
+  };
+  const Case cases[] = {
+      {"a loop wholly to the left", {}, {{-300, -50}, {-150, -40}, {-160, 900}, {-310, 880}}, 0},
+      {"down the left side and back up",
+       {{150, 40}, {160, 120}},
+       {{-150, 120}, {-180, 1900}, {-220, 900}, {-170, 2500}, {-140, 40}},
+       80},
+      {"out of the right side, round and back",
+       {{40, 30}, {60, 170}},
+       {{900, 175}, {950, -3000}, {1000, 4000}, {910, 25}},
+       160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    std::vector<QPointF> all = c.inside;
+    all.insert(all.end(), c.outside.begin(), c.outside.end());
+    path.moveTo(all.front());
+    for (std::size_t i = 1; i < all.size(); ++i) path.lineTo(all[i]);
+    path.closeSubpath();
+    QPainterPath inside;
+    for (std::size_t i = 0; i < c.inside.size(); ++i) {
+      if (i == 0) inside.moveTo(c.inside[i]);
+      inside.lineTo(c.inside[i]);
+    }
+    const QPainterPath flat = FlattenOutside(path, 1.0, keep);
+    EXPECT_LE(RowsWalked(flat), RowsWalked(inside) + c.rows);
+    QImage whole(kSide, kSide, QImage::Format_ARGB32);
+    QImage flattened(kSide, kSide, QImage::Format_ARGB32);
+    for (auto [image, filled] :
+         {std::pair<QImage*, const QPainterPath*>{&whole, &path}, {&flattened, &flat}}) {
+      image->fill(Qt::white);
+      QPainter painter(image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.fillPath(*filled, Qt::black);
+    }
+    EXPECT_TRUE(whole == flattened);
   }
 }
 
