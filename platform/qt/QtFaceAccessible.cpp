@@ -4,7 +4,6 @@
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
 #include <QLocale>
-#include <QPointer>
 #include <QTime>
 #include <QTimer>
 #include <QWidget>
@@ -62,26 +61,48 @@ QAccessibleInterface* FaceFactory(const QString& className, QObject* object) {
 }
 
 // Tells readers at every whole minute that the face's value changed, so that
-// one that watches the clock hears the new time.
-void AnnounceEachMinute(QWidget* face) {
-  auto* timer = new QTimer(face);
-  timer->setSingleShot(true);
-  timer->setTimerType(Qt::CoarseTimer);
-  const auto arm = [timer] {
-    const QTime now = QTime::currentTime();
-    timer->start(60000 - (now.second() * 1000 + now.msec()) + 50);
-  };
-  QObject::connect(timer, &QTimer::timeout, face, [face = QPointer<QWidget>(face), arm] {
-    if (face && QAccessible::isActive()) {
-      QAccessibleValueChangeEvent changed(face, QTime(0, 0).secsTo(QTime::currentTime()));
-      QAccessible::updateAccessibility(&changed);
-      QAccessibleEvent described(face, QAccessible::DescriptionChanged);
-      QAccessible::updateAccessibility(&described);
+// one that watches the clock hears the new time. The timer runs only while
+// assistive technology listens: with no reader it would wake the clock once
+// a minute for nothing.
+class MinuteAnnouncer final : public QObject, public QAccessible::ActivationObserver {
+ public:
+  explicit MinuteAnnouncer(QWidget* face) : QObject(face), face_(face), timer_(this) {
+    timer_.setObjectName(QStringLiteral("horalux-minute-announcer"));
+    timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Announce(); });
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
+  }
+  ~MinuteAnnouncer() override { QAccessible::removeActivationObserver(this); }
+  MinuteAnnouncer(const MinuteAnnouncer&) = delete;
+  MinuteAnnouncer& operator=(const MinuteAnnouncer&) = delete;
+
+  void accessibilityActiveChanged(bool active) override {
+    if (active) {
+      Arm();
+    } else {
+      timer_.stop();
     }
-    arm();
-  });
-  arm();
-}
+  }
+
+ private:
+  void Arm() {
+    const QTime now = QTime::currentTime();
+    timer_.start(60000 - (now.second() * 1000 + now.msec()) + 50);
+  }
+  void Announce() {
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent changed(face_, QTime(0, 0).secsTo(QTime::currentTime()));
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent described(face_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
+    Arm();
+  }
+
+  QWidget* face_;
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -92,7 +113,7 @@ void MakeAccessibleAsClockFace(QWidget* face) {
   }();
   static_cast<void>(installed);
   face->setObjectName(QLatin1String(kFaceName));
-  AnnounceEachMinute(face);
+  new MinuteAnnouncer(face);
 }
 
 }  // namespace horalux

@@ -8,6 +8,7 @@
 #include <QAccessibleValueInterface>
 #include <QLocale>
 #include <QTime>
+#include <QTimer>
 #include <QWidget>
 
 namespace horalux {
@@ -45,6 +46,23 @@ TEST(QtFaceAccessibleTest, OtherWidgetsAreLeftAlone) {
   ASSERT_NE(accessible, nullptr);
   EXPECT_NE(accessible->text(QAccessible::Name), QStringLiteral("Clock"));
   EXPECT_EQ(accessible->valueInterface(), nullptr);
+}
+
+// The face tells readers of each new minute, by a timer of its own that
+// runs only while assistive technology listens: with none, it would wake
+// the clock once a minute for nothing.
+TEST(QtFaceAccessibleTest, TheMinuteIsAnnouncedOnlyWhileAReaderListens) {
+  QAccessible::setActive(false);
+  QWidget face;
+  MakeAccessibleAsClockFace(&face);
+  auto* timer = face.findChild<QTimer*>(QStringLiteral("horalux-minute-announcer"));
+  ASSERT_NE(timer, nullptr);
+  EXPECT_FALSE(timer->isActive());
+  QAccessible::setActive(true);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_LE(timer->remainingTime(), 60050);
+  QAccessible::setActive(false);
+  EXPECT_FALSE(timer->isActive());
 }
 
 }  // namespace
