@@ -430,6 +430,28 @@ TEST(QtSurfaceTest, ATallPolygonIsFilledAsItIsWhole) {
   EXPECT_GT(blue, 2000);
 }
 
+// A polygon filled blue and stroked red with a round pen, drawn plainly
+// with Qt on a white picture of size x size.
+QImage FilledAndStrokedByQt(const std::vector<Point>& corners, int pen, int size,
+                            QImage::Format format) {
+  QImage plain(size, size, format);
+  plain.fill(Qt::white);
+  QPainter painter(&plain);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.moveTo(corners[0].x + 0.5, corners[0].y + 0.5);
+  for (const Point& p : corners) path.lineTo(p.x + 0.5, p.y + 0.5);
+  path.closeSubpath();
+  painter.fillPath(path, QColor(0, 0, 255));
+  QPainterPathStroker stroker;
+  stroker.setWidth(pen);
+  stroker.setCapStyle(Qt::RoundCap);
+  stroker.setJoinStyle(Qt::RoundJoin);
+  painter.fillPath(stroker.createStroke(path), QColor(255, 0, 0));
+  return plain;
+}
+
 // A pen wide enough to cover all of a polygon leaves nothing of its fill
 // to show, and the surface then leaves the fill out. The pixels must be
 // those of the fill with the whole stroke over it, drawn plainly with Qt. Small figures,
@@ -459,23 +481,7 @@ TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
           s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
         },
         48);
-    QImage plain(48, 48, drawn.format());
-    plain.fill(Qt::white);
-    {
-      QPainter painter(&plain);
-      painter.setRenderHint(QPainter::Antialiasing);
-      QPainterPath path;
-      path.setFillRule(Qt::OddEvenFill);
-      path.moveTo(c.corners[0].x + 0.5, c.corners[0].y + 0.5);
-      for (const Point& p : c.corners) path.lineTo(p.x + 0.5, p.y + 0.5);
-      path.closeSubpath();
-      painter.fillPath(path, QColor(0, 0, 255));
-      QPainterPathStroker stroker;
-      stroker.setWidth(c.pen);
-      stroker.setCapStyle(Qt::RoundCap);
-      stroker.setJoinStyle(Qt::RoundJoin);
-      painter.fillPath(stroker.createStroke(path), QColor(255, 0, 0));
-    }
+    const QImage plain = FilledAndStrokedByQt(c.corners, c.pen, 48, drawn.format());
     int differing = 0;
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 48; ++x) differing += drawn.pixel(x, y) != plain.pixel(x, y);
@@ -516,23 +522,7 @@ TEST(QtSurfaceTest, ALongFigureUnderAWiderPenIsStrokedAsQtStrokesIt) {
           s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
         },
         kSize);
-    QImage plain(kSize, kSize, drawn.format());
-    plain.fill(Qt::white);
-    {
-      QPainter painter(&plain);
-      painter.setRenderHint(QPainter::Antialiasing);
-      QPainterPath path;
-      path.setFillRule(Qt::OddEvenFill);
-      path.moveTo(c.corners[0].x + 0.5, c.corners[0].y + 0.5);
-      for (const Point& p : c.corners) path.lineTo(p.x + 0.5, p.y + 0.5);
-      path.closeSubpath();
-      painter.fillPath(path, QColor(0, 0, 255));
-      QPainterPathStroker stroker;
-      stroker.setWidth(c.pen);
-      stroker.setCapStyle(Qt::RoundCap);
-      stroker.setJoinStyle(Qt::RoundJoin);
-      painter.fillPath(stroker.createStroke(path), QColor(255, 0, 0));
-    }
+    const QImage plain = FilledAndStrokedByQt(c.corners, c.pen, kSize, drawn.format());
     int worst = 0;
     int red = 0;
     for (int y = 0; y < kSize; ++y) {
