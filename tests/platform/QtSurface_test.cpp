@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,16 @@ TEST(QtSurfaceTest, APartialRepaintDrawsExactlyWhatTheWholePaintDraws) {
   }
 }
 
+// The outline through the centres of the pixels corners names, from the
+// first corner, filled alternately as the surface fills polygons.
+QPainterPath ThroughCentres(std::span<const Point> corners) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.moveTo(corners[0].x + 0.5, corners[0].y + 0.5);
+  for (const Point& p : corners) path.lineTo(p.x + 0.5, p.y + 0.5);
+  return path;
+}
+
 // A long slanted figure is filled in pieces of a few rows each, which must
 // add up to the figure Qt fills in one piece: the pieces' ends are rounded
 // to the rasteriser's own 64th of a pixel, so no pixel may differ by more
@@ -410,11 +421,7 @@ TEST(QtSurfaceTest, ATallPolygonIsFilledAsItIsWhole) {
   {
     QPainter painter(&whole);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    path.moveTo(hand[0].x + 0.5, hand[0].y + 0.5);
-    for (const Point& p : hand) path.lineTo(p.x + 0.5, p.y + 0.5);
-    painter.fillPath(path, QColor(0, 0, 255));
+    painter.fillPath(ThroughCentres(hand), QColor(0, 0, 255));
   }
   int blue = 0;
   for (int y = 0; y < 400; ++y) {
@@ -430,6 +437,25 @@ TEST(QtSurfaceTest, ATallPolygonIsFilledAsItIsWhole) {
   EXPECT_GT(blue, 2000);
 }
 
+// A case of a polygon drawn with a round pen of the given width.
+struct PolygonUnderPen {
+  std::string name;
+  std::vector<Point> corners;
+  int pen;
+};
+
+// The case's polygon filled blue and stroked red by the surface, on a white
+// picture of size x size.
+QImage DrawnBySurface(const PolygonUnderPen& c, int size) {
+  const int count = static_cast<int>(c.corners.size());
+  const Pen pen{PenStyle::Solid, c.pen, kRed};
+  return Paint(
+      [&](DrawingSurface& s) {
+        s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
+      },
+      size);
+}
+
 // A polygon filled blue and stroked red with a round pen, drawn plainly
 // with Qt on a white picture of size x size.
 QImage FilledAndStrokedByQt(const std::vector<Point>& corners, int pen, int size,
@@ -438,10 +464,7 @@ QImage FilledAndStrokedByQt(const std::vector<Point>& corners, int pen, int size
   plain.fill(Qt::white);
   QPainter painter(&plain);
   painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.setFillRule(Qt::OddEvenFill);
-  path.moveTo(corners[0].x + 0.5, corners[0].y + 0.5);
-  for (const Point& p : corners) path.lineTo(p.x + 0.5, p.y + 0.5);
+  QPainterPath path = ThroughCentres(corners);
   path.closeSubpath();
   painter.fillPath(path, QColor(0, 0, 255));
   QPainterPathStroker stroker;
@@ -457,11 +480,7 @@ QImage FilledAndStrokedByQt(const std::vector<Point>& corners, int pen, int size
 // those of the fill with the whole stroke over it, drawn plainly with Qt. Small figures,
 // which the surface hands to the rasteriser uncut.
 TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
-  const struct {
-    std::string name;
-    std::vector<Point> corners;
-    int pen;
-  } cases[] = {
+  const PolygonUnderPen cases[] = {
       {"a bar narrower than the pen", {{20, 12}, {26, 12}, {24, 32}, {18, 32}}, 21},
       {"the same bar given the other way round", {{18, 32}, {24, 32}, {26, 12}, {20, 12}}, 21},
       {"a long bar whose ends are shorter than half the pen",
@@ -474,13 +493,7 @@ TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int count = static_cast<int>(c.corners.size());
-    const Pen pen{PenStyle::Solid, c.pen, kRed};
-    const QImage drawn = Paint(
-        [&](DrawingSurface& s) {
-          s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
-        },
-        48);
+    const QImage drawn = DrawnBySurface(c, 48);
     const QImage plain = FilledAndStrokedByQt(c.corners, c.pen, 48, drawn.format());
     int differing = 0;
     for (int y = 0; y < 48; ++y) {
@@ -498,11 +511,7 @@ TEST(QtSurfaceTest, APenThatCoversAPolygonLeavesThePixelsOfFillAndStroke) {
 // seen); a hole, or an edge darker or lighter where the stroke's two sides
 // meet, differs by twenty and more.
 TEST(QtSurfaceTest, ALongFigureUnderAWiderPenIsStrokedAsQtStrokesIt) {
-  const struct {
-    std::string name;
-    std::vector<Point> corners;
-    int pen;
-  } cases[] = {
+  const PolygonUnderPen cases[] = {
       {"a bar with both ends inside", {{100, 60}, {112, 58}, {300, 330}, {288, 332}}, 40},
       {"the same bar given the other way round",
        {{288, 332}, {300, 330}, {112, 58}, {100, 60}},
@@ -515,13 +524,7 @@ TEST(QtSurfaceTest, ALongFigureUnderAWiderPenIsStrokedAsQtStrokesIt) {
   constexpr int kSize = 400;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int count = static_cast<int>(c.corners.size());
-    const Pen pen{PenStyle::Solid, c.pen, kRed};
-    const QImage drawn = Paint(
-        [&](DrawingSurface& s) {
-          s.PolyPolygon(c.corners, std::span<const int>(&count, 1), pen, kSolidBlue);
-        },
-        kSize);
+    const QImage drawn = DrawnBySurface(c, kSize);
     const QImage plain = FilledAndStrokedByQt(c.corners, c.pen, kSize, drawn.format());
     int worst = 0;
     int red = 0;
