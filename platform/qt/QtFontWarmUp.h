@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <thread>
 
 namespace horalux {
@@ -19,6 +20,25 @@ class QtFontWarmUp {
 
   // Starts the reading; once only.
   void Start();
+
+ private:
+  std::thread thread_;
+};
+
+// Once the application exists, makes Qt's font database (the fonts the
+// desktop has and the fallbacks for the menu's font) on a thread of its own
+// while the window is made: the database is the process's, kept for the
+// window's menu bar, which needs it for the first frame. It ends before
+// the application does.
+class QtMenuFontWarmUp {
+ public:
+  QtMenuFontWarmUp() = default;
+  ~QtMenuFontWarmUp();
+  QtMenuFontWarmUp(const QtMenuFontWarmUp&) = delete;
+  QtMenuFontWarmUp& operator=(const QtMenuFontWarmUp&) = delete;
+
+  // Starts it for a font like menuFont; once only.
+  void Start(const QFont& menuFont);
 
  private:
   std::thread thread_;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <utility>
 
 #include "framework/ForwardingSurface.h"
 #include "platform/qt/QtConversions.h"
@@ -215,6 +216,8 @@ void QtWindow::OnPaintEvent(const QRegion& region) {
   PaintPending();
   screenCopy_.EndPaintEvent(*client_, frame_ ? frame_->backingStore() : nullptr, image_.Image(),
                             image_.SharesStore(), background_);
+  // Qt puts the frame on the screen as the paint event ends.
+  if (!firstFrameDone_) FirstFrameDone();
 }
 
 // ---------------------------------------------------------------------------
@@ -245,11 +248,23 @@ void QtWindow::DcReleased(const QRect& touched) {
 // ---------------------------------------------------------------------------
 // The icon.
 
-void QtWindow::StartIconRefresh() {
+void QtWindow::AfterFirstFrame(std::function<void()> action) {
   if (!frame_ || destroyed_) return;
-  // After the paint the first showing asked for.
-  QMetaObject::invokeMethod(
-      frame_, [this] { UpdateIcon(); }, Qt::QueuedConnection);
+  if (!firstFrameDone_) {
+    afterFirstFrame_.push_back(std::move(action));
+    return;
+  }
+  QMetaObject::invokeMethod(frame_, std::move(action), Qt::QueuedConnection);
+}
+
+void QtWindow::FirstFrameDone() {
+  firstFrameDone_ = true;
+  if (!frame_ || destroyed_) return;
+  // Queued: the frame goes to the screen after the paint event, and
+  // nothing that waited should come before it.
+  for (std::function<void()>& action : std::exchange(afterFirstFrame_, {})) {
+    QMetaObject::invokeMethod(frame_, std::move(action), Qt::QueuedConnection);
+  }
 }
 
 void QtWindow::UpdateIcon() {

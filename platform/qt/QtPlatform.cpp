@@ -44,6 +44,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
     if (!IsSet(std::getenv("QT_XCB_NO_MITSHM"))) qputenv("QT_XCB_NO_MITSHM", "1");
     application_ = StartApplication(argc, argv);
     QApplication::setStyle(new QtClockStyle);
+    menuFontWarmUp_.Start(QApplication::font("QMenuBar"));
   }
   QCoreApplication::setApplicationName(QStringLiteral("HORALUX"));
   // The message loop ends when the main window is destroyed, not when the
@@ -100,11 +101,8 @@ int QtPlatform::RunMessageLoop() {
   // before the loop runs.
   if (!ending_) {
     loopRunning_ = true;
-    // Posted after the window's first repaint, which its showing posted.
-    if (idleWatchWaiting_) {
-      QMetaObject::invokeMethod(
-          &context_, [this] { InstallWaitingIdleWatch(); }, Qt::QueuedConnection);
-    }
+    // Once the window's first frame is on the screen.
+    if (idleWatchWaiting_) mainWindow_->AfterFirstFrame([this] { InstallWaitingIdleWatch(); });
     code = QApplication::exec();
     loopRunning_ = false;
   }

@@ -114,6 +114,8 @@ class QtPlatform final : public Platform {
   // First, so that it goes last, after the application.
   QtFontWarmUp fontWarmUp_;
   std::unique_ptr<QApplication> application_;
+  // After the application, so that it ends before it.
+  QtMenuFontWarmUp menuFontWarmUp_;
   QtSystemClock clock_;
   QtCursor cursor_;
   std::unique_ptr<QtWindow> mainWindow_;

@@ -39,7 +39,7 @@
 // draws stays until it is painted over, as on the classic desktop. The
 // icon the desktop shows for the window is made by a paint step of its own
 // of the dial into a picture (UpdateIcon); the window makes it by itself
-// when it is first shown and when it is minimised, the program whenever
+// once its first frame is on the screen and when it is minimised, the program whenever
 // the hands may have moved, and it goes to the desktop only when its
 // picture has changed.
 //
@@ -95,6 +95,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "framework/Picture.h"
 #include "framework/Window.h"
@@ -137,6 +138,12 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   // Runs the procedure's SetupWindow; messages reach the procedure from
   // then on.
   void Setup();
+
+  // Runs action once the window's first frame is on the screen (at once,
+  // from the message loop, when it is there already): what the user does
+  // not see in that frame, such as the icon, waits until after it. A window
+  // shown minimised has its icon as its first frame.
+  void AfterFirstFrame(std::function<void()> action);
 
   // Window.
   void SetCaption(const std::string& text) override;
@@ -287,8 +294,9 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   void DcOpened() override { painters_.Opened(); }
   void DcReleased(const QRect& touched) override;
 
-  // The icon (QtPaintStep.cpp): made once the first paint is done.
-  void StartIconRefresh();
+  // The first frame has reached the screen, or the window was shown
+  // minimised: what waited for it runs, from the message loop.
+  void FirstFrameDone();
 
   WindowProcedure& procedure_;
   std::function<void()> onDestroyed_;
@@ -306,6 +314,8 @@ class QtWindow final : public Window, private QtWindowEvents, private QtDeviceCo
   bool shown_ = false;
   bool destroying_ = false;
   bool destroyed_ = false;
+  bool firstFrameDone_ = false;
+  std::vector<std::function<void()>> afterFirstFrame_;
   // What WM_SIZE and WM_MOVE last told the procedure.
   std::optional<std::pair<std::uintptr_t, QSize>> lastSize_;
   std::optional<QPoint> lastMove_;

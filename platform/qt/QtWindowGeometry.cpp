@@ -231,8 +231,10 @@ void QtWindow::Show(ShowCommand command) {
     SendMoveIfChanged();
     SendSizeIfChanged();
     InvalidateRect(std::nullopt, true);
-    // The desktop shows the clock as its icon from the start.
-    StartIconRefresh();
+    // The desktop shows the clock as its icon from the start, once the
+    // window's first frame is there.
+    AfterFirstFrame([this] { UpdateIcon(); });
+    if (command == ShowCommand::Minimize) FirstFrameDone();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace horalux {
 namespace {
@@ -29,21 +30,25 @@ QRectF DialOf(const QSize& client) {
 }
 
 // Makes picture transparent outside the circle it is drawn in, its edge
-// blended.
+// blended by how much of each pixel lies inside. Worked out here, pixel by
+// pixel: a disc blended over it by QPainter would be blended on Qt's worker
+// threads, which start for that and stay for half a minute.
 void CropToCircle(QImage& picture) {
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-  QImage mask(picture.size(), QImage::Format_ARGB32_Premultiplied);
-  mask.fill(Qt::transparent);
-  {
-    QPainter disc(&mask);
-    disc.setRenderHint(QPainter::Antialiasing);
-    disc.setPen(Qt::NoPen);
-    disc.setBrush(Qt::black);
-    disc.drawEllipse(QRectF(0, 0, picture.width(), picture.height()));
+  const double radius = picture.width() / 2.0;
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    const double dy = y + 0.5 - radius;
+    for (int x = 0; x < picture.width(); ++x) {
+      const double dx = x + 0.5 - radius;
+      const double inside = std::clamp(radius - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
+      if (inside >= 1.0) continue;
+      // Premultiplied: every channel takes the pixel's share of the disc.
+      const auto part = static_cast<int>(std::lround(inside * 256));
+      const QRgb p = row[x];
+      row[x] = qRgba(qRed(p) * part >> 8, qGreen(p) * part >> 8, qBlue(p) * part >> 8,
+                     qAlpha(p) * part >> 8);
+    }
   }
-  painter.drawImage(0, 0, mask);
 }
 
 }  // namespace

@@ -517,6 +517,41 @@ TEST_F(QtWindowTest, IconShowsTheClockFromTheFirstShowingAndKeepsUp) {
   EXPECT_EQ(window_->Icon().pixelColor(128, 128), ToQColor(kGreen));
 }
 
+// The first frame comes first: what the user does not see in it, such as
+// the icon, is made once it is on the screen. Asked later, an action runs
+// from the message loop; a window shown minimised has its icon at once.
+TEST_F(QtWindowTest, WhatWaitsForTheFirstFrameComesAfterIt) {
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, kBlue); };
+  Create();
+  int ran = 0;
+  bool paintedBefore = false;
+  window_->AfterFirstFrame([&] {
+    ++ran;
+    paintedBefore = !procedure_.paints.empty();
+  });
+  window_->Show(ShowCommand::Normal);
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull() && ran > 0; }));
+  PumpPending();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(paintedBefore) << "ran before the first frame";
+  ASSERT_GE(procedure_.paints.size(), 2U);
+  EXPECT_FALSE(procedure_.paints.front().iconic) << "the icon was painted before the window";
+
+  bool late = false;
+  window_->AfterFirstFrame([&] { late = true; });
+  EXPECT_FALSE(late) << "run inside the call";
+  PumpPending();
+  EXPECT_TRUE(late);
+}
+
+TEST_F(QtWindowTest, AWindowShownMinimisedHasItsIconWithoutAFrame) {
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, kBlue); };
+  Create();
+  window_->Show(ShowCommand::Minimize);
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
+  EXPECT_EQ(window_->Icon().pixelColor(128, 128), ToQColor(kBlue));
+}
+
 // The icon goes to the desktop only when its picture has changed: each one
 // is a property the window manager reads and scales anew.
 TEST_F(QtWindowTest, IconIsSentOnlyWhenItsPictureChanges) {
