@@ -13,6 +13,7 @@
 #include "platform/qt/QtClockStyle.h"
 #include "platform/qt/QtConversions.h"
 #include "platform/qt/QtDialog.h"
+#include "platform/qt/QtDisplaySendBuffer.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtMessageBox.h"
 
@@ -45,6 +46,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
     application_ = StartApplication(argc, argv);
     QApplication::setStyle(new QtClockStyle);
     menuFontWarmUp_.Start(QApplication::font("QMenuBar"));
+    WidenDisplaySendBuffer();
   }
   QCoreApplication::setApplicationName(QStringLiteral("HORALUX"));
   // The message loop ends when the main window is destroyed, not when the

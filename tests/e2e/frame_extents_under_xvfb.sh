@@ -25,7 +25,7 @@ number=""
 read -r -t 20 number <"$fifo" || true
 [ -n "$number" ] || { echo "FAIL: the Xvfb without a window manager did not start" >&2; exit 1; }
 for _ in $(seq 100); do DISPLAY=:$number xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=:$number QT_QPA_PLATFORM=xcb "$tests" --gtest_filter='QtX11FrameWithoutWindowManager.*:QtSaverGuardWithoutWindowManager.*' ||
+DISPLAY=:$number QT_QPA_PLATFORM=xcb "$tests" --gtest_filter='QtX11FrameWithoutWindowManager.*:QtSaverGuardWithoutWindowManager.*:QtDisplaySendBufferOnX11.*' ||
   { echo "FAIL: the frame without a window manager" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ]

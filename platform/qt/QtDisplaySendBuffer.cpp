@@ -1,0 +1,39 @@
+#include "platform/qt/QtDisplaySendBuffer.h"
+
+#include <sys/socket.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+
+namespace horalux {
+namespace {
+
+// Asked for; the kernel doubles what it grants, for its own bookkeeping.
+constexpr int kWantedSendBuffer = 1 << 20;
+
+int DisplaySocket() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  return connection ? xcb_get_file_descriptor(connection) : -1;
+}
+
+}  // namespace
+
+void WidenDisplaySendBuffer() {
+  const int socket = DisplaySocket();
+  if (socket < 0 || DisplaySendBufferBytes() >= 2 * kWantedSendBuffer) return;
+  // A refusal leaves the buffer as it was, which works as before.
+  static_cast<void>(
+      setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &kWantedSendBuffer, sizeof kWantedSendBuffer));
+}
+
+int DisplaySendBufferBytes() {
+  const int socket = DisplaySocket();
+  if (socket < 0) return 0;
+  int bytes = 0;
+  socklen_t length = sizeof bytes;
+  if (getsockopt(socket, SOL_SOCKET, SO_SNDBUF, &bytes, &length) != 0) return 0;
+  return bytes;
+}
+
+}  // namespace horalux
