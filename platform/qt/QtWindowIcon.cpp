@@ -6,12 +6,14 @@
 #include "platform/qt/QtWindowIcon.h"
 
 #include <QIcon>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace horalux {
 namespace {
@@ -51,6 +53,43 @@ void CropToCircle(QImage& picture) {
   }
 }
 
+// The icon's pictures, handed out as they are. Qt's own engine puts every
+// picture it hands out into the process's pixmap cache, where the pictures
+// of icons long replaced stay until the cache is full: the clock, whose
+// icon changes every minute, grew by its 10 MB that way within the hour.
+class PictureIconEngine final : public QIconEngine {
+ public:
+  explicit PictureIconEngine(std::vector<QPixmap> pictures) : pictures_(std::move(pictures)) {}
+
+  // The picture of that size, or the next larger one (the largest, if none
+  // is as large) scaled to it. The pictures go from small to large.
+  QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+    if (pictures_.empty()) return QPixmap();
+    const QPixmap* chosen = &pictures_.back();
+    for (const QPixmap& picture : pictures_) {
+      if (picture.width() >= size.width() && picture.height() >= size.height()) {
+        chosen = &picture;
+        break;
+      }
+    }
+    if (chosen->size() == size) return *chosen;
+    return chosen->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+    QList<QSize> sizes;
+    for (const QPixmap& picture : pictures_) sizes.append(picture.size());
+    return sizes;
+  }
+  QIconEngine* clone() const override { return new PictureIconEngine(pictures_); }
+  QString key() const override { return QStringLiteral("horalux-picture"); }
+
+ private:
+  std::vector<QPixmap> pictures_;
+};
+
 }  // namespace
 
 QImage QtWindowIcon::Paint(QSize client, const QColor& background,
@@ -77,14 +116,14 @@ void QtWindowIcon::Offer(const QImage& picture, QWidget& window) {
   // each new icon is a property it reads and scales anew.
   if (picture == last_) return;
   last_ = picture;
-  QIcon icon;
+  std::vector<QPixmap> pictures;
   for (int size : kIconSizes) {
-    icon.addPixmap(QPixmap::fromImage(
+    pictures.push_back(QPixmap::fromImage(
         size == kLargestIcon
             ? picture
             : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
   }
-  window.setWindowIcon(icon);
+  window.setWindowIcon(QIcon(new PictureIconEngine(std::move(pictures))));
   ++sent_;
 }
 

@@ -567,6 +567,24 @@ TEST_F(QtWindowTest, IconIsSentOnlyWhenItsPictureChanges) {
   EXPECT_NE(window_->Widget()->windowIcon().cacheKey(), first) << "a new picture not sent";
 }
 
+// An icon that has been replaced is kept by nothing: the clock's icon
+// changes every minute, and Qt's own icons leave each picture they hand out
+// in the process's pixmap cache until it is full.
+TEST_F(QtWindowTest, AReplacedIconIsKeptByNothing) {
+  ColorRef face = kBlue;
+  procedure_.paint = [&](DrawingSurface& dc, const Rect& r) { dc.FillRect(r, face); };
+  CreateShown();
+  ASSERT_TRUE(PumpUntil([&] { return !window_->Icon().isNull(); }));
+  // Asked for as the window system asks for it.
+  QPixmap handedOut = window_->Widget()->windowIcon().pixmap(QSize(256, 256));
+  ASSERT_EQ(handedOut.size(), QSize(256, 256));
+  EXPECT_EQ(window_->Widget()->windowIcon().pixmap(QSize(20, 20)).size(), QSize(20, 20));
+  face = kGreen;
+  window_->UpdateIcon();
+  PumpPending();
+  EXPECT_TRUE(handedOut.isDetached()) << "the replaced icon's picture is still kept";
+}
+
 // The icon is the dial alone: the face's circle, transparent outside it,
 // whatever the window's shape, at the sizes of the icon themes up to 256.
 TEST_F(QtWindowTest, IconIsTheDialCroppedToTheFaceCircle) {
