@@ -57,23 +57,21 @@ void CropToCircle(QImage& picture) {
 // picture it hands out into the process's pixmap cache, where the pictures
 // of icons long replaced stay until the cache is full: the clock, whose
 // icon changes every minute, grew by its 10 MB that way within the hour.
+// The pictures go from small to large.
 class PictureIconEngine final : public QIconEngine {
  public:
   explicit PictureIconEngine(std::vector<QPixmap> pictures) : pictures_(std::move(pictures)) {}
 
-  // The picture of that size, or the next larger one (the largest, if none
-  // is as large) scaled to it. The pictures go from small to large.
+  // The picture of that size, or the next larger one scaled to it; asked
+  // for more than the largest, the largest, as Qt's own icons do.
   QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
-    if (pictures_.empty()) return QPixmap();
-    const QPixmap* chosen = &pictures_.back();
     for (const QPixmap& picture : pictures_) {
       if (picture.width() >= size.width() && picture.height() >= size.height()) {
-        chosen = &picture;
-        break;
+        if (picture.size() == size) return picture;
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
       }
     }
-    if (chosen->size() == size) return *chosen;
-    return chosen->scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pictures_.empty() ? QPixmap() : pictures_.back();
   }
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     painter->drawPixmap(rect, pixmap(rect.size(), mode, state));

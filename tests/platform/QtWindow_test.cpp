@@ -578,7 +578,7 @@ TEST_F(QtWindowTest, AReplacedIconIsKeptByNothing) {
   // Asked for as the window system asks for it.
   QPixmap handedOut = window_->Widget()->windowIcon().pixmap(QSize(256, 256));
   ASSERT_EQ(handedOut.size(), QSize(256, 256));
-  EXPECT_EQ(window_->Widget()->windowIcon().pixmap(QSize(20, 20)).size(), QSize(20, 20));
+  EXPECT_EQ(window_->Widget()->windowIcon().pixmap(QSize(20, 20), 1.0).size(), QSize(20, 20));
   face = kGreen;
   window_->UpdateIcon();
   PumpPending();
