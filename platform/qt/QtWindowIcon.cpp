@@ -37,14 +37,23 @@ QRectF DialOf(const QSize& client) {
 // threads, which start for that and stay for half a minute.
 void CropToCircle(QImage& picture) {
   const double radius = picture.width() / 2.0;
+  // Wholly inside the circle within half a pixel of its centre, wholly
+  // outside beyond; only the pixels between are measured.
+  const double whole = (radius - 0.5) * (radius - 0.5);
+  const double none = (radius + 0.5) * (radius + 0.5);
   for (int y = 0; y < picture.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
     const double dy = y + 0.5 - radius;
     for (int x = 0; x < picture.width(); ++x) {
       const double dx = x + 0.5 - radius;
-      const double inside = std::clamp(radius - std::hypot(dx, dy) + 0.5, 0.0, 1.0);
-      if (inside >= 1.0) continue;
+      const double squared = dx * dx + dy * dy;
+      if (squared <= whole) continue;
+      if (squared >= none) {
+        row[x] = 0;
+        continue;
+      }
       // Premultiplied: every channel takes the pixel's share of the disc.
+      const double inside = std::clamp(radius - std::sqrt(squared) + 0.5, 0.0, 1.0);
       const auto part = static_cast<int>(std::lround(inside * 256));
       const QRgb p = row[x];
       row[x] = qRgba(qRed(p) * part >> 8, qGreen(p) * part >> 8, qBlue(p) * part >> 8,

@@ -610,6 +610,14 @@ TEST_F(QtWindowTest, IconIsTheDialCroppedToTheFaceCircle) {
        {QPoint(0, 0), QPoint(255, 0), QPoint(0, 255), QPoint(255, 255), QPoint(20, 20)}) {
     EXPECT_EQ(icon.pixelColor(corner).alpha(), 0) << corner.x() << "," << corner.y();
   }
+  // The circle's edge is blended: along the top row the disc starts with
+  // pixels partly inside it.
+  int blended = 0;
+  for (int x = 0; x < icon.width(); ++x) {
+    const int alpha = icon.pixelColor(x, 0).alpha();
+    if (alpha > 0 && alpha < 255) ++blended;
+  }
+  EXPECT_GT(blended, 0) << "an edge without blending";
   const QList<QSize> sizes = window_->Widget()->windowIcon().availableSizes();
   for (int size : {16, 24, 32, 48, 64, 128, 256}) {
     EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
