@@ -13,10 +13,13 @@ window_named() {
 }
 
 # wait_window_named SECONDS CAPTION: window_named once there is one within
-# SECONDS; fails, saying so, when none came.
+# SECONDS; fails, saying so, when none came. It prints the window the wait
+# found: looked for again, a window whose caption flashes (while an alarm
+# rings) may show its other caption by then.
 wait_window_named() {
-  wait_until "$1" "a window named '$2'" window_named "$2" >/dev/null || return 1
-  window_named "$2"
+  local id
+  id=$(wait_until "$1" "a window named '$2'" window_named "$2") || return 1
+  echo "$id"
 }
 
 # window_of_pid PID PATTERN: prints a window of the process PID (by its

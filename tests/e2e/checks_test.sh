@@ -3,7 +3,8 @@
 # wait returns once its condition holds and fails, saying what it waited
 # for, when the deadline passes; a state that must last fails at the first
 # look that finds it gone; fail goes on, fatal ends the script with the
-# logs, end_checks ends it by the count of failures.
+# logs, end_checks ends it by the count of failures; and a window waited
+# for by its caption (scripts/lib/x_windows.sh) is the one the wait found.
 #
 # usage: checks_test.sh
 set -euo pipefail
@@ -68,6 +69,12 @@ expect "the context names the run" 1 '^FAIL \(mutter, wayland\): broken$' 0 2000
   'fail_context="mutter, wayland"; fail broken; end_checks x'
 expect "end_checks without failures says its message" 0 '' 0 2000 \
   'end_checks "all good" | grep -q "^all good$"'
+# A caption that flashes: the window is found under it once, and not when
+# looked for again.
+expect "a window found under a flashing caption is the one printed" 0 '' 0 2000 \
+  "source '$(dirname "$0")/../../scripts/lib/x_windows.sh'; looks=0;" \
+  'window_named() { looks=$((looks + 1)); [ "$looks" -eq 1 ] && echo 0x42; };' \
+  'w=$(wait_window_named 2 "HORALUX") && [ "$w" = 0x42 ]'
 
 ms=$(seconds_to_ms 2.5)
 [ "$ms" = 2500 ] || wrong "2.5 s is $ms ms"
