@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
+#include "platform/qt/QtXcbConnection.h"
 
 namespace horalux {
 namespace {
@@ -12,8 +12,7 @@ namespace {
 constexpr int kWantedSendBuffer = 1 << 20;
 
 int DisplaySocket() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = QtXcbConnection();
   return connection ? xcb_get_file_descriptor(connection) : -1;
 }
 

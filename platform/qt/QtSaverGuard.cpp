@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "idlehook/TickCount.h"
+#include "platform/qt/QtXcbConnection.h"
 
 namespace horalux {
 namespace {
@@ -29,11 +30,6 @@ constexpr std::uint32_t kInhibitIdle = 8;
 
 bool Fresh(const std::optional<std::uint32_t>& at, std::uint32_t now, std::uint32_t limit) {
   return at && now - *at <= limit;
-}
-
-xcb_connection_t* QtXcbConnection() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/qt/QtXcbConnection.h"
+
 namespace horalux {
 
 bool ApplyWindowFlags(QWidget* window, Qt::WindowFlags flags) {
@@ -117,8 +119,7 @@ struct X11Root {
 
 std::optional<X11Root> ApplicationRoot() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return std::nullopt;
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* c = QtXcbConnection();
   static const Xcb xcb;
   if (!c || !xcb.Usable()) return std::nullopt;
   const xcb_screen_iterator_t screens = xcb.rootsIterator(xcb.getSetup(c));

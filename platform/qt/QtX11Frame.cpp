@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qt/QtXcbConnection.h"
+
 namespace horalux {
 
 // Qt's own connection to the X server, and the names the watch needs.
@@ -41,9 +43,8 @@ xcb_window_t WindowOf(const QWidget* window) {
 std::unique_ptr<QtX11Frame> QtX11Frame::Watch(
     QWidget* window, std::function<void(std::optional<QMargins>)> published) {
   if (!window || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   auto connection = std::make_unique<Connection>();
-  connection->c = x11 ? x11->connection() : nullptr;
+  connection->c = QtXcbConnection();
   if (!connection->c) return nullptr;
   const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection->c));
   if (!screens.data) return nullptr;
