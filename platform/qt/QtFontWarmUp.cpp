@@ -9,26 +9,22 @@
 namespace horalux {
 
 void QtFontWarmUp::Start() {
-  if (thread_.joinable()) return;
+  if (configuration_.joinable()) return;
   try {
-    thread_ = std::thread([] { FcInit(); });
+    configuration_ = std::thread([] { FcInit(); });
   } catch (const std::system_error&) {
     // Without a thread Qt reads the configuration itself, as it would anyway.
   }
 }
 
-QtFontWarmUp::~QtFontWarmUp() {
-  if (thread_.joinable()) thread_.join();
-}
-
-void QtMenuFontWarmUp::Start(const QFont& menuFont) {
-  if (thread_.joinable()) return;
+void QtFontWarmUp::StartMenuFont(const QFont& menuFont) {
+  if (menuFont_.joinable()) return;
   // A font of the thread's own: fonts that share their data with the
   // window's would keep the thread's font engines in it.
   const QString family = menuFont.family();
   const double points = menuFont.pointSizeF();
   try {
-    thread_ = std::thread([family, points] {
+    menuFont_ = std::thread([family, points] {
       QFont font(family);
       if (points > 0) font.setPointSizeF(points);
       QFontMetrics(font).horizontalAdvance(QStringLiteral("Settings"));
@@ -38,8 +34,9 @@ void QtMenuFontWarmUp::Start(const QFont& menuFont) {
   }
 }
 
-QtMenuFontWarmUp::~QtMenuFontWarmUp() {
-  if (thread_.joinable()) thread_.join();
+QtFontWarmUp::~QtFontWarmUp() {
+  if (configuration_.joinable()) configuration_.join();
+  if (menuFont_.joinable()) menuFont_.join();
 }
 
 }  // namespace horalux

@@ -5,12 +5,11 @@
 
 namespace horalux {
 
-// Reads the desktop's font configuration on a thread of its own while Qt
-// opens the display. The menu bar in the first frame needs the fonts, and
-// reading the configuration's files and caches is the largest single part
-// of the start; done beside the rest, it does not stand in front of the
-// first frame. Fontconfig keeps one configuration for the process: if Qt
-// asks for it first, both read it and one of the two is dropped.
+// Gets the fonts ready on threads of their own while the program starts.
+// The menu bar in the first frame needs them, and reading them is the
+// largest single part of the start; done beside the rest, it does not stand
+// in front of the first frame. Both threads end before the application
+// does.
 class QtFontWarmUp {
  public:
   QtFontWarmUp() = default;
@@ -18,30 +17,19 @@ class QtFontWarmUp {
   QtFontWarmUp(const QtFontWarmUp&) = delete;
   QtFontWarmUp& operator=(const QtFontWarmUp&) = delete;
 
-  // Starts the reading; once only.
+  // Reads the desktop's font configuration while Qt opens the display.
+  // Fontconfig keeps one configuration for the process: if Qt asks for it
+  // first, both read it and one of the two is dropped. Once only.
   void Start();
+  // Once the application exists, makes Qt's font database (the fonts the
+  // desktop has and the fallbacks for a font like menuFont) while the
+  // window is made: the database is the process's, kept for the menu bar.
+  // Once only.
+  void StartMenuFont(const QFont& menuFont);
 
  private:
-  std::thread thread_;
-};
-
-// Once the application exists, makes Qt's font database (the fonts the
-// desktop has and the fallbacks for the menu's font) on a thread of its own
-// while the window is made: the database is the process's, kept for the
-// window's menu bar, which needs it for the first frame. It ends before
-// the application does.
-class QtMenuFontWarmUp {
- public:
-  QtMenuFontWarmUp() = default;
-  ~QtMenuFontWarmUp();
-  QtMenuFontWarmUp(const QtMenuFontWarmUp&) = delete;
-  QtMenuFontWarmUp& operator=(const QtMenuFontWarmUp&) = delete;
-
-  // Starts it for a font like menuFont; once only.
-  void Start(const QFont& menuFont);
-
- private:
-  std::thread thread_;
+  std::thread configuration_;
+  std::thread menuFont_;
 };
 
 }  // namespace horalux

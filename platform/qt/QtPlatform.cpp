@@ -45,7 +45,7 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
     if (!IsSet(std::getenv("QT_XCB_NO_MITSHM"))) qputenv("QT_XCB_NO_MITSHM", "1");
     application_ = StartApplication(argc, argv);
     QApplication::setStyle(new QtClockStyle);
-    menuFontWarmUp_.Start(QApplication::font("QMenuBar"));
+    fontWarmUp_.StartMenuFont(QApplication::font("QMenuBar"));
     WidenDisplaySendBuffer();
   }
   QCoreApplication::setApplicationName(QStringLiteral("HORALUX"));

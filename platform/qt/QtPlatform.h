@@ -111,11 +111,9 @@ class QtPlatform final : public Platform {
   // Starts the idle watch that InstallIdleWatch held back until the loop ran.
   void InstallWaitingIdleWatch();
 
-  // First, so that it goes last, after the application.
-  QtFontWarmUp fontWarmUp_;
   std::unique_ptr<QApplication> application_;
-  // After the application, so that it ends before it.
-  QtMenuFontWarmUp menuFontWarmUp_;
+  // After the application, so that its threads end before it.
+  QtFontWarmUp fontWarmUp_;
   QtSystemClock clock_;
   QtCursor cursor_;
   std::unique_ptr<QtWindow> mainWindow_;
