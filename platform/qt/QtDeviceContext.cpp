@@ -80,9 +80,12 @@ void QtDcSurface::FillRect(const Rect& r, ColorRef color) {
 }
 
 QtPaintRecording::Step QtDcSurface::Recorded(std::function<void(QtSurface&)> drawing) const {
-  return [position = position_, drawing = std::move(drawing)](DrawingSurface&, QPainter& painter) {
+  return [position = position_, drawing = std::move(drawing)](DrawingSurface& step,
+                                                              QPainter& painter) {
     painter.save();
-    QtSurface surface(painter);
+    // The step's own fill, where the step has one.
+    const auto* stepSurface = dynamic_cast<const QtSurface*>(&step);
+    QtSurface surface(painter, stepSurface ? stepSurface->FillTarget() : nullptr);
     surface.MoveTo(position.x, position.y);
     drawing(surface);
     painter.restore();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/qt/QtPolygonFill.h"
 #include "platform/qt/QtSurface.h"
 
 namespace horalux {
@@ -35,7 +36,11 @@ const QImage* QtKeptFace::Keep(const Picture& picture, const QImage& like, const
   image_.fill(background);
   {
     QPainter painter(&image_);
-    QtSurface surface(painter);
+    // With the paint step's own fill, as the step fills the face where
+    // nothing is kept.
+    const QRegion whole(image_.rect());
+    const QtFillTarget fill{image_, QPoint(0, 0), whole};
+    QtSurface surface(painter, &fill);
     picture.Draw(surface, client);
   }
   content_ = picture.SharedContent();

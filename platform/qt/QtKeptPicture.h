@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/qt/QtPolygonFill.h"
 #include "platform/qt/QtSurface.h"
 
 namespace horalux {
 
 // The surface of the paint step: the picture of the area being repainted,
 // whose top left corner is pixelOrigin, in pixels of the window's image.
-// It copies kept pictures, which keep gives it (null for none).
+// It copies kept pictures, which keep gives it (null for none), and fills
+// straight outlines itself (QtPolygonFill.h).
 class QtPaintStepSurface : public QtSurface {
  public:
   using KeepPicture = std::function<const QImage*(const Picture& picture)>;
@@ -24,11 +26,12 @@ class QtPaintStepSurface : public QtSurface {
   // clip: the pixels of part that the paint step repaints.
   QtPaintStepSurface(QPainter& painter, QImage& part, QPoint pixelOrigin, const QRegion& clip,
                      KeepPicture keep)
-      : QtSurface(painter),
+      : QtSurface(painter, &fill_),
         part_(part),
         pixelOrigin_(pixelOrigin),
         clip_(clip),
-        keep_(std::move(keep)) {}
+        keep_(std::move(keep)),
+        fill_{part, pixelOrigin, clip} {}
 
   void DrawPicture(const Picture& picture, const Rect& area) override;
 
@@ -37,6 +40,7 @@ class QtPaintStepSurface : public QtSurface {
   QPoint pixelOrigin_;
   const QRegion& clip_;
   KeepPicture keep_;
+  QtFillTarget fill_;
 };
 
 }  // namespace horalux

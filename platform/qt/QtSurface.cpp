@@ -14,6 +14,7 @@
 #include "platform/qt/QtCoveredStroke.h"
 #include "platform/qt/QtOutlineCuts.h"
 #include "platform/qt/QtPaintConstants.h"
+#include "platform/qt/QtPolygonFill.h"
 
 namespace horalux {
 
@@ -82,10 +83,14 @@ class AntialiasingScope {
   bool was_;
 };
 
-// Fills what path encloses. Only the part of the outline that can reach
-// into what shows is rasterised as it is, so a figure that runs far outside
-// the window costs no more than the stretch of it inside.
-void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color) {
+// Fills what path encloses: in the paint step, an outline of straight edges
+// by the step's own fill (QtPolygonFill.h). Otherwise only the part of the
+// outline that can reach into what shows is rasterised as it is, so a
+// figure that runs far outside the window costs no more than the stretch of
+// it inside.
+void FillArea(QPainter& painter, const QPainterPath& whole, const QColor& color,
+              const QtFillTarget* fill) {
+  if (fill && FillStraightOutline(*fill, painter, whole, color)) return;
   if (painter.transform().type() > QTransform::TxTranslate) {
     painter.fillPath(whole, color);
     return;
@@ -153,13 +158,15 @@ bool OneSubpath(const QPainterPath& path) {
 // (kPenCoversFillMargin), leaves nothing of the fill to show: every pixel
 // the fill would touch is the pen's colour after the stroke, and the fill
 // is not drawn.
-void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush) {
+void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, const Brush& brush,
+                const QtFillTarget* fill) {
   AntialiasingScope antialiased(painter, true);
   const bool widePen = pen.style == PenStyle::Solid && !IsThin(pen);
   const std::vector<QPointF> corners = Corners(path);
   const double narrowest = NarrowestWidth(corners);
   const bool covered = widePen && narrowest <= pen.width - kPenCoversFillMargin;
-  if (brush.style == BrushStyle::Solid && !covered) FillArea(painter, path, ToQColor(brush.color));
+  if (brush.style == BrushStyle::Solid && !covered)
+    FillArea(painter, path, ToQColor(brush.color), fill);
   if (covered && OneSubpath(path) && painter.transform().type() <= QTransform::TxTranslate) {
     QPainterPathStroker stroker;
     stroker.setWidth(pen.width);
@@ -168,12 +175,12 @@ void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, con
     const QPainterPath stroke =
         CoveredConvexStroke(corners, stroker.createStroke(path), pen.width / 2.0);
     if (!stroke.isEmpty()) {
-      FillArea(painter, stroke, ToQColor(pen.color));
+      FillArea(painter, stroke, ToQColor(pen.color), fill);
       return;
     }
   }
   if (pen.style == PenStyle::Solid)
-    FillArea(painter, StrokeOf(painter, path, pen), ToQColor(pen.color));
+    FillArea(painter, StrokeOf(painter, path, pen), ToQColor(pen.color), fill);
 }
 
 // A box figure. Its outline runs through the centres of the box's edge
@@ -182,7 +189,7 @@ void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, con
 // width or height draws nothing.
 template <typename AddOutline>
 void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush& brush,
-             AddOutline addOutline) {
+             const QtFillTarget* fill, AddOutline addOutline) {
   const int left = std::min(bounds.left, bounds.right);
   const int right = std::max(bounds.left, bounds.right);
   const int top = std::min(bounds.top, bounds.bottom);
@@ -192,7 +199,7 @@ void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush&
   if (outline.width() > 0 && outline.height() > 0) {
     QPainterPath path;
     addOutline(path, outline);
-    DrawFigure(painter, path, pen, brush);
+    DrawFigure(painter, path, pen, brush, fill);
     return;
   }
   // A box one pixel wide or high encloses nothing, and its outline folds
@@ -209,7 +216,7 @@ void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush&
     area.addRoundedRect(covered, half, half);
   }
   AntialiasingScope antialiased(painter, true);
-  FillArea(painter, area, ToQColor(pen.color));
+  FillArea(painter, area, ToQColor(pen.color), fill);
 }
 
 // One segment of a one-pixel line, from a up to but not including b, as a
@@ -217,7 +224,8 @@ void DrawBox(QPainter& painter, const Rect& bounds, const Pen& pen, const Brush&
 // axis, so that it is the centre of the last pixel the line covers, and
 // square caps then cover the first and the last pixel whole. A segment one
 // step long is its first pixel alone; a segment of no length draws nothing.
-void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef color) {
+void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef color,
+                     const QtFillTarget* fill) {
   const int dx = b.x - a.x;
   const int dy = b.y - a.y;
   const int steps = std::max(std::abs(dx), std::abs(dy));
@@ -231,7 +239,7 @@ void DrawThinSegment(QPainter& painter, const Point& a, const Point& b, ColorRef
     line.lineTo(start.x() + dx * (steps - 1.0) / steps, start.y() + dy * (steps - 1.0) / steps);
     area = StrokeOf(painter, line, Pen{PenStyle::Solid, 1, color});
   }
-  FillArea(painter, area, ToQColor(color));
+  FillArea(painter, area, ToQColor(color), fill);
 }
 
 // Whether every corner of box lies inside the ellipse that fills outline.
@@ -310,12 +318,12 @@ void AddPolygon(QPainterPath& path, std::span<const Point> vertices) {
 
 void QtSurface::Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) {
   if (DrawnWithinInterior(painter_, bounds, pen, brush)) return;
-  DrawBox(painter_, bounds, pen, brush,
+  DrawBox(painter_, bounds, pen, brush, fill_,
           [](QPainterPath& path, const QRectF& outline) { path.addEllipse(outline); });
 }
 
 void QtSurface::Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) {
-  DrawBox(painter_, bounds, pen, brush,
+  DrawBox(painter_, bounds, pen, brush, fill_,
           [](QPainterPath& path, const QRectF& outline) { path.addRect(outline); });
 }
 
@@ -323,7 +331,7 @@ void QtSurface::RoundRect(const Rect& bounds, int cornerWidth, int cornerHeight,
                           const Brush& brush) {
   // The radii are half the corner ellipse. Qt cuts a radius beyond half the
   // figure to it, and makes a plain rectangle for a radius of 0 or less.
-  DrawBox(painter_, bounds, pen, brush, [&](QPainterPath& path, const QRectF& outline) {
+  DrawBox(painter_, bounds, pen, brush, fill_, [&](QPainterPath& path, const QRectF& outline) {
     path.addRoundedRect(outline, cornerWidth / 2.0, cornerHeight / 2.0, Qt::AbsoluteSize);
   });
 }
@@ -333,12 +341,12 @@ void QtSurface::Polyline(std::span<const Point> points, const Pen& pen, const Br
   AntialiasingScope antialiased(painter_, true);
   if (IsThin(pen)) {
     for (std::size_t i = 1; i < points.size(); ++i)
-      DrawThinSegment(painter_, points[i - 1], points[i], pen.color);
+      DrawThinSegment(painter_, points[i - 1], points[i], pen.color, fill_);
     return;
   }
   QPainterPath path(Centre(points[0]));
   for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(Centre(points[i]));
-  FillArea(painter_, StrokeOf(painter_, path, pen), ToQColor(pen.color));
+  FillArea(painter_, StrokeOf(painter_, path, pen), ToQColor(pen.color), fill_);
 }
 
 void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> counts,
@@ -352,14 +360,14 @@ void QtSurface::PolyPolygon(std::span<const Point> points, std::span<const int> 
     AddPolygon(path, points.subspan(next, taken));
     next += taken;
   }
-  DrawFigure(painter_, path, pen, brush);
+  DrawFigure(painter_, path, pen, brush, fill_);
 }
 
 void QtSurface::Polygon(std::span<const Point> points, const Brush& brush) {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
   AddPolygon(path, points);
-  DrawFigure(painter_, path, Pen{PenStyle::Null, 0, 0}, brush);
+  DrawFigure(painter_, path, Pen{PenStyle::Null, 0, 0}, brush, fill_);
 }
 
 void QtSurface::MoveTo(int x, int y) { current_ = Point{x, y}; }
@@ -368,7 +376,7 @@ void QtSurface::LineTo(int x, int y) {
   const Point end{x, y};
   {
     AntialiasingScope antialiased(painter_, true);
-    DrawThinSegment(painter_, current_, end, Rgb(0, 0, 0));
+    DrawThinSegment(painter_, current_, end, Rgb(0, 0, 0), fill_);
   }
   current_ = end;
 }

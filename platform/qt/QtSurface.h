@@ -33,9 +33,16 @@
 
 namespace horalux {
 
+struct QtFillTarget;
+
 class QtSurface : public DrawingSurface {
  public:
-  explicit QtSurface(QPainter& painter) : painter_(painter) {}
+  // fill: where the paint step draws, for its own fill of straight outlines
+  // (QtPolygonFill.h); null outside it.
+  explicit QtSurface(QPainter& painter, const QtFillTarget* fill = nullptr)
+      : painter_(painter), fill_(fill) {}
+
+  const QtFillTarget* FillTarget() const { return fill_; }
 
   void Ellipse(const Rect& bounds, const Pen& pen, const Brush& brush) override;
   void Rectangle(const Rect& bounds, const Pen& pen, const Brush& brush) override;
@@ -54,6 +61,7 @@ class QtSurface : public DrawingSurface {
 
  private:
   QPainter& painter_;
+  const QtFillTarget* fill_;
   Point current_;
 };
 

@@ -1,0 +1,286 @@
+// The paint step's fill of straight outlines. A pixel (x, y) of the window's
+// image is the unit square from (x, y) to (x + 1, y + 1), as for Qt's
+// rasteriser; an outline's share of it is found with the signed-area method
+// of font rasterisers: each edge, cut to a row, adds to each pixel it
+// crosses the part of its height that lies to the pixel's right, and a sum
+// along the row then gives every pixel its winding-weighted cover.
+//
+// Every number a pixel gets is worked out from the edges and that pixel's
+// row alone, in the same order whatever else is drawn: the rows the clip
+// leaves out are not visited, but nothing in a row depends on them, and a
+// row's sum always starts at the leftmost cell its edges touch.
+
+#include "platform/qt/QtPolygonFill.h"
+
+#include <QRect>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace horalux {
+namespace {
+
+// The widest or highest outline this fill takes, in pixels. A figure far
+// larger than any window is left to Qt's fill, which first cuts it to what
+// can show; the row this fill keeps would be as wide as the figure.
+constexpr double kLargestExtent = 16384;
+
+// A translation this close to a whole number of pixels is that number: the
+// picture of a repainted area starts at a whole pixel, and its painter's
+// offset, a product of the window's units and the pixel ratio, may miss
+// it by a rounding.
+constexpr double kWholePixelSlack = 1e-9;
+
+// One edge, from its top end (x0, y0) to its bottom end, in pixels of the
+// window's image; winding is +1 for an edge drawn downwards, -1 upwards.
+struct Edge {
+  double x0, y0, y1, slope, winding;
+};
+
+struct Outline {
+  std::vector<Edge> edges;
+  double left = std::numeric_limits<double>::infinity();
+  double top = left;
+  double right = -left;
+  double bottom = -left;
+};
+
+void AddEdge(Outline& outline, QPointF a, QPointF b) {
+  if (a.y() == b.y()) return;  // adds no cover to any row
+  const double winding = a.y() < b.y() ? 1.0 : -1.0;
+  if (b.y() < a.y()) std::swap(a, b);
+  outline.edges.push_back(Edge{a.x(), a.y(), b.y(), (b.x() - a.x()) / (b.y() - a.y()), winding});
+}
+
+void Extend(Outline& outline, QPointF p) {
+  outline.left = std::min(outline.left, p.x());
+  outline.right = std::max(outline.right, p.x());
+  outline.top = std::min(outline.top, p.y());
+  outline.bottom = std::max(outline.bottom, p.y());
+}
+
+// The whole pixel a translation of the painter stands for, else itself.
+double Snapped(double offset) {
+  const double whole = std::round(offset);
+  return std::abs(offset - whole) < kWholePixelSlack ? whole : offset;
+}
+
+// The edges of path, each subpath closed, in pixels of the window's image:
+// the painter's scale, then its translation together with where the
+// picture starts. False for a curve.
+bool EdgesOf(const QPainterPath& path, const QTransform& m, QPoint pixelOrigin, Outline& outline) {
+  const double dx = Snapped(m.dx() + pixelOrigin.x());
+  const double dy = Snapped(m.dy() + pixelOrigin.y());
+  QPointF start;
+  QPointF last;
+  for (int i = 0; i < path.elementCount(); ++i) {
+    const QPainterPath::Element e = path.elementAt(i);
+    if (e.isCurveTo()) return false;
+    const QPointF p(e.x * m.m11() + dx, e.y * m.m22() + dy);
+    if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+    if (e.isMoveTo()) {
+      if (i > 0) AddEdge(outline, last, start);
+      start = p;
+    } else {
+      AddEdge(outline, last, p);
+    }
+    Extend(outline, p);
+    last = p;
+  }
+  if (path.elementCount() > 0) AddEdge(outline, last, start);
+  return true;
+}
+
+// A stretch of a row, first to last cell, that the clip shows.
+struct Span {
+  int first, last;
+};
+
+// The alpha of a cell whose winding-weighted cover is sum, by the fill
+// rule. A cover beyond 1 comes only where outlines overlap.
+std::uint32_t AlphaOf(double sum, bool oddEven) {
+  double cover = std::abs(sum);
+  if (cover > 1.0) {
+    if (oddEven) {
+      cover = std::fmod(cover, 2.0);
+      if (cover > 1.0) cover = 2.0 - cover;
+    } else {
+      cover = 1.0;
+    }
+  }
+  return static_cast<std::uint32_t>(cover * 255.0 + 0.5);
+}
+
+// One row's cover, cell by cell from the row's left end: cells [lo, hi]
+// hold what the edges added since the row was last resolved.
+class RowCover {
+ public:
+  explicit RowCover(int width) : add_(static_cast<std::size_t>(width) + 2, 0.0) {}
+
+  // An edge's piece within the row, from x a to x b relative to the row's
+  // left end, of signed height h.
+  void Add(double a, double b, double h) {
+    if (a > b) std::swap(a, b);
+    int c = static_cast<int>(a);
+    const int last = static_cast<int>(b);
+    lo_ = std::min(lo_, c);
+    hi_ = std::max(hi_, last + 1);
+    if (c == last) {
+      AddToCell(c, h, (a + b) * 0.5 - c);
+      return;
+    }
+    const double perWidth = h / (b - a);
+    for (double x = a; c <= last; ++c) {
+      const double end = std::min(c + 1.0, b);
+      AddToCell(c, (end - x) * perWidth, (x + end) * 0.5 - c);
+      x = end;
+    }
+  }
+
+  bool Empty() const { return lo_ > hi_; }
+  int Lo() const { return lo_; }
+  int Hi() const { return hi_; }
+
+  // Sums the row from its left end and hands visit(cell, alpha) the alpha
+  // of each cell in spans (ascending, within [Lo, Hi]) by the fill rule;
+  // the sum runs through every cell alike, shown or not. Clears the row
+  // for the next one.
+  template <typename Visit>
+  void Resolve(const std::vector<Span>& spans, bool oddEven, Visit visit) {
+    double sum = 0;
+    int c = lo_;
+    for (const Span& span : spans) {
+      for (; c < span.first; ++c) sum += Take(c);
+      for (; c <= span.last; ++c) {
+        sum += Take(c);
+        const std::uint32_t alpha = AlphaOf(sum, oddEven);
+        if (alpha != 0) visit(c, alpha);
+      }
+    }
+    for (; c <= hi_; ++c) Take(c);
+    lo_ = std::numeric_limits<int>::max();
+    hi_ = std::numeric_limits<int>::min();
+  }
+
+ private:
+  // A piece of height h in cell c whose middle lies mid across it: the
+  // share of the cell to its right, and all of h for every cell after.
+  void AddToCell(int c, double h, double mid) {
+    add_[static_cast<std::size_t>(c)] += h * (1.0 - mid);
+    add_[static_cast<std::size_t>(c) + 1] += h * mid;
+  }
+  double Take(int c) {
+    double& cell = add_[static_cast<std::size_t>(c)];
+    const double value = cell;
+    cell = 0;
+    return value;
+  }
+
+  std::vector<double> add_;
+  int lo_ = std::numeric_limits<int>::max();
+  int hi_ = std::numeric_limits<int>::min();
+};
+
+// Per channel (source · a + destination · (255 − a)) / 255, rounded, two
+// channels at a time, as Qt blends an opaque colour over a pixel.
+std::uint32_t Blend(std::uint32_t source, std::uint32_t destination, std::uint32_t a) {
+  const std::uint32_t b = 255 - a;
+  std::uint32_t rb = (source & 0xff00ff) * a + (destination & 0xff00ff) * b;
+  rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+  std::uint32_t ag = ((source >> 8) & 0xff00ff) * a + ((destination >> 8) & 0xff00ff) * b;
+  ag = (ag + ((ag >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+  return rb | ag;
+}
+
+bool Applies(const QtFillTarget& target, const QPainter& painter, const QColor& color) {
+  const QImage::Format format = target.image.format();
+  return painter.device() == &target.image &&
+         (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied) &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+         painter.opacity() == 1.0 && painter.testRenderHint(QPainter::Antialiasing) &&
+         color.alpha() == 255 && painter.deviceTransform().type() <= QTransform::TxScale;
+}
+
+// The clip's rectangles in pixels of the window's image, each cut to the
+// picture.
+std::vector<QRect> ClipRects(const QtFillTarget& target) {
+  std::vector<QRect> rects;
+  const QRect picture = target.image.rect();
+  for (const QRect& r : target.clip) {
+    const QRect inside = r & picture;
+    if (!inside.isEmpty()) rects.push_back(inside.translated(target.pixelOrigin));
+  }
+  return rects;
+}
+
+// The stretches of row y, in cells from the row's left end, that the
+// rectangles show between cells lo and hi; ascending, as the rectangles of
+// a region do not overlap.
+void SpansOf(const std::vector<QRect>& rects, int y, int left, int lo, int hi,
+             std::vector<Span>& spans) {
+  spans.clear();
+  for (const QRect& r : rects) {
+    if (y < r.top() || y > r.bottom()) continue;
+    const int first = std::max(r.left() - left, lo);
+    const int last = std::min(r.right() - left, hi);
+    if (first <= last) spans.push_back(Span{first, last});
+  }
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.first < b.first; });
+}
+
+}  // namespace
+
+bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
+                         const QPainterPath& path, const QColor& color) {
+  if (!Applies(target, painter, color)) return false;
+  Outline outline;
+  if (!EdgesOf(path, painter.deviceTransform(), target.pixelOrigin, outline)) return false;
+  if (outline.edges.empty()) return true;
+  if (outline.right - outline.left > kLargestExtent ||
+      outline.bottom - outline.top > kLargestExtent) {
+    return false;
+  }
+  const std::vector<QRect> rects = ClipRects(target);
+  if (rects.empty()) return true;
+  QRect shown;
+  for (const QRect& r : rects) shown |= r;
+  const int left = static_cast<int>(std::floor(outline.left));
+  const int width = static_cast<int>(std::ceil(outline.right)) - left + 1;
+  const int top = std::max(static_cast<int>(std::floor(outline.top)), shown.top());
+  const int bottom = std::min(static_cast<int>(std::ceil(outline.bottom)) - 1, shown.bottom());
+  const double lastCell = width - 1;
+  const bool oddEven = path.fillRule() == Qt::OddEvenFill;
+  const std::uint32_t source = color.rgb() | 0xff000000u;
+  uchar* const pixels = target.image.scanLine(0);
+  const qsizetype stride = target.image.bytesPerLine();
+  RowCover row(width);
+  std::vector<Span> spans;
+  for (int y = top; y <= bottom; ++y) {
+    SpansOf(rects, y, left, 0, width, spans);
+    if (spans.empty()) continue;
+    for (const Edge& e : outline.edges) {
+      const double ya = std::max(e.y0, static_cast<double>(y));
+      const double yb = std::min(e.y1, y + 1.0);
+      if (!(ya < yb)) continue;
+      const double xa = std::clamp(e.x0 + (ya - e.y0) * e.slope - left, 0.0, lastCell);
+      const double xb = std::clamp(e.x0 + (yb - e.y0) * e.slope - left, 0.0, lastCell);
+      row.Add(xa, xb, (yb - ya) * e.winding);
+    }
+    if (row.Empty()) continue;
+    SpansOf(rects, y, left, row.Lo(), row.Hi(), spans);
+    auto* line = reinterpret_cast<std::uint32_t*>(pixels + (y - target.pixelOrigin.y()) * stride);
+    const int shift = left - target.pixelOrigin.x();
+    row.Resolve(spans, oddEven, [&](int c, std::uint32_t a) {
+      std::uint32_t& pixel = line[c + shift];
+      pixel = a == 255 ? source : Blend(source, pixel, a);
+    });
+  }
+  return true;
+}
+
+}  // namespace horalux
