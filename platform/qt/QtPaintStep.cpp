@@ -15,6 +15,7 @@
 #include "platform/qt/QtKeptPicture.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtPixels.h"
+#include "platform/qt/QtPolygonFill.h"
 #include "platform/qt/QtWindow.h"
 #include "platform/qt/QtWindowWidgets.h"
 
@@ -273,14 +274,14 @@ void QtWindow::UpdateIcon() {
   // behind while the minimised window gets no paint events. The window
   // counts as minimised for it, so the clock draws no second hand, which
   // would change the picture every second.
-  const QImage picture =
-      QtWindowIcon::Paint(client_->size(), background_, [this](QPainter& painter) {
-        painters_.BeginStep(true);
-        painters_.SetStepPainter(&painter);
-        QtSurface surface(painter);
-        procedure_.Paint(surface, ClientRect());
-        painters_.EndStep();
-      });
+  const QImage picture = QtWindowIcon::Paint(client_->size(), background_,
+                                             [this](QPainter& painter, const QtFillTarget& fill) {
+                                               painters_.BeginStep(true);
+                                               painters_.SetStepPainter(&painter);
+                                               QtSurface surface(painter, &fill);
+                                               procedure_.Paint(surface, ClientRect());
+                                               painters_.EndStep();
+                                             });
   if (!picture.isNull()) icon_.Offer(picture, *frame_);
 }
 

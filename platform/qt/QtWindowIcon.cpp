@@ -13,7 +13,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
+
+#include "platform/qt/QtPolygonFill.h"
 
 namespace horalux {
 namespace {
@@ -31,33 +34,42 @@ QRectF DialOf(const QSize& client) {
   return QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius);
 }
 
+// A pixel's share of the disc given by its squared distance from the
+// centre: whole within half a pixel inside the circle (whole), nothing
+// beyond half a pixel outside (none), and measured between.
+int ShareOfDisc(double squared, double radius, double whole, double none) {
+  if (squared <= whole) return 256;
+  if (squared >= none) return 0;
+  const double inside = std::clamp(radius - std::sqrt(squared) + 0.5, 0.0, 1.0);
+  return static_cast<int>(std::lround(inside * 256));
+}
+
 // Makes picture transparent outside the circle it is drawn in, its edge
 // blended by how much of each pixel lies inside. Worked out here, pixel by
 // pixel: a disc blended over it by QPainter would be blended on Qt's worker
-// threads, which start for that and stay for half a minute.
+// threads, which start for that and stay for half a minute. Each row is
+// walked in from both ends at once, which lie alike about the centre, up
+// to the first pixel wholly inside; the pixels between are left as they
+// are.
 void CropToCircle(QImage& picture) {
-  const double radius = picture.width() / 2.0;
-  // Wholly inside the circle within half a pixel of its centre, wholly
-  // outside beyond; only the pixels between are measured.
+  const int width = picture.width();
+  const double radius = width / 2.0;
   const double whole = (radius - 0.5) * (radius - 0.5);
   const double none = (radius + 0.5) * (radius + 0.5);
   for (int y = 0; y < picture.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
     const double dy = y + 0.5 - radius;
-    for (int x = 0; x < picture.width(); ++x) {
+    for (int x = 0; x < (width + 1) / 2; ++x) {
       const double dx = x + 0.5 - radius;
-      const double squared = dx * dx + dy * dy;
-      if (squared <= whole) continue;
-      if (squared >= none) {
-        row[x] = 0;
-        continue;
-      }
+      const int part = ShareOfDisc(dx * dx + dy * dy, radius, whole, none);
+      if (part == 256) break;
       // Premultiplied: every channel takes the pixel's share of the disc.
-      const double inside = std::clamp(radius - std::sqrt(squared) + 0.5, 0.0, 1.0);
-      const auto part = static_cast<int>(std::lround(inside * 256));
-      const QRgb p = row[x];
-      row[x] = qRgba(qRed(p) * part >> 8, qGreen(p) * part >> 8, qBlue(p) * part >> 8,
-                     qAlpha(p) * part >> 8);
+      const auto take = [part](QRgb& p) {
+        p = qRgba(qRed(p) * part >> 8, qGreen(p) * part >> 8, qBlue(p) * part >> 8,
+                  qAlpha(p) * part >> 8);
+      };
+      take(row[x]);
+      if (width - 1 - x != x) take(row[width - 1 - x]);
     }
   }
 }
@@ -100,7 +112,7 @@ class PictureIconEngine final : public QIconEngine {
 }  // namespace
 
 QImage QtWindowIcon::Paint(QSize client, const QColor& background,
-                           const std::function<void(QPainter&)>& paint) {
+                           const std::function<void(QPainter&, const QtFillTarget&)>& paint) {
   const QRectF dial = DialOf(client);
   if (dial.width() < 1) return QImage();
   // Straight at the largest icon's size.
@@ -112,7 +124,9 @@ QImage QtWindowIcon::Paint(QSize client, const QColor& background,
     painter.scale(scale, scale);
     painter.translate(-dial.topLeft());
     painter.setClipRect(dial);
-    paint(painter);
+    // The dial covers the whole picture.
+    const QRegion whole(picture.rect());
+    paint(painter, QtFillTarget{picture, QPoint(0, 0), whole});
   }
   CropToCircle(picture);
   return picture;
@@ -123,13 +137,18 @@ void QtWindowIcon::Offer(const QImage& picture, QWidget& window) {
   // each new icon is a property it reads and scales anew.
   if (picture == last_) return;
   last_ = picture;
-  std::vector<QPixmap> pictures;
-  for (int size : kIconSizes) {
-    pictures.push_back(QPixmap::fromImage(
-        size == kLargestIcon
-            ? picture
-            : picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+  // From large to small, each picture scaled down from the smallest one
+  // made that is at least twice its size: as smooth as from the largest,
+  // for a fraction of the pixels read.
+  std::vector<QImage> made{picture};
+  for (auto size = std::rbegin(kIconSizes) + 1; size != std::rend(kIconSizes); ++size) {
+    const auto from = std::find_if(made.rbegin(), made.rend(),
+                                   [&](const QImage& m) { return m.width() >= 2 * *size; });
+    made.push_back((from == made.rend() ? made.front() : *from)
+                       .scaled(*size, *size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
   }
+  std::vector<QPixmap> pictures;
+  for (auto m = made.rbegin(); m != made.rend(); ++m) pictures.push_back(QPixmap::fromImage(*m));
   window.setWindowIcon(QIcon(new PictureIconEngine(std::move(pictures))));
   ++sent_;
 }

@@ -15,13 +15,16 @@ class QWidget;
 
 namespace horalux {
 
+struct QtFillTarget;
+
 class QtWindowIcon {
  public:
   // The picture of the dial of a client area of that size, painted by
   // paint on a painter scaled and clipped to the dial, on background, at
-  // the largest icon's size; null when the dial is too small to show.
+  // the largest icon's size; null when the dial is too small to show. Paint
+  // is given the picture as a target of the paint step's own fill as well.
   static QImage Paint(QSize client, const QColor& background,
-                      const std::function<void(QPainter&)>& paint);
+                      const std::function<void(QPainter&, const QtFillTarget&)>& paint);
   // Gives window picture as its icon, unless it has that picture already.
   void Offer(const QImage& picture, QWidget& window);
   // The icon last sent, at its largest size; null before the first.
