@@ -1,13 +1,12 @@
 #pragma once
 
-// The few rectangles a repaint of the figures' changes is drawn and sent to
-// the screen in. The rasteriser clips to a few rectangles faster than to
-// many bands, and each rectangle is one request to the window system; but
-// every pixel a rectangle holds beyond the bands is drawn and sent for
-// nothing. A long hand aslant across a full-screen clock grows boxes of
-// many rows mostly of such pixels: sent on the X11 socket, a tick then
-// fills what the socket takes at once, and the clock waits for the server
-// to read before it can sleep (a second wake-up every tick).
+// The few rectangles the changes of a repaint are sent to the screen in.
+// The changes lie in bands of a few rows; each rectangle is one request to
+// the window system, but every pixel a rectangle holds beyond the bands is
+// sent for nothing. A long hand aslant across a full-screen clock grows
+// boxes of many rows mostly of such pixels: sent on the X11 socket, a tick
+// then fills what the socket takes at once, and the clock waits for the
+// server to read before it can sleep (a second wake-up every tick).
 
 #include <QRegion>
 

@@ -12,6 +12,7 @@
 
 #include "framework/ForwardingSurface.h"
 #include "platform/qt/QtConversions.h"
+#include "platform/qt/QtFewRectangles.h"
 #include "platform/qt/QtKeptPicture.h"
 #include "platform/qt/QtPaintRecording.h"
 #include "platform/qt/QtPixels.h"
@@ -128,7 +129,10 @@ void QtWindow::PaintPending() {
   }
   const QRegion changed = DrawRecording(region, update.erase, recording);
   painters_.EndStep();
-  RequestBlit(changed);
+  // Each rectangle is a request to the window system, and the image holds
+  // what the window shows around the changes as well: the changes go in a
+  // few rectangles of a little more.
+  RequestBlit(InFewRectangles(changed) & ClientQRect());
 }
 
 void QtWindow::RecordPaint(const QRegion& invalid, QtPaintRecording& recording) {

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace horalux {
@@ -217,21 +218,32 @@ std::vector<QRect> ClipRects(const QtFillTarget& target) {
   return rects;
 }
 
-// The stretches of row y, in cells from the row's left end, that the
-// rectangles show between cells lo and hi; ascending, as the rectangles of
-// a region do not overlap.
-void SpansOf(const std::vector<QRect>& rects, int y, int left, int lo, int hi,
-             std::vector<Span>& spans) {
-  spans.clear();
-  for (const QRect& r : rects) {
-    if (y < r.top() || y > r.bottom()) continue;
-    const int first = std::max(r.left() - left, lo);
-    const int last = std::min(r.right() - left, hi);
-    if (first <= last) spans.push_back(Span{first, last});
+// The clip's rectangles row by row, for rows that only go down. A region's
+// rectangles lie in bands from top to bottom, so the rectangles of rows
+// above are passed once and for all, and those of a row come together.
+class ClipRows {
+ public:
+  explicit ClipRows(std::vector<QRect> rects) : rects_(std::move(rects)) {}
+
+  // The stretches of row y, in cells from the row's left end, that the
+  // rectangles show between cells lo and hi; ascending, as the rectangles
+  // of a band are.
+  void SpansOf(int y, int left, int lo, int hi, std::vector<Span>& spans) {
+    spans.clear();
+    while (passed_ < rects_.size() && rects_[passed_].bottom() < y) ++passed_;
+    for (std::size_t i = passed_; i < rects_.size() && rects_[i].top() <= y; ++i) {
+      const QRect& r = rects_[i];
+      if (y > r.bottom()) continue;
+      const int first = std::max(r.left() - left, lo);
+      const int last = std::min(r.right() - left, hi);
+      if (first <= last) spans.push_back(Span{first, last});
+    }
   }
-  std::sort(spans.begin(), spans.end(),
-            [](const Span& a, const Span& b) { return a.first < b.first; });
-}
+
+ private:
+  std::vector<QRect> rects_;
+  std::size_t passed_ = 0;
+};
 
 }  // namespace
 
@@ -245,7 +257,7 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
       outline.bottom - outline.top > kLargestExtent) {
     return false;
   }
-  const std::vector<QRect> rects = ClipRects(target);
+  std::vector<QRect> rects = ClipRects(target);
   if (rects.empty()) return true;
   QRect shown;
   for (const QRect& r : rects) shown |= r;
@@ -259,9 +271,10 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
   uchar* const pixels = target.image.scanLine(0);
   const qsizetype stride = target.image.bytesPerLine();
   RowCover row(width);
+  ClipRows clip(std::move(rects));
   std::vector<Span> spans;
   for (int y = top; y <= bottom; ++y) {
-    SpansOf(rects, y, left, 0, width, spans);
+    clip.SpansOf(y, left, 0, width, spans);
     if (spans.empty()) continue;
     for (const Edge& e : outline.edges) {
       const double ya = std::max(e.y0, static_cast<double>(y));
@@ -272,7 +285,7 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
       row.Add(xa, xb, (yb - ya) * e.winding);
     }
     if (row.Empty()) continue;
-    SpansOf(rects, y, left, row.Lo(), row.Hi(), spans);
+    clip.SpansOf(y, left, row.Lo(), row.Hi(), spans);
     auto* line = reinterpret_cast<std::uint32_t*>(pixels + (y - target.pixelOrigin.y()) * stride);
     const int shift = left - target.pixelOrigin.x();
     row.Resolve(spans, oddEven, [&](int c, std::uint32_t a) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/qt/QtFewRectangles.h"
 #include "platform/qt/QtFigureArea.h"
 
 namespace horalux {
@@ -30,12 +29,11 @@ QRegion QtShownFigures::AreaToRepaint(const QRegion& region, bool erase,
     };
     addMissing(figures_, recording.figures);
     addMissing(recording.figures, figures_);
-    // Repainted over a little more than the changes, in a few rectangles:
-    // drawn again, the kept picture and the figures give every pixel there
-    // what it shows already, while the rasteriser clips to a few
-    // rectangles faster than to many bands, and the screen gets a few
-    // rectangles.
-    area = InFewRectangles(area & changed) & client;
+    // Repainted just in the bands of the changes: the copy from the kept
+    // picture and the paint step's own fill of the figures cost by the
+    // pixels they touch, however many bands there are. The screen gets
+    // them in a few rectangles (QtWindow::PaintPending).
+    area = area & changed & client;
   }
   // What the window shows is known after a repaint of all of it, and after
   // a repaint of just what changed in what was known.
