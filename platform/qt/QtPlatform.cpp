@@ -16,6 +16,7 @@
 #include "platform/qt/QtDisplaySendBuffer.h"
 #include "platform/qt/QtFileDialog.h"
 #include "platform/qt/QtMessageBox.h"
+#include "platform/qt/QtPictureMemory.h"
 
 namespace horalux {
 namespace {
@@ -33,6 +34,7 @@ std::optional<std::string> ChooseQtPlatform(const char* qtQpaPlatform, const cha
 
 QtPlatform::QtPlatform(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
+    ReturnFreedPictures();
     fontWarmUp_.Start();
     if (auto choice = ChooseQtPlatform(std::getenv("QT_QPA_PLATFORM"),
                                        std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {

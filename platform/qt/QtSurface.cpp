@@ -162,9 +162,9 @@ void DrawFigure(QPainter& painter, const QPainterPath& path, const Pen& pen, con
                 const QtFillTarget* fill) {
   AntialiasingScope antialiased(painter, true);
   const bool widePen = pen.style == PenStyle::Solid && !IsThin(pen);
-  const std::vector<QPointF> corners = Corners(path);
-  const double narrowest = NarrowestWidth(corners);
-  const bool covered = widePen && narrowest <= pen.width - kPenCoversFillMargin;
+  // Measured only where a wide pen may cover the fill.
+  const std::vector<QPointF> corners = widePen ? Corners(path) : std::vector<QPointF>();
+  const bool covered = widePen && NarrowestWidth(corners) <= pen.width - kPenCoversFillMargin;
   if (brush.style == BrushStyle::Solid && !covered)
     FillArea(painter, path, ToQColor(brush.color), fill);
   if (covered && OneSubpath(path) && painter.transform().type() <= QTransform::TxTranslate) {
