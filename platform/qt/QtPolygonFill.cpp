@@ -146,23 +146,29 @@ class RowCover {
   int Lo() const { return lo_; }
   int Hi() const { return hi_; }
 
-  // Sums the row from its left end and hands visit(cell, alpha) the alpha
-  // of each cell in spans (ascending, within [Lo, Hi]) by the fill rule;
-  // the sum runs through every cell alike, shown or not. Clears the row
-  // for the next one.
+  // Sums the row from its left end and hands visit(first, last, alpha)
+  // each run of cells in spans (ascending, within [Lo, Hi]) that shares an
+  // alpha by the fill rule, runs of alpha 0 left out. The sum runs through
+  // every cell alike, shown or not; a cell that adds nothing leaves it as
+  // it is, so a run goes on to the next cell that adds. Clears the row for
+  // the next one.
   template <typename Visit>
   void Resolve(const std::vector<Span>& spans, bool oddEven, Visit visit) {
+    const double* const add = add_.data();
     double sum = 0;
     int c = lo_;
     for (const Span& span : spans) {
-      for (; c < span.first; ++c) sum += Take(c);
-      for (; c <= span.last; ++c) {
-        sum += Take(c);
+      for (; c < span.first; ++c) sum += add[c];
+      while (c <= span.last) {
+        sum += add[c];
+        int last = c;
+        while (last < span.last && add[last + 1] == 0.0) ++last;
         const std::uint32_t alpha = AlphaOf(sum, oddEven);
-        if (alpha != 0) visit(c, alpha);
+        if (alpha != 0) visit(c, last, alpha);
+        c = last + 1;
       }
     }
-    for (; c <= hi_; ++c) Take(c);
+    std::fill(add_.begin() + lo_, add_.begin() + hi_ + 1, 0.0);
     lo_ = std::numeric_limits<int>::max();
     hi_ = std::numeric_limits<int>::min();
   }
@@ -173,12 +179,6 @@ class RowCover {
   void AddToCell(int c, double h, double mid) {
     add_[static_cast<std::size_t>(c)] += h * (1.0 - mid);
     add_[static_cast<std::size_t>(c) + 1] += h * mid;
-  }
-  double Take(int c) {
-    double& cell = add_[static_cast<std::size_t>(c)];
-    const double value = cell;
-    cell = 0;
-    return value;
   }
 
   std::vector<double> add_;
@@ -288,9 +288,14 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
     clip.SpansOf(y, left, row.Lo(), row.Hi(), spans);
     auto* line = reinterpret_cast<std::uint32_t*>(pixels + (y - target.pixelOrigin.y()) * stride);
     const int shift = left - target.pixelOrigin.x();
-    row.Resolve(spans, oddEven, [&](int c, std::uint32_t a) {
-      std::uint32_t& pixel = line[c + shift];
-      pixel = a == 255 ? source : Blend(source, pixel, a);
+    row.Resolve(spans, oddEven, [&](int first, int last, std::uint32_t a) {
+      std::uint32_t* const from = line + first + shift;
+      std::uint32_t* const to = line + last + shift + 1;
+      if (a == 255) {
+        std::fill(from, to, source);
+      } else {
+        for (std::uint32_t* pixel = from; pixel != to; ++pixel) *pixel = Blend(source, *pixel, a);
+      }
     });
   }
   return true;
