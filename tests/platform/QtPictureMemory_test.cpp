@@ -7,9 +7,9 @@
 #include <cstring>
 
 // What the C library does with a picture's block once the threshold is
-// held: a block as large as the icon's largest picture gets a mapping of
+// held: a block larger than any free space in the heap gets a mapping of
 // its own even after a larger one was freed, which would have raised the
-// threshold above it.
+// threshold above it and made the heap grow for it instead.
 
 namespace horalux {
 namespace {
@@ -41,12 +41,12 @@ TEST(QtPictureMemoryTest, APictureFreedAfterALargerOneIsGivenBack) {
   if (kOwnAllocator) GTEST_SKIP() << "the sanitizer's allocator has no such threshold";
   unsetenv("GLIBC_TUNABLES");
   ReturnFreedPictures();
+  const std::size_t heapFree = mallinfo2().fordblks;
   const std::size_t before = mallinfo2().hblkhd;
-  // A picture of the window's size, freed: the library would now raise its
-  // threshold to this size.
-  MappedWith(4 * 1024 * 1024);
-  const std::size_t icon = 256 * 256 * 4;
-  EXPECT_GE(MappedWith(icon), before + icon) << "the icon's picture came from the heap";
+  // A picture freed: the library would now raise its threshold to its size.
+  MappedWith(heapFree + 8 * 1024 * 1024);
+  const std::size_t next = heapFree + 2 * 1024 * 1024;
+  EXPECT_GE(MappedWith(next), before + next) << "the next picture made the heap grow";
 }
 
 }  // namespace
