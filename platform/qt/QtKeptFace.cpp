@@ -39,7 +39,7 @@ const QImage* QtKeptFace::Keep(const Picture& picture, const QImage& like, const
     // With the paint step's own fill, as the step fills the face where
     // nothing is kept.
     const QRegion whole(image_.rect());
-    const QtFillTarget fill{image_, QPoint(0, 0), whole};
+    const QtFillTarget fill{image_, QPoint(0, 0), whole, image_.rect()};
     QtSurface surface(painter, &fill);
     picture.Draw(surface, client);
   }

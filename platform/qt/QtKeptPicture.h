@@ -24,14 +24,15 @@ class QtPaintStepSurface : public QtSurface {
   using KeepPicture = std::function<const QImage*(const Picture& picture)>;
 
   // clip: the pixels of part that the paint step repaints.
+  // window: the pixels of the window's image.
   QtPaintStepSurface(QPainter& painter, QImage& part, QPoint pixelOrigin, const QRegion& clip,
-                     KeepPicture keep)
+                     const QRect& window, KeepPicture keep)
       : QtSurface(painter, &fill_),
         part_(part),
         pixelOrigin_(pixelOrigin),
         clip_(clip),
         keep_(std::move(keep)),
-        fill_{part, pixelOrigin, clip} {}
+        fill_{part, pixelOrigin, clip, window} {}
 
   void DrawPicture(const Picture& picture, const Rect& area) override;
 

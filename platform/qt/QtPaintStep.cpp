@@ -184,7 +184,7 @@ QRegion QtWindow::DrawRecording(const QRegion& region, bool erase,
     painter.resetTransform();
     painter.translate(-origin);
     painters_.SetStepPainter(&painter);
-    QtPaintStepSurface surface(painter, canvasImage, pixelOrigin, clip,
+    QtPaintStepSurface surface(painter, canvasImage, pixelOrigin, clip, image.rect(),
                                [this](const Picture& picture) { return KeepPicture(picture); });
     for (const auto& step : recording.steps) step(surface, painter);
     painters_.SetStepPainter(nullptr);

@@ -25,10 +25,11 @@
 namespace horalux {
 namespace {
 
-// The widest or highest outline this fill takes, in pixels. A figure far
-// larger than any window is left to Qt's fill, which first cuts it to what
-// can show; the row this fill keeps would be as wide as the figure.
-constexpr double kLargestExtent = 16384;
+// How far from the window's image, in pixels, an outline this fill takes
+// may reach: within it, a double holds a point to far better than the
+// 256th of a pixel that a pixel's share is told in. Beyond, Qt's fill
+// takes the figure, cutting it to what can show first.
+constexpr double kFarthestReach = 1 << 20;
 
 // A translation this close to a whole number of pixels is that number: the
 // picture of a repainted area starts at a whole pixel, and its painter's
@@ -123,23 +124,29 @@ class RowCover {
   explicit RowCover(int width) : add_(static_cast<std::size_t>(width) + 2, 0.0) {}
 
   // An edge's piece within the row, from x a to x b relative to the row's
-  // left end, of signed height h.
-  void Add(double a, double b, double h) {
+  // left end, of signed height h, cut to what lies between 0 and end: what
+  // lies left of 0 covers every cell from there on, and what lies right of
+  // end covers none before it. The cover of the cells up to end is then
+  // known only once all of them are summed.
+  void AddWithin(double a, double b, double h, double end) {
     if (a > b) std::swap(a, b);
-    int c = static_cast<int>(a);
-    const int last = static_cast<int>(b);
-    lo_ = std::min(lo_, c);
-    hi_ = std::max(hi_, last + 1);
-    if (c == last) {
-      AddToCell(c, h, (a + b) * 0.5 - c);
+    if (b > end) hi_ = std::max(hi_, static_cast<int>(end));
+    if (a >= end) return;
+    if (b <= 0) {
+      Add(0, 0, h);
       return;
     }
-    const double perWidth = h / (b - a);
-    for (double x = a; c <= last; ++c) {
-      const double end = std::min(c + 1.0, b);
-      AddToCell(c, (end - x) * perWidth, (x + end) * 0.5 - c);
-      x = end;
+    if (a < 0) {
+      const double left = h * (0 - a) / (b - a);
+      Add(0, 0, left);
+      h -= left;
+      a = 0;
     }
+    if (b > end) {
+      h = h * (end - a) / (b - a);
+      b = end;
+    }
+    Add(a, b, h);
   }
 
   bool Empty() const { return lo_ > hi_; }
@@ -174,6 +181,25 @@ class RowCover {
   }
 
  private:
+  // A piece from x a to x b (a <= b, both within the row) of signed height
+  // h, laid into the cells it crosses by the share of its height in each.
+  void Add(double a, double b, double h) {
+    int c = static_cast<int>(a);
+    const int last = static_cast<int>(b);
+    lo_ = std::min(lo_, c);
+    hi_ = std::max(hi_, last + 1);
+    if (c == last) {
+      AddToCell(c, h, (a + b) * 0.5 - c);
+      return;
+    }
+    const double perWidth = h / (b - a);
+    for (double x = a; c <= last; ++c) {
+      const double end = std::min(c + 1.0, b);
+      AddToCell(c, (end - x) * perWidth, (x + end) * 0.5 - c);
+      x = end;
+    }
+  }
+
   // A piece of height h in cell c whose middle lies mid across it: the
   // share of the cell to its right, and all of h for every cell after.
   void AddToCell(int c, double h, double mid) {
@@ -253,19 +279,28 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
   Outline outline;
   if (!EdgesOf(path, painter.deviceTransform(), target.pixelOrigin, outline)) return false;
   if (outline.edges.empty()) return true;
-  if (outline.right - outline.left > kLargestExtent ||
-      outline.bottom - outline.top > kLargestExtent) {
+  const QRect window = target.window;
+  if (outline.left < window.left() - kFarthestReach ||
+      outline.right > window.right() + kFarthestReach ||
+      outline.top < window.top() - kFarthestReach ||
+      outline.bottom > window.bottom() + kFarthestReach) {
     return false;
   }
   std::vector<QRect> rects = ClipRects(target);
   if (rects.empty()) return true;
   QRect shown;
   for (const QRect& r : rects) shown |= r;
-  const int left = static_cast<int>(std::floor(outline.left));
-  const int width = static_cast<int>(std::ceil(outline.right)) - left + 1;
+  // The row's cells: the outline's columns within the window's image, the
+  // same in every repaint whatever its clip, and one more for what the
+  // last one hands on.
+  const int left = std::max(static_cast<int>(std::floor(outline.left)), window.left());
+  const int right = std::min(static_cast<int>(std::ceil(outline.right)), window.right() + 1);
+  if (right <= left) return true;
+  const int width = right - left + 1;
   const int top = std::max(static_cast<int>(std::floor(outline.top)), shown.top());
   const int bottom = std::min(static_cast<int>(std::ceil(outline.bottom)) - 1, shown.bottom());
-  const double lastCell = width - 1;
+  // Where the window's image ends, in cells: nothing beyond shows.
+  const double end = window.right() + 1 - left;
   const bool oddEven = path.fillRule() == Qt::OddEvenFill;
   const std::uint32_t source = color.rgb() | 0xff000000u;
   uchar* const pixels = target.image.scanLine(0);
@@ -280,9 +315,9 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
       const double ya = std::max(e.y0, static_cast<double>(y));
       const double yb = std::min(e.y1, y + 1.0);
       if (!(ya < yb)) continue;
-      const double xa = std::clamp(e.x0 + (ya - e.y0) * e.slope - left, 0.0, lastCell);
-      const double xb = std::clamp(e.x0 + (yb - e.y0) * e.slope - left, 0.0, lastCell);
-      row.Add(xa, xb, (yb - ya) * e.winding);
+      const double xa = e.x0 + (ya - e.y0) * e.slope - left;
+      const double xb = e.x0 + (yb - e.y0) * e.slope - left;
+      row.AddWithin(xa, xb, (yb - ya) * e.winding, end);
     }
     if (row.Empty()) continue;
     clip.SpansOf(y, left, row.Lo(), row.Hi(), spans);

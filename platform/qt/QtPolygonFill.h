@@ -18,24 +18,27 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPoint>
+#include <QRect>
 #include <QRegion>
 
 namespace horalux {
 
 // Where the paint step draws: the picture it repaints, whose top left
-// corner is pixelOrigin in pixels of the window's image, and the pixels of
-// that picture it repaints.
+// corner is pixelOrigin in pixels of the window's image, the pixels of that
+// picture it repaints, and the pixels of the whole window's image, beyond
+// which nothing shows in any repaint.
 struct QtFillTarget {
   QImage& image;
   QPoint pixelOrigin;
   const QRegion& clip;
+  QRect window;
 };
 
 // Fills what path encloses, by its fill rule, with the opaque color,
 // clipped to the target's pixels; painter is the one drawing on the target
 // and says how path's units map to its pixels. Returns false, having drawn
 // nothing, where this fill does not apply and Qt's is needed: an outline
-// with curves or larger than the fill takes, a transform beyond scale and
+// with curves or beyond the plane the fill takes, a transform beyond scale and
 // translation, drawing other than antialiased and plainly over, an image
 // other than 32-bit RGB.
 bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,

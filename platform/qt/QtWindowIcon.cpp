@@ -126,7 +126,7 @@ QImage QtWindowIcon::Paint(QSize client, const QColor& background,
     painter.setClipRect(dial);
     // The dial covers the whole picture.
     const QRegion whole(picture.rect());
-    paint(painter, QtFillTarget{picture, QPoint(0, 0), whole});
+    paint(painter, QtFillTarget{picture, QPoint(0, 0), whole, picture.rect()});
   }
   CropToCircle(picture);
   return picture;

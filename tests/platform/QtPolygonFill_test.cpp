@@ -83,7 +83,8 @@ bool FillWhole(QImage& image, const QPainterPath& path, const QColor& color = Qt
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRegion whole(image.rect());
-  return FillStraightOutline(QtFillTarget{image, QPoint(0, 0), whole}, painter, path, color);
+  return FillStraightOutline(QtFillTarget{image, QPoint(0, 0), whole, image.rect()}, painter, path,
+                             color);
 }
 
 int Largest(const QImage& a, const QImage& b) {
@@ -105,7 +106,8 @@ struct Shape {
 };
 
 // A hand aslant, a thin needle, a concave arrow, a box with edges inside
-// pixels, and a triangle whose long side halves the pixels it crosses.
+// pixels, a triangle whose long side halves the pixels it crosses, and a
+// band aslant that runs far beyond both sides of the picture.
 std::vector<Shape> Shapes() {
   return {
       {"hand", {{10.5, 10.5}, {27.3, 4.9}, {28.1, 7.2}, {11.2, 12.6}}},
@@ -113,6 +115,7 @@ std::vector<Shape> Shapes() {
       {"arrow", {{4, 4}, {26, 14}, {4, 24}, {12, 14}}},
       {"box", {{1.25, 1.5}, {13.75, 1.5}, {13.75, 9.25}, {1.25, 9.25}}},
       {"triangle", {{2, 2}, {22, 2}, {2, 22}}},
+      {"beyond", {{-900, 3.3}, {700, 10.7}, {650, 20.2}, {-850, 28.9}}},
   };
 }
 
@@ -166,40 +169,49 @@ TEST(QtPolygonFillTest, LooksLikeQtsAntialiasedFill) {
 
 // A repaint of part of the window: the picture of the repainted area
 // starts at origin (in the window's units), and the clip holds a few
-// rectangles of it.
+// rectangles of it. Every pixel of the clip must be the whole's, and no
+// other drawn.
+struct PartCase {
+  qreal ratio;
+  QPoint origin;
+};
+
+void ExpectPartOfTheWhole(const Shape& shape, const PartCase& c) {
+  const QPainterPath path = PathOf({shape.polygon}, Qt::OddEvenFill);
+  const int size = static_cast<int>(std::ceil(40 * c.ratio));
+  QImage whole = White(size, size, c.ratio);
+  ASSERT_TRUE(FillWhole(whole, path));
+  const QPoint pixelOrigin(static_cast<int>(c.origin.x() * c.ratio),
+                           static_cast<int>(c.origin.y() * c.ratio));
+  QImage part = White(size - pixelOrigin.x(), size - pixelOrigin.y(), c.ratio);
+  QRegion clip;
+  for (const QRect& r : {QRect(0, 0, 9, 40), QRect(11, 3, 5, 2), QRect(17, 0, 30, 13)}) clip += r;
+  {
+    QPainter painter(&part);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-c.origin);
+    ASSERT_TRUE(FillStraightOutline(QtFillTarget{part, pixelOrigin, clip, whole.rect()}, painter,
+                                    path, Qt::black));
+  }
+  int drawn = 0;
+  for (int y = 0; y < part.height(); ++y) {
+    for (int x = 0; x < part.width(); ++x) {
+      const QRgb expected = clip.contains(QPoint(x, y)) ? whole.pixel(QPoint(x, y) + pixelOrigin)
+                                                        : qRgb(255, 255, 255);
+      ASSERT_EQ(part.pixel(x, y), expected)
+          << shape.name << " at (" << x << ", " << y << "), ratio " << c.ratio;
+      drawn += part.pixel(x, y) != qRgb(255, 255, 255);
+    }
+  }
+  EXPECT_GT(drawn, 20) << "the clip holds part of the " << shape.name << " at ratio " << c.ratio;
+}
+
 TEST(QtPolygonFillTest, DrawsThePixelsOfTheWholeInAnyClipAndPicture) {
-  struct Case {
-    qreal ratio;
-    QPoint origin;
-  };
-  const QPainterPath hand = PathOf({Shapes().front().polygon}, Qt::OddEvenFill);
-  for (const Case& c :
-       {Case{1.0, {7, 3}}, Case{1.25, {8, 4}}, Case{1.5, {6, 2}}, Case{2.0, {5, 3}}}) {
-    const int size = static_cast<int>(std::ceil(40 * c.ratio));
-    QImage whole = White(size, size, c.ratio);
-    ASSERT_TRUE(FillWhole(whole, hand));
-    const QPoint pixelOrigin(static_cast<int>(c.origin.x() * c.ratio),
-                             static_cast<int>(c.origin.y() * c.ratio));
-    QImage part = White(size - pixelOrigin.x(), size - pixelOrigin.y(), c.ratio);
-    QRegion clip;
-    for (const QRect& r : {QRect(0, 0, 9, 40), QRect(11, 3, 5, 2), QRect(17, 0, 30, 13)}) clip += r;
-    {
-      QPainter painter(&part);
-      painter.setRenderHint(QPainter::Antialiasing);
-      painter.translate(-c.origin);
-      ASSERT_TRUE(
-          FillStraightOutline(QtFillTarget{part, pixelOrigin, clip}, painter, hand, Qt::black));
-    }
-    int drawn = 0;
-    for (int y = 0; y < part.height(); ++y) {
-      for (int x = 0; x < part.width(); ++x) {
-        const QRgb expected = clip.contains(QPoint(x, y)) ? whole.pixel(QPoint(x, y) + pixelOrigin)
-                                                          : qRgb(255, 255, 255);
-        ASSERT_EQ(part.pixel(x, y), expected) << "at (" << x << ", " << y << "), ratio " << c.ratio;
-        drawn += part.pixel(x, y) != qRgb(255, 255, 255);
-      }
-    }
-    EXPECT_GT(drawn, 20) << "the clip holds part of the hand at ratio " << c.ratio;
+  const std::vector<Shape> shapes = Shapes();
+  for (const PartCase& c : {PartCase{1.0, {7, 3}}, PartCase{1.25, {8, 4}}, PartCase{1.5, {6, 2}},
+                            PartCase{2.0, {5, 3}}}) {
+    ExpectPartOfTheWhole(shapes.front(), c);
+    ExpectPartOfTheWhole(shapes.back(), c);
   }
 }
 
@@ -232,8 +244,8 @@ TEST(QtPolygonFillTest, LeavesToQtWhatItDoesNotFill) {
       QPainter painter(c.otherImage ? &other : &image);
       painter.setRenderHint(QPainter::Antialiasing, !c.aliased);
       if (c.rotated) painter.rotate(10);
-      EXPECT_FALSE(
-          FillStraightOutline(QtFillTarget{image, QPoint(0, 0), whole}, painter, path, c.color))
+      EXPECT_FALSE(FillStraightOutline(QtFillTarget{image, QPoint(0, 0), whole, image.rect()},
+                                       painter, path, c.color))
           << c.name;
     }
     EXPECT_EQ(image.pixel(15, 5), qRgb(255, 255, 255)) << c.name << ": nothing drawn";
