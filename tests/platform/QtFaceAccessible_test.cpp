@@ -60,7 +60,9 @@ TEST(QtFaceAccessibleTest, TheMinuteIsAnnouncedOnlyWhileAReaderListens) {
   EXPECT_FALSE(timer->isActive());
   QAccessible::setActive(true);
   EXPECT_TRUE(timer->isActive());
-  EXPECT_LE(timer->remainingTime(), 60050);
+  // Aimed just past the next whole minute; a coarse timer may move that by
+  // up to 5 % of its interval, and Qt rounds a long one to a whole second.
+  EXPECT_LE(timer->remainingTime(), 60050 * 105 / 100);
   QAccessible::setActive(false);
   EXPECT_FALSE(timer->isActive());
 }
