@@ -8,7 +8,8 @@
 // Every number a pixel gets is worked out from the edges and that pixel's
 // row alone, in the same order whatever else is drawn: the rows the clip
 // leaves out are not visited, but nothing in a row depends on them, and a
-// row's sum always starts at the leftmost cell its edges touch.
+// row's cells are the outline's columns within the window's image, whose
+// sum starts at the leftmost cell the row's edges touch.
 
 #include "platform/qt/QtPolygonFill.h"
 
@@ -118,7 +119,7 @@ std::uint32_t AlphaOf(double sum, bool oddEven) {
 }
 
 // One row's cover, cell by cell from the row's left end: cells [lo, hi]
-// hold what the edges added since the row was last resolved.
+// hold what the edges added since the row started.
 class RowCover {
  public:
   explicit RowCover(int width) : add_(static_cast<std::size_t>(width) + 2, 0.0) {}
@@ -149,7 +150,13 @@ class RowCover {
     Add(a, b, h);
   }
 
-  bool Empty() const { return lo_ > hi_; }
+  // A new row: nothing added yet.
+  void StartRow() {
+    lo_ = std::numeric_limits<int>::max();
+    hi_ = std::numeric_limits<int>::min();
+  }
+  // Whether nothing was added to the row's cells.
+  bool Empty() const { return lo_ == std::numeric_limits<int>::max(); }
   int Lo() const { return lo_; }
   int Hi() const { return hi_; }
 
@@ -176,8 +183,6 @@ class RowCover {
       }
     }
     std::fill(add_.begin() + lo_, add_.begin() + hi_ + 1, 0.0);
-    lo_ = std::numeric_limits<int>::max();
-    hi_ = std::numeric_limits<int>::min();
   }
 
  private:
@@ -208,8 +213,8 @@ class RowCover {
   }
 
   std::vector<double> add_;
-  int lo_ = std::numeric_limits<int>::max();
-  int hi_ = std::numeric_limits<int>::min();
+  int lo_ = 0;
+  int hi_ = 0;
 };
 
 // Per channel (source · a + destination · (255 − a)) / 255, rounded, two
@@ -311,6 +316,7 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
   for (int y = top; y <= bottom; ++y) {
     clip.SpansOf(y, left, 0, width, spans);
     if (spans.empty()) continue;
+    row.StartRow();
     for (const Edge& e : outline.edges) {
       const double ya = std::max(e.y0, static_cast<double>(y));
       const double yb = std::min(e.y1, y + 1.0);
