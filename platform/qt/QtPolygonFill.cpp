@@ -276,6 +276,20 @@ class ClipRows {
   std::size_t passed_ = 0;
 };
 
+// Starts row with the pieces of the outline's edges within pixel row y;
+// cells count from column left, and the window's image ends at cell end.
+void AddRow(const Outline& outline, int y, int left, double end, RowCover& row) {
+  row.StartRow();
+  for (const Edge& e : outline.edges) {
+    const double ya = std::max(e.y0, static_cast<double>(y));
+    const double yb = std::min(e.y1, y + 1.0);
+    if (!(ya < yb)) continue;
+    const double xa = e.x0 + (ya - e.y0) * e.slope - left;
+    const double xb = e.x0 + (yb - e.y0) * e.slope - left;
+    row.AddWithin(xa, xb, (yb - ya) * e.winding, end);
+  }
+}
+
 }  // namespace
 
 bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
@@ -316,15 +330,7 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
   for (int y = top; y <= bottom; ++y) {
     clip.SpansOf(y, left, 0, width, spans);
     if (spans.empty()) continue;
-    row.StartRow();
-    for (const Edge& e : outline.edges) {
-      const double ya = std::max(e.y0, static_cast<double>(y));
-      const double yb = std::min(e.y1, y + 1.0);
-      if (!(ya < yb)) continue;
-      const double xa = e.x0 + (ya - e.y0) * e.slope - left;
-      const double xb = e.x0 + (yb - e.y0) * e.slope - left;
-      row.AddWithin(xa, xb, (yb - ya) * e.winding, end);
-    }
+    AddRow(outline, y, left, end, row);
     if (row.Empty()) continue;
     clip.SpansOf(y, left, row.Lo(), row.Hi(), spans);
     auto* line = reinterpret_cast<std::uint32_t*>(pixels + (y - target.pixelOrigin.y()) * stride);
