@@ -157,12 +157,10 @@ class RowCover {
   }
   // Whether nothing was added to the row's cells.
   bool Empty() const { return lo_ == std::numeric_limits<int>::max(); }
-  int Lo() const { return lo_; }
-  int Hi() const { return hi_; }
 
   // Sums the row from its left end and hands visit(first, last, alpha)
-  // each run of cells in spans (ascending, within [Lo, Hi]) that shares an
-  // alpha by the fill rule, runs of alpha 0 left out. The sum runs through
+  // each run of cells in spans (ascending), among the cells added to, that
+  // shares an alpha by the fill rule, runs of alpha 0 left out. The sum runs through
   // every cell alike, shown or not; a cell that adds nothing leaves it as
   // it is, so a run goes on to the next cell that adds. Clears the row for
   // the next one.
@@ -172,11 +170,13 @@ class RowCover {
     double sum = 0;
     int c = lo_;
     for (const Span& span : spans) {
-      for (; c < span.first; ++c) sum += add[c];
-      while (c <= span.last) {
+      const int first = std::max(span.first, lo_);
+      const int through = std::min(span.last, hi_);
+      for (; c < first; ++c) sum += add[c];
+      while (c <= through) {
         sum += add[c];
         int last = c;
-        while (last < span.last && add[last + 1] == 0.0) ++last;
+        while (last < through && add[last + 1] == 0.0) ++last;
         const std::uint32_t alpha = AlphaOf(sum, oddEven);
         if (alpha != 0) visit(c, last, alpha);
         c = last + 1;
@@ -257,16 +257,16 @@ class ClipRows {
   explicit ClipRows(std::vector<QRect> rects) : rects_(std::move(rects)) {}
 
   // The stretches of row y, in cells from the row's left end, that the
-  // rectangles show between cells lo and hi; ascending, as the rectangles
-  // of a band are.
-  void SpansOf(int y, int left, int lo, int hi, std::vector<Span>& spans) {
+  // rectangles show up to cell lastCell; ascending, as the rectangles of a
+  // band are.
+  void SpansOf(int y, int left, int lastCell, std::vector<Span>& spans) {
     spans.clear();
     while (passed_ < rects_.size() && rects_[passed_].bottom() < y) ++passed_;
     for (std::size_t i = passed_; i < rects_.size() && rects_[i].top() <= y; ++i) {
       const QRect& r = rects_[i];
       if (y > r.bottom()) continue;
-      const int first = std::max(r.left() - left, lo);
-      const int last = std::min(r.right() - left, hi);
+      const int first = std::max(r.left() - left, 0);
+      const int last = std::min(r.right() - left, lastCell);
       if (first <= last) spans.push_back(Span{first, last});
     }
   }
@@ -328,11 +328,10 @@ bool FillStraightOutline(const QtFillTarget& target, const QPainter& painter,
   ClipRows clip(std::move(rects));
   std::vector<Span> spans;
   for (int y = top; y <= bottom; ++y) {
-    clip.SpansOf(y, left, 0, width, spans);
+    clip.SpansOf(y, left, width, spans);
     if (spans.empty()) continue;
     AddRow(outline, y, left, end, row);
     if (row.Empty()) continue;
-    clip.SpansOf(y, left, row.Lo(), row.Hi(), spans);
     auto* line = reinterpret_cast<std::uint32_t*>(pixels + (y - target.pixelOrigin.y()) * stride);
     const int shift = left - target.pixelOrigin.x();
     row.Resolve(spans, oddEven, [&](int first, int last, std::uint32_t a) {
