@@ -5,7 +5,8 @@
 // into the backing store and only the flush remains. Elsewhere (Wayland,
 // whose buffers change hands with the compositor) the changed areas are
 // copied into the backing store, and the window system's paint events are
-// served from the image.
+// served from the image. On X11 the changed areas then go to the window
+// past Qt's store (QtX11Put).
 
 #include "platform/qt/QtScreenCopy.h"
 
@@ -19,6 +20,44 @@
 #include "platform/qt/QtPixels.h"
 
 namespace horalux {
+
+namespace {
+
+QImage* StoreImage(QPaintDevice* device) {
+  return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+}
+
+// Copies region of image (of the client area, at offset in the frame)
+// into the store's paint device.
+void CopyIntoStore(const QImage& image, QPaintDevice* device, const QRegion& region,
+                   QPoint offset) {
+  QImage* store = StoreImage(device);
+  // The copy goes pixel for pixel where the client area starts on a whole
+  // pixel of the backing store.
+  const qreal ratio = image.devicePixelRatio();
+  const QPointF exactOffset = QPointF(offset) * ratio;
+  const QPoint pixelOffset = exactOffset.toPoint();
+  // An opaque image's pixels are also those of a premultiplied one: its
+  // alpha is always full.
+  const bool samePixels = store && (store->format() == image.format() ||
+                                    (image.format() == QImage::Format_RGB32 &&
+                                     (store->format() == QImage::Format_ARGB32_Premultiplied ||
+                                      store->format() == QImage::Format_ARGB32)));
+  if (samePixels && store->devicePixelRatio() == ratio && QPointF(pixelOffset) == exactOffset) {
+    for (const QRect& r : ToPixels(region, ratio)) {
+      CopyPixels(*store, r.translated(pixelOffset), image, pixelOffset);
+    }
+  } else if (device) {
+    QPainter painter(device);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) {
+      painter.setClipRect(r.translated(offset));
+      painter.drawImage(offset, image);
+    }
+  }
+}
+
+}  // namespace
 
 QImage QtScreenCopy::StorePixels(QWidget& frame, QWidget& clientWidget, QSize pixels, qreal ratio) {
   if (pixels.isEmpty()) return QImage();
@@ -87,40 +126,27 @@ void QtScreenCopy::Flush(const QImage& image, QWidget& frame, QWidget& clientWid
   }
   const QPoint offset = clientWidget.mapTo(&frame, QPoint(0, 0));
   const QRegion target = region.translated(offset);
-  store->beginPaint(target);
+  // Under a scale of Qt's own, the store's picture is given as an image
+  // that shares its pixels, renewed only when a paint begins: before, it
+  // may be that of a picture the store no longer holds. Its format and
+  // width are still those of the store.
+  const QImage* before = StoreImage(store->paintDevice());
+  const bool direct = before && put_.Takes(*before, *handle);
+  // Put straight onto the window, the store is told of the whole client
+  // area: a single rectangle, which it need not grow tick by tick, and what
+  // a flush of its own brings up to date wherever the flush reaches.
+  store->beginPaint(direct ? QRegion(clientWidget.rect().translated(offset)) : target);
   QPaintDevice* device = store->paintDevice();
-  auto* storeImage =
-      device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-  // The copy goes pixel for pixel where the client area starts on a whole
-  // pixel of the backing store.
-  const qreal ratio = image.devicePixelRatio();
-  const QPointF exactOffset = QPointF(offset) * ratio;
-  const QPoint pixelOffset = exactOffset.toPoint();
-  // An opaque image's pixels are also those of a premultiplied one: its
-  // alpha is always full.
-  const bool samePixels =
-      storeImage && (storeImage->format() == image.format() ||
-                     (image.format() == QImage::Format_RGB32 &&
-                      (storeImage->format() == QImage::Format_ARGB32_Premultiplied ||
-                       storeImage->format() == QImage::Format_ARGB32)));
-  if (stillShared) {
-    // The pixels are in the store already; beginning the paint marks them
-    // for the flush.
-  } else if (samePixels && storeImage->devicePixelRatio() == ratio &&
-             QPointF(pixelOffset) == exactOffset) {
-    for (const QRect& r : ToPixels(region, ratio)) {
-      CopyPixels(*storeImage, r.translated(pixelOffset), image, pixelOffset);
-    }
-  } else if (device) {
-    QPainter painter(device);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& r : region) {
-      painter.setClipRect(r.translated(offset));
-      painter.drawImage(offset, image);
-    }
-  }
+  QImage* storeImage = StoreImage(device);
+  if (!stillShared) CopyIntoStore(image, device, region, offset);
+  // Shared, the pixels are in the store already; beginning the paint marks
+  // them for the flush.
   store->endPaint();
-  store->flush(target, handle);
+  if (direct && storeImage) {
+    put_.Put(*storeImage, ToPixels(target, storeImage->devicePixelRatio()));
+  } else {
+    store->flush(target, handle);
+  }
 }
 
 void QtScreenCopy::EndPaintEvent(QWidget& clientWidget, QBackingStore* store, const QImage& image,

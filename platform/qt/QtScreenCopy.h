@@ -13,6 +13,8 @@
 #include <QSize>
 #include <functional>
 
+#include "platform/qt/QtX11Put.h"
+
 class QBackingStore;
 class QWidget;
 
@@ -54,6 +56,7 @@ class QtScreenCopy {
   // Painted into the image, not yet on the screen.
   QRegion pending_;
   QRegion inPaintEvent_;
+  QtX11Put put_;
 };
 
 }  // namespace horalux

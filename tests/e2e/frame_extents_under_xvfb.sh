@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The window's frame on X11 (tests/x11): the suites of TESTS in an X session
 # with openbox, which publishes the frames it makes, and in one without a
-# window manager, where the tests play the window manager's part. Both
+# window manager, where the tests play the window manager's part (and
+# the put onto the window once more at Qt's scale 1.5). Both
 # Xvfb servers are started here and ended by their ids.
 #
 # usage: frame_extents_under_xvfb.sh TESTS
@@ -25,7 +26,10 @@ number=""
 read -r -t 20 number <"$fifo" || true
 [ -n "$number" ] || { echo "FAIL: the Xvfb without a window manager did not start" >&2; exit 1; }
 for _ in $(seq 100); do DISPLAY=:$number xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=:$number QT_QPA_PLATFORM=xcb "$tests" --gtest_filter='QtX11FrameWithoutWindowManager.*:QtSaverGuardWithoutWindowManager.*:QtDisplaySendBufferOnX11.*' ||
+DISPLAY=:$number QT_QPA_PLATFORM=xcb "$tests" --gtest_filter='QtX11FrameWithoutWindowManager.*:QtSaverGuardWithoutWindowManager.*:QtDisplaySendBufferOnX11.*:QtX11PutOnX11.*' ||
   { echo "FAIL: the frame without a window manager" >&2; failures=$((failures + 1)); }
+# The put onto the window where Qt scales the window's pixels itself.
+DISPLAY=:$number QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=1.5 "$tests" --gtest_filter='QtX11PutOnX11.*' ||
+  { echo "FAIL: the put onto the window at Qt's scale 1.5" >&2; failures=$((failures + 1)); }
 
 [ "$failures" -eq 0 ]
