@@ -91,6 +91,12 @@ void QtX11Frame::TellPlace() const {
   const xcb_window_t window = WindowOf(window_);
   if (window == XCB_WINDOW_NONE) return;
   xcb_connection_t* c = connection_->c;
+  // The event carries the window's size as well, and Qt takes the last of
+  // the ConfigureNotify events it holds: one with a size asked for before
+  // the window manager resized the window, and sent after the server's own
+  // event of the new size, would leave Qt with the old size. With the
+  // server held, no resize comes between the question and the event.
+  xcb_grab_server(c);
   xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
       c, xcb_translate_coordinates(c, window, connection_->root, 0, 0), nullptr);
   xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
@@ -113,8 +119,9 @@ void QtX11Frame::TellPlace() const {
     xcb_discard_reply(c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
                                                 reinterpret_cast<const char*>(&event))
                              .sequence);
-    xcb_flush(c);
   }
+  xcb_ungrab_server(c);
+  xcb_flush(c);
   std::free(place);
   std::free(size);
 }

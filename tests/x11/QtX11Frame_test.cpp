@@ -14,10 +14,13 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/qt/QtInput.h"
 #include "platform/qt/QtWindow.h"
@@ -215,6 +218,82 @@ TEST_F(QtX11FrameWithoutWindowManager, AFrameWindowThatPublishesNothingIsNoFrame
   const QPoint origin = window_->ClientWidget()->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(procedure_.Of(WM_MOVE).back().lParam, PackPoint(origin));
   EXPECT_EQ(origin.x(), 150);
+  window_.reset();
+  xcb_destroy_window(c, frame);
+  xcb_flush(c);
+}
+
+// A window manager that resizes the window while its frame moves: the
+// place the window is told of never carries a size from before a resize
+// the server has already told. A thread plays the window manager on a
+// connection of its own, resizing the window over and over, and watches
+// every ConfigureNotify of the window in the server's order; the test
+// moves the frame meanwhile, so that the window is told its place again
+// and again.
+TEST_F(QtX11FrameWithoutWindowManager, ThePlaceToldCarriesTheSizeTheWindowHasThen) {
+  ASSERT_FALSE(WindowManagerRuns());
+  Show();
+  ASSERT_TRUE(WaitFrameKnown());
+  xcb_connection_t* c = Connection();
+  const xcb_window_t frame = xcb_generate_id(c);
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, Root(), 30, 20, 420, 400, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  xcb_map_window(c, frame);
+  xcb_reparent_window(c, Id(), frame, 20, 40);
+  xcb_flush(c);
+  ASSERT_TRUE(PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); }));
+  PumpFor(100);
+
+  xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
+  ASSERT_EQ(xcb_connection_has_error(manager), 0);
+  const xcb_window_t client = Id();
+  const std::uint32_t watch = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+  xcb_change_window_attributes(manager, client, XCB_CW_EVENT_MASK, &watch);
+  xcb_flush(manager);
+  std::atomic<bool> stop{false};
+  int told = 0;
+  int stale = 0;
+  std::thread resizer([&] {
+    QSize real;
+    auto take = [&](xcb_generic_event_t* event) {
+      if ((event->response_type & 0x7F) == XCB_CONFIGURE_NOTIFY) {
+        const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+        const QSize size(e->width, e->height);
+        if (e->window != client) {
+        } else if (!(event->response_type & 0x80)) {
+          real = size;
+        } else {
+          ++told;
+          if (size != real) ++stale;
+        }
+      }
+      std::free(event);
+    };
+    for (int i = 0; !stop; ++i) {
+      const std::uint32_t size[2] = {i % 2 ? 300u : 320u, i % 2 ? 250u : 270u};
+      xcb_configure_window(manager, client, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                           size);
+      xcb_flush(manager);
+      while (xcb_generic_event_t* event = xcb_poll_for_event(manager)) take(event);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    // The last events, up to a round trip.
+    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(manager)) take(event);
+  });
+  for (int i = 0; i < 40; ++i) {
+    const std::uint32_t place[2] = {30u + 2u * static_cast<std::uint32_t>(i % 10), 20u};
+    xcb_configure_window(c, frame, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+    xcb_flush(c);
+    PumpFor(20);
+  }
+  stop = true;
+  resizer.join();
+  xcb_disconnect(manager);
+  EXPECT_GE(told, 10) << "the window was not told its place";
+  EXPECT_EQ(stale, 0) << "of " << told << " places told, " << stale
+                      << " carried a size the window no longer had";
   window_.reset();
   xcb_destroy_window(c, frame);
   xcb_flush(c);
