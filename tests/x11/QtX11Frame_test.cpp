@@ -116,6 +116,23 @@ class QtX11FrameTest : public ::testing::Test {
     return known;
   }
   xcb_window_t Id() const { return static_cast<xcb_window_t>(window_->Widget()->winId()); }
+  // Frames the window as a window manager does, in a larger window of the
+  // test's own at (30, 20), the window 20 and 40 pixels in; the frame
+  // window, once the window is in it, or none.
+  xcb_window_t FrameByTest() {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t frame = xcb_generate_id(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, Root(), 30, 20, 420, 400, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(c, frame);
+    xcb_reparent_window(c, Id(), frame, 20, 40);
+    xcb_flush(c);
+    if (PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); })) return frame;
+    xcb_destroy_window(c, frame);
+    xcb_flush(c);
+    return XCB_WINDOW_NONE;
+  }
   // The top-level widget's rectangle on the screen (menu and client area).
   QRect Inner() const { return window_->Widget()->geometry(); }
   void TearDown() override {
@@ -193,16 +210,10 @@ TEST_F(QtX11FrameWithoutWindowManager, AFrameWindowThatPublishesNothingIsNoFrame
   Show();
   ASSERT_TRUE(WaitFrameKnown());
   // The test frames the window as a window manager that publishes nothing
-  // and tells no moves: a larger window around it, 20 and 40 pixels in.
+  // and tells no moves.
   xcb_connection_t* c = Connection();
-  const xcb_window_t frame = xcb_generate_id(c);
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, Root(), 30, 20, 420, 400, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-  xcb_map_window(c, frame);
-  xcb_reparent_window(c, Id(), frame, 20, 40);
-  xcb_flush(c);
-  ASSERT_TRUE(PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); }));
+  const xcb_window_t frame = FrameByTest();
+  ASSERT_NE(frame, xcb_window_t{XCB_WINDOW_NONE});
   PumpFor(200);
   // The frame window is not the frame: nothing was published.
   EXPECT_EQ(window_->FrameMargins(), QMargins());
@@ -235,14 +246,8 @@ TEST_F(QtX11FrameWithoutWindowManager, ThePlaceToldCarriesTheSizeTheWindowHasThe
   Show();
   ASSERT_TRUE(WaitFrameKnown());
   xcb_connection_t* c = Connection();
-  const xcb_window_t frame = xcb_generate_id(c);
-  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, Root(), 30, 20, 420, 400, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-  xcb_map_window(c, frame);
-  xcb_reparent_window(c, Id(), frame, 20, 40);
-  xcb_flush(c);
-  ASSERT_TRUE(PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); }));
+  const xcb_window_t frame = FrameByTest();
+  ASSERT_NE(frame, xcb_window_t{XCB_WINDOW_NONE});
   PumpFor(100);
 
   xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
