@@ -40,11 +40,6 @@ QtPlatform::QtPlatform(int& argc, char** argv) {
                                        std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"))) {
       qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(*choice));
     }
-    // The clock puts a few small areas on the screen every second. Through
-    // shared memory, Qt's X11 backing store waits for the server to answer
-    // before each repaint; the few kilobytes cost less sent on the socket.
-    // A setting of the user's own is kept.
-    if (!IsSet(std::getenv("QT_XCB_NO_MITSHM"))) qputenv("QT_XCB_NO_MITSHM", "1");
     application_ = StartApplication(argc, argv);
     QApplication::setStyle(new QtClockStyle);
     fontWarmUp_.StartMenuFont(QApplication::font("QMenuBar"));

@@ -1,14 +1,17 @@
 #pragma once
 
-// The tick's changes straight onto an X11 window. Qt's X11 backing store,
-// without shared memory, uploads the changed pixels to a pixmap of its own
-// on the server and copies that to the window, setting the clip before and
-// after: two copies for the server and five requests for each flush. Here
-// each changed rectangle goes to the window in one PutImage of its own.
+// The tick's changes straight onto an X11 window. Qt's X11 backing store
+// keeps its picture in memory it shares with the server where the server
+// offers it, and then waits for the server to answer before a paint over
+// what it sent last; without shared memory it uploads the changed pixels to
+// a pixmap of its own on the server and copies that to the window, setting
+// the clip before and after. Here each changed rectangle goes to the window
+// in one PutImage of its own, from the store's picture wherever it lies:
+// a few kilobytes a tick on the connection, and no wait.
 //
 // Qt's store is still told of what changed (by the caller): a flush of its
-// own later, for an area the window system exposes, takes the pixels from
-// its pixmap, and brings there first what it was told of.
+// own later, for an area the window system exposes, then brings its pixmap
+// up to date first, where it has one.
 
 #include <sys/uio.h>
 

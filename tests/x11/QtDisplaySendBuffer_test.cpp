@@ -14,7 +14,7 @@ namespace horalux {
 namespace {
 
 // The changed pixels of one tick at 3840 x 2160 with a second hand, as the
-// backing store sends them without shared memory, rounded up.
+// tick sends them on the connection, rounded up.
 constexpr int kFullScreenTickBytes = 96 * 1024;
 
 TEST(QtDisplaySendBufferOnX11, TakesAFullScreenTickWithoutWaiting) {

@@ -348,8 +348,6 @@ TEST_F(QtX11FrameWithoutWindowManager, ExtentsPublishedAfterTheFallbackStillPlac
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "xcb", 1);
-  // As the program runs: Qt's store without shared memory.
-  setenv("QT_XCB_NO_MITSHM", "1", 1);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

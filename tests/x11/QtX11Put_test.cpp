@@ -2,7 +2,10 @@
 // the script around this program starts, without a window manager, at
 // Qt's scale 1 and 1.5: the server shows the pixels put and only those, a
 // flush of Qt's own store afterwards (an exposed area) still shows what the
-// tick put, and a window resized gets its ticks as before.
+// tick put, and a window resized gets its ticks as before. The script runs
+// them with Qt's store in shared memory, as the program runs where the
+// server offers it, and without, where the store keeps a pixmap of its own
+// on the server.
 
 #include "platform/qt/QtX11Put.h"
 
