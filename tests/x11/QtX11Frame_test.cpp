@@ -116,34 +116,40 @@ class QtX11FrameTest : public ::testing::Test {
     return known;
   }
   xcb_window_t Id() const { return static_cast<xcb_window_t>(window_->Widget()->winId()); }
-  // Frames the window as a window manager does, in a larger window of the
-  // test's own at (30, 20), the window 20 and 40 pixels in; the frame
-  // window, once the window is in it, or none.
-  xcb_window_t FrameByTest() {
+  // Shows the window, without a window manager, and frames it as a window
+  // manager that publishes nothing does: in a larger window of the test's
+  // own at (30, 20), the window 20 and 40 pixels in (frame_).
+  void ShowFramedByTest() {
+    ASSERT_FALSE(WindowManagerRuns());
+    Show();
+    ASSERT_TRUE(WaitFrameKnown());
     xcb_connection_t* c = Connection();
-    const xcb_window_t frame = xcb_generate_id(c);
+    frame_ = xcb_generate_id(c);
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame, Root(), 30, 20, 420, 400, 0,
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, frame_, Root(), 30, 20, 420, 400, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-    xcb_map_window(c, frame);
-    xcb_reparent_window(c, Id(), frame, 20, 40);
+    xcb_map_window(c, frame_);
+    xcb_reparent_window(c, Id(), frame_, 20, 40);
     xcb_flush(c);
-    if (PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); })) return frame;
-    xcb_destroy_window(c, frame);
-    xcb_flush(c);
-    return XCB_WINDOW_NONE;
+    ASSERT_TRUE(PumpUntil([&] { return OnScreen(Id()) == QPoint(50, 60); }));
   }
   // The top-level widget's rectangle on the screen (menu and client area).
   QRect Inner() const { return window_->Widget()->geometry(); }
   void TearDown() override {
     window_.reset();
     PumpPending();
+    if (frame_ != XCB_WINDOW_NONE) {
+      xcb_destroy_window(Connection(), frame_);
+      xcb_flush(Connection());
+    }
   }
 
   TestProcedure procedure_;
   std::unique_ptr<QtWindow> window_;
   QElapsedTimer shown_;
   qint64 knownAfter_ = 0;
+  // The test's own frame window, if it made one.
+  xcb_window_t frame_ = XCB_WINDOW_NONE;
 };
 
 // --- With openbox, which publishes the extents of every frame it makes.
@@ -206,14 +212,12 @@ TEST_F(QtX11FrameWithoutWindowManager, NothingPublishedTheClientKeepsItsSize) {
 }
 
 TEST_F(QtX11FrameWithoutWindowManager, AFrameWindowThatPublishesNothingIsNoFrameAndTakesThePlace) {
-  ASSERT_FALSE(WindowManagerRuns());
-  Show();
-  ASSERT_TRUE(WaitFrameKnown());
   // The test frames the window as a window manager that publishes nothing
   // and tells no moves.
+  ShowFramedByTest();
+  if (HasFatalFailure()) return;
   xcb_connection_t* c = Connection();
-  const xcb_window_t frame = FrameByTest();
-  ASSERT_NE(frame, xcb_window_t{XCB_WINDOW_NONE});
+  const xcb_window_t frame = frame_;
   PumpFor(200);
   // The frame window is not the frame: nothing was published.
   EXPECT_EQ(window_->FrameMargins(), QMargins());
@@ -229,9 +233,6 @@ TEST_F(QtX11FrameWithoutWindowManager, AFrameWindowThatPublishesNothingIsNoFrame
   const QPoint origin = window_->ClientWidget()->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(procedure_.Of(WM_MOVE).back().lParam, PackPoint(origin));
   EXPECT_EQ(origin.x(), 150);
-  window_.reset();
-  xcb_destroy_window(c, frame);
-  xcb_flush(c);
 }
 
 // A window manager that resizes the window while its frame moves: the
@@ -242,12 +243,10 @@ TEST_F(QtX11FrameWithoutWindowManager, AFrameWindowThatPublishesNothingIsNoFrame
 // moves the frame meanwhile, so that the window is told its place again
 // and again.
 TEST_F(QtX11FrameWithoutWindowManager, ThePlaceToldCarriesTheSizeTheWindowHasThen) {
-  ASSERT_FALSE(WindowManagerRuns());
-  Show();
-  ASSERT_TRUE(WaitFrameKnown());
+  ShowFramedByTest();
+  if (HasFatalFailure()) return;
   xcb_connection_t* c = Connection();
-  const xcb_window_t frame = FrameByTest();
-  ASSERT_NE(frame, xcb_window_t{XCB_WINDOW_NONE});
+  const xcb_window_t frame = frame_;
   PumpFor(100);
 
   xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
@@ -299,9 +298,6 @@ TEST_F(QtX11FrameWithoutWindowManager, ThePlaceToldCarriesTheSizeTheWindowHasThe
   EXPECT_GE(told, 10) << "the window was not told its place";
   EXPECT_EQ(stale, 0) << "of " << told << " places told, " << stale
                       << " carried a size the window no longer had";
-  window_.reset();
-  xcb_destroy_window(c, frame);
-  xcb_flush(c);
 }
 
 // Last: the frame it publishes is the guess for every window made after it,
